@@ -1,0 +1,117 @@
+#include "support/x11_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace testing_support {
+namespace {
+
+std::optional<Window> FindByTitle(Display* d, Window w, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        bool match = title == name;
+        XFree(name);
+        if (match) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) found = FindByTitle(d, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+XConnection::XConnection(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+
+XConnection::~XConnection() {
+    if (display_) XCloseDisplay(display_);
+}
+
+std::optional<Window> XConnection::WaitForWindow(const std::string& title,
+                                                 std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (auto w = FindByTitle(display_, DefaultRootWindow(display_), title)) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+std::optional<XConnection::Geometry> XConnection::GetGeometry(Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, window, &a)) return std::nullopt;
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return Geometry{x, y, a.width, a.height};
+}
+
+bool XConnection::SendDeleteWindow(Window window) {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    Status s = XSendEvent(display_, window, False, NoEventMask, &e);
+    XFlush(display_);
+    return s != 0;
+}
+
+Screenshot XConnection::GrabRoot() {
+    Screenshot shot;
+    Window root = DefaultRootWindow(display_);
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, root, &a);
+    XImage* image = XGetImage(display_, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return shot;
+    shot.width = a.width;
+    shot.height = a.height;
+    shot.pixels.resize(size_t(a.width) * size_t(a.height));
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            shot.pixels[size_t(y) * size_t(a.width) + size_t(x)] =
+                static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return shot;
+}
+
+bool WritePng(const Screenshot& shot, const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, shot.width, shot.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(size_t(shot.width) * 3);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            uint32_t p = shot.At(x, y);
+            row[size_t(x) * 3] = uint8_t(p >> 16);
+            row[size_t(x) * 3 + 1] = uint8_t(p >> 8);
+            row[size_t(x) * 3 + 2] = uint8_t(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace testing_support

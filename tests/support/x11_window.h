@@ -1,0 +1,45 @@
+// What a desktop does to a window: find it by title, close it, look at it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+class XConnection {
+public:
+    explicit XConnection(const std::string& display);
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    bool Open() const { return display_ != nullptr; }
+
+    // Waits until a window with this exact title exists.
+    std::optional<Window> WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+    struct Geometry {
+        int x, y, width, height;
+    };
+    std::optional<Geometry> GetGeometry(Window window);
+    // WM_DELETE_WINDOW, as a desktop's close button sends it.
+    bool SendDeleteWindow(Window window);
+    Screenshot GrabRoot();
+
+private:
+    Display* display_ = nullptr;
+};
+
+bool WritePng(const Screenshot& shot, const std::string& path);
+
+}  // namespace testing_support

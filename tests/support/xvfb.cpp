@@ -1,0 +1,126 @@
+#include "support/xvfb.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace testing_support {
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::string& workDir, int keepFd) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    int devnull = open("/dev/null", O_RDWR);
+    if (devnull >= 0) dup2(devnull, 0);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd) close(fd);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(int width, int height, bool windowManager) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                     "-nolisten", "tcp", "-noreset"},
+                    {}, "", fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    display_ = std::atoi(number.c_str());
+    if (windowManager) {
+        windowManager_ = Spawn({"matchbox-window-manager", "-use_titlebar", "no"},
+                               {{"DISPLAY", Display()}}, "", -1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}
+
+XvfbServer::~XvfbServer() {
+    Stop(windowManager_);
+    Stop(server_);
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vlmr-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+GameProcess::GameProcess(const std::string& workDir, const std::map<std::string, std::string>& env,
+                         const std::vector<std::string>& args) {
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(GameDataDir(), std::filesystem::path(workDir) / "data",
+                                              ec);
+    std::map<std::string, std::string> full = {{"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                               {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& [k, v] : env) full[k] = v;
+    std::vector<std::string> argv = {GameBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = Spawn(argv, full, workDir, -1);
+}
+
+GameProcess::~GameProcess() {
+    if (!status_) Stop(pid_);
+}
+
+std::optional<int> GameProcess::Wait(std::chrono::milliseconds timeout) {
+    if (status_) return status_;
+    auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return status_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+}
+
+bool GameProcess::Running() { return !Wait(std::chrono::milliseconds(0)); }
+
+void GameProcess::Signal(int sig) {
+    if (!status_) kill(pid_, sig);
+}
+
+std::string GameBinary() { return VLMR_GAME_BINARY_PATH; }
+std::string GameDataDir() { return VLMR_GAME_DATA_PATH; }
+std::string TestOutputDir() {
+    std::error_code ec;
+    std::filesystem::create_directories(VLMR_TEST_OUTPUT_PATH, ec);
+    return VLMR_TEST_OUTPUT_PATH;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,64 @@
+// An X server of the test's own (Xvfb on a free display), optionally with a window manager,
+// and the real game started in a temporary working folder on it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class XvfbServer {
+public:
+    // width × height × 24; false from Started() when Xvfb could not be run.
+    XvfbServer(int width, int height, bool windowManager);
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool Started() const { return display_ >= 0; }
+    std::string Display() const { return ":" + std::to_string(display_); }
+
+private:
+    pid_t server_ = -1;
+    pid_t windowManager_ = -1;
+    int display_ = -1;
+};
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class GameProcess {
+public:
+    // Runs the game binary with its data folder linked into workDir.
+    GameProcess(const std::string& workDir, const std::map<std::string, std::string>& env,
+                const std::vector<std::string>& args = {});
+    ~GameProcess();
+    pid_t Pid() const { return pid_; }
+    // The exit status, or nothing when it is still running after the timeout.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    bool Running();
+    void Signal(int sig);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+std::string GameBinary();
+std::string GameDataDir();
+std::string TestOutputDir();
+
+}  // namespace testing_support
