@@ -1,0 +1,10 @@
+// The game's one random generator: 0..32767, seeded once at start-up. Replays and races
+// depend on its sequence, so it is ours rather than the C library's.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kGameRandMax = 32767;
+
+void GameSrand(uint32_t seed);
+int GameRand();

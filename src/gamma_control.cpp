@@ -1,0 +1,5 @@
+#include "gamma_control.h"
+
+CGammaControl* g_gammaControl = nullptr;
+
+bool CGammaControl::Init() { return true; }

@@ -1,0 +1,3 @@
+#include "matrix_stack.h"
+
+void ResetMatrixStack() {}

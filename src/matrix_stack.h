@@ -1,0 +1,4 @@
+// The matrix stack (stand-in).
+#pragma once
+
+void ResetMatrixStack();

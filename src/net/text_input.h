@@ -1,0 +1,12 @@
+// Chat text input (stand-in).
+#pragma once
+
+#include "platform/window/window.h"
+
+class CTextInput {
+public:
+    bool Create(void* instance, platform::WindowHandle window);
+    void Destroy();
+};
+
+CTextInput& GetTextInput();

@@ -1,0 +1,3 @@
+#include "overlay.h"
+
+void DrawNumber(float, float, int) {}

@@ -1,0 +1,8 @@
+// Cameras (stand-in).
+#pragma once
+
+extern float g_viewFovDegrees;
+
+void ResetCamera();
+void ApplyCameraTransforms();
+void UpdateCamera();

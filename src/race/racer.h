@@ -1,0 +1,4 @@
+// One racer record (stand-in).
+#pragma once
+
+class CRacer {};

@@ -1,0 +1,8 @@
+#include "race/smoke_trails.h"
+
+void CSmokeManager::UpdateAll() {}
+
+CSmokeManager& GetSmokeManager() {
+    static CSmokeManager manager;
+    return manager;
+}

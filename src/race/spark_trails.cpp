@@ -1,0 +1,9 @@
+#include "race/spark_trails.h"
+
+CSparkTrails* g_sparkTrails = nullptr;
+
+bool CSparkTrails::Create() { return true; }
+void CSparkTrails::Destroy() {}
+void CSparkTrails::ClearLines() {}
+void CSparkTrails::Update() {}
+void CSparkTrails::UpdateView() {}

@@ -1,0 +1,6 @@
+#include "race/streak_overlay.h"
+
+CStreakOverlay* g_streakOverlay = nullptr;
+
+bool CStreakOverlay::Create(bool) { return true; }
+void CStreakOverlay::Release() {}

@@ -1,0 +1,3 @@
+#include "render/draw_queues.h"
+
+int RenderFrame() { return 0; }

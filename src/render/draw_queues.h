@@ -1,0 +1,5 @@
+// The draw queues and the frame's rendering (stand-in).
+#pragma once
+
+// Draws the queues and presents; negative on failure.
+int RenderFrame();

@@ -1,0 +1,4 @@
+#include "render/renderer.h"
+
+int InitRender(platform::WindowHandle) { return 0; }
+void ShutdownRender() {}

@@ -1,0 +1,15 @@
+// The sprite queue and the loading screens (stand-in: nothing is drawn yet).
+#pragma once
+
+#include <cstdint>
+
+using TextureHandle = uint32_t;
+
+int CreateSpriteLayer();
+void ReleaseSpriteLayer();
+bool CreateIntroTextures();
+void ReleaseIntroTextures();
+void DrawLoadingScreen(int dots, int lit);
+void DrawNowLoading();
+void QueueSprite(TextureHandle texture, float x, float y, float scaleX, float scaleY,
+                 float centreX, float centreY, float rotation, uint32_t colour);

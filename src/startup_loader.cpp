@@ -1,0 +1,5 @@
+#include "startup_loader.h"
+
+CStartupLoader* g_startupLoader = nullptr;
+
+bool CStartupLoader::OpenArchives(int&, int&) { return true; }

@@ -1,0 +1,5 @@
+#include "texture_manager.h"
+
+bool LoadTexturePack(int) { return true; }
+void UnloadTexturePack(int) {}
+bool IsTexturePackLoaded(int) { return false; }
