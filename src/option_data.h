@@ -10,6 +10,7 @@ public:
     int GetFrameRate() const { return frameRate_; }
     int GetShowFps() const { return showFps_; }
     int GetBgmVolume() const { return bgmVolume_; }
+    void SetFrameRate(int v) { frameRate_ = v; }
 
 private:
     int32_t resolution_ = 0;

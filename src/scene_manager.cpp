@@ -4,14 +4,13 @@
 
 #include "frame_timer.h"
 #include "input_devices.h"
-#include "scene_table.h"
 #include "sound/sound_manager.h"
 
 namespace {
 
-const SceneOps* CurrentScene() {
+const SceneOps* CurrentScene(const SceneOps (&table)[kSceneCount]) {
     const int32_t scene = g_gameState.scene;
-    return (scene >= 0 && scene < kSceneCount) ? &g_sceneTable[scene] : nullptr;
+    return (scene >= 0 && scene < kSceneCount) ? &table[scene] : nullptr;
 }
 
 // Escape quits everywhere but in the races and the lobby, which use it themselves.
@@ -28,10 +27,13 @@ bool EscapeQuitsIn(int32_t scene) {
 
 }  // namespace
 
-void UpdateScene() {
+void UpdateScene() { UpdateSceneIn(g_sceneTable); }
+void DrawScene() { DrawSceneIn(g_sceneTable); }
+
+void UpdateSceneIn(const SceneOps (&table)[kSceneCount]) {
     CGameState& s = g_gameState;
     s.phaseAtStepStart = s.scenePhase;
-    if (const SceneOps* ops = CurrentScene()) {
+    if (const SceneOps* ops = CurrentScene(table)) {
         void (*op)() = nullptr;
         if (s.scenePhase == kPhaseInit) op = ops->init;
         if (s.scenePhase == kPhaseUpdate) op = ops->update;
@@ -46,10 +48,10 @@ void UpdateScene() {
     s.tickCounter = s.tickCounter == INT32_MAX ? 0 : s.tickCounter + 1;
 }
 
-void DrawScene() {
+void DrawSceneIn(const SceneOps (&table)[kSceneCount]) {
     const int32_t phase = g_gameState.scenePhase;
     if (phase == kPhaseUpdate || phase == kPhaseExit) {
-        if (const SceneOps* ops = CurrentScene(); ops && ops->draw) ops->draw();
+        if (const SceneOps* ops = CurrentScene(table); ops && ops->draw) ops->draw();
     }
     UpdateSoundFrame();
     DrawFpsOverlay(static_cast<float>(g_screenWidth), static_cast<float>(g_screenHeight - 24));

@@ -11,10 +11,11 @@ namespace testing_support {
 namespace {
 
 std::optional<Window> FindByTitle(Display* d, Window w, const std::string& title) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        bool match = title == name;
-        XFree(name);
+    // SDL sets the name as UTF8_STRING, which XFetchName does not return.
+    XTextProperty name;
+    if (XGetWMName(d, w, &name) && name.value) {
+        bool match = title == std::string(reinterpret_cast<char*>(name.value), name.nitems);
+        XFree(name.value);
         if (match) return w;
     }
     Window root, parent, *children = nullptr;

@@ -1,0 +1,81 @@
+// The real program under Xvfb: its window appears, and a desktop's close or SIGTERM ends it
+// through the one exit path with status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/x11_window.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::GameProcess;
+using testing_support::TempDir;
+using testing_support::XConnection;
+using testing_support::XvfbServer;
+
+constexpr char kTitle[] = "Velmorant Ver 2.10QX-A";
+
+struct RunningGame {
+    XvfbServer server{1024, 768, false};
+    TempDir dir;
+    std::unique_ptr<XConnection> x;
+    std::unique_ptr<GameProcess> game;
+    Window window = 0;
+
+    bool Start() {
+        if (!server.Started()) return false;
+        x = std::make_unique<XConnection>(server.Display());
+        if (!x->Open()) return false;
+        game = std::make_unique<GameProcess>(
+            dir.Path(), std::map<std::string, std::string>{
+                            {"DISPLAY", server.Display()},
+                            {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
+        auto found = x->WaitForWindow(kTitle, 20s);
+        if (!found) return false;
+        window = *found;
+        return true;
+    }
+    std::string Messages() const {
+        std::ifstream in(dir.Path() + "/messages.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST(AppFrame, WindowClosedByTheDesktopEndsWithStatusZero) {
+    RunningGame run;
+    ASSERT_TRUE(run.Start());
+    auto geometry = run.x->GetGeometry(run.window);
+    ASSERT_TRUE(geometry);
+    // The "RESOLUTION" option's default back buffer is 640×480.
+    EXPECT_EQ(geometry->width, 640);
+    EXPECT_EQ(geometry->height, 480);
+    std::this_thread::sleep_for(300ms);  // let the loop run a few frames
+    EXPECT_TRUE(run.game->Running());
+    ASSERT_TRUE(run.x->SendDeleteWindow(run.window));
+    EXPECT_EQ(run.game->Wait(20s), 0);
+    EXPECT_EQ(run.Messages(), "");
+}
+
+TEST(AppFrame, SigtermEndsThroughTheSameExitWithStatusZero) {
+    RunningGame run;
+    ASSERT_TRUE(run.Start());
+    run.game->Signal(SIGTERM);
+    EXPECT_EQ(run.game->Wait(20s), 0);
+}
+
+TEST(AppFrame, NoDisplayIsAStartupFailure) {
+    TempDir dir;
+    GameProcess game(dir.Path(), {{"DISPLAY", ":9999"}, {"SDL_VIDEODRIVER", "x11"},
+                                  {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
+    auto status = game.Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+}
+
+}  // namespace
