@@ -63,6 +63,12 @@ XvfbServer::XvfbServer(int width, int height, bool windowManager) {
     }
 }
 
+std::string XvfbServer::Display() const {
+    std::string name = std::to_string(display_);
+    name.insert(name.begin(), ':');
+    return name;
+}
+
 XvfbServer::~XvfbServer() {
     Stop(windowManager_);
     Stop(server_);

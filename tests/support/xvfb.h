@@ -21,7 +21,7 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool Started() const { return display_ >= 0; }
-    std::string Display() const { return ":" + std::to_string(display_); }
+    std::string Display() const;
 
 private:
     pid_t server_ = -1;
