@@ -40,10 +40,10 @@ public:
     int32_t nextScene;
     int32_t scenePhase;
     int32_t phaseAtStepStart;
-    uint8_t allTimeRecords[kCourseCount][kCourseRecordBytes];
+    CourseRecordTable allTimeRecords;
     int32_t weekStamp;
-    uint8_t weekRecords[kCourseCount][kCourseRecordBytes];
-    uint8_t previousWeekRecords[kCourseCount][kCourseRecordBytes];
+    CourseRecordTable weekRecords;
+    CourseRecordTable previousWeekRecords;
     CRacer racers[8];
 };
 

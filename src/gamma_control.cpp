@@ -3,3 +3,8 @@
 CGammaControl* g_gammaControl = nullptr;
 
 bool CGammaControl::Init() { return true; }
+void CGammaControl::SetBrightness(int) {}
+
+void SetBrightnessLevel(int level) {
+    if (g_gammaControl) g_gammaControl->SetBrightness(level);
+}

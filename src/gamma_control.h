@@ -6,6 +6,10 @@ public:
     bool Init();
     // Whether the device takes a full-screen gamma ramp.
     bool SupportsFullScreenGamma() const { return false; }
+    void SetBrightness(int level);
 };
 
 extern CGammaControl* g_gammaControl;
+
+// Applies a BRIGHTNESS level to the gamma ramp when the gamma control exists.
+void SetBrightnessLevel(int level);

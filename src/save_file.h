@@ -1,7 +1,10 @@
-// The save file "save.dat" (stand-in: nothing is saved yet).
+// "save.dat" in the working folder: read once at start-up, written at every race exit and at
+// shutdown.
 #pragma once
 
+// Replaces "save.dat" whole; false (and a line on stderr) when it could not be written.
 bool SaveGame();
+// Reads "effectOptionEx.ini" first, then "save.dat" into the game state. False, with the
+// game state untouched, when there is no usable save; a damaged one is kept as
+// "save.dat.bad" so that the next save cannot destroy it.
 bool LoadGame();
-// "/gc": writes the running program's checksum to "tmp.bin".
-bool WriteProgramCrcFile();

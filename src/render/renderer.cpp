@@ -2,3 +2,5 @@
 
 int InitRender(platform::WindowHandle) { return 0; }
 void ShutdownRender() {}
+void ApplyEffectOptions() {}
+void ApplyLightPower() {}
