@@ -125,7 +125,6 @@ private:
     uint8_t alignment233_[3];
     // Not stored: whether the machines' transform animation runs in this session.
     uint8_t transformAnimationActive_;
-    uint8_t alignment237_[3];
 };
 
 extern COptionData g_optionRecord;
