@@ -1,9 +1,10 @@
 #include "effect_options.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "platform/file/replace_file.h"
 #include "platform/text/encoding.h"
@@ -85,13 +86,13 @@ bool ReadLine(std::istream& in, std::string& line) {
     return true;
 }
 
-// A decimal number as "%d" scans it; out-of-range numbers stop at the int limits.
-bool ScanInt(const char* text, int32_t& value) {
+// A decimal number as "%d" scans it, out-of-range numbers stopping at the int limits; without
+// a number the value stays as it was.
+void ScanInt(const char* text, int32_t& value) {
     char* end = nullptr;
     const long scanned = std::strtol(text, &end, 10);
-    if (end == text) return false;
+    if (end == text) return;
     value = scanned > INT32_MAX ? INT32_MAX : scanned < INT32_MIN ? INT32_MIN : int32_t(scanned);
-    return true;
 }
 
 }  // namespace

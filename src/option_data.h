@@ -48,7 +48,7 @@ public:
     int GetExRenderMode() const { return exRenderMode_; }
     bool HasEffect(EffectFlag flag) const { return effectFlags_[flag] != 0; }
     int GetViewMode() const { return viewMode_; }
-    int GetShowMinimap() const { return showMinimap_; }
+    bool GetShowMinimap() const { return showMinimap_ != 0; }
     bool GetTransformAnimationActive() const { return transformAnimationActive_ != 0; }
 
     void SetResolution(int v);

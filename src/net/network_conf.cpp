@@ -1,6 +1,6 @@
 #include "net/network_conf.h"
 
-const CNetworkConf& GetNetworkConf() {
-    static const CNetworkConf conf;
+CNetworkConf& GetNetworkConf() {
+    static CNetworkConf conf;
     return conf;
 }

@@ -11,4 +11,4 @@ private:
     int32_t racePort_ = 28165;
 };
 
-const CNetworkConf& GetNetworkConf();
+CNetworkConf& GetNetworkConf();

@@ -39,7 +39,7 @@ TEST_F(OptionDataTest, DefaultsLockTheLastFourMachines) {
     EXPECT_EQ(options.GetEffectTarget(), 1);
     EXPECT_EQ(options.GetBgmVolume(), 8);
     EXPECT_EQ(options.GetViewMode(), 4);
-    EXPECT_EQ(options.GetShowMinimap(), 1);
+    EXPECT_TRUE(options.GetShowMinimap());
     EXPECT_TRUE(options.HasEffect(kEffectExtendedSettings));
 }
 
@@ -84,7 +84,7 @@ TEST_F(OptionDataTest, SettersWithARuleReplaceInvalidValues) {
         EXPECT_EQ(c.get(options), c.expected) << c.what;
     }
     options.ToggleShowMinimap();
-    EXPECT_EQ(options.GetShowMinimap(), 0);
+    EXPECT_FALSE(options.GetShowMinimap());
 }
 
 TEST_F(OptionDataTest, EffectLevelSetsItsPreset) {
