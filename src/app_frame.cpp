@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "control_mapping.h"
 #include "font_groups.h"
 #include "frame_timer.h"
 #include "game_state.h"

@@ -1,33 +1,29 @@
-// Keyboard and controller states and the per-step input record (stand-in: no devices yet).
+// The keyboard and the controller, read once per frame into raw states that keep their
+// previous-step copies. Held: bit 7 of a state byte.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/input/input_system.h"
+#include "platform/input/key_codes.h"
 #include "platform/window/window.h"
-
-constexpr uint8_t kKeyEscape = 0x01;
 
 extern uint8_t g_keyState[256];
 extern uint8_t g_prevKeyState[256];
+extern platform::JoystickState g_joyState;
+extern platform::JoystickState g_prevJoyState;
 
-struct CInputRecord {
-    int32_t buttonMap[10];
-    float steering;
-    float throttle;
-    float brake;
-    uint8_t shiftUpEvent;
-    uint8_t shiftDownEvent;
-    uint8_t boostEvent;
-    uint8_t transformEvent;
-    uint8_t viewChangeEvent;
-    uint8_t pauseEvent;
-};
+extern platform::InputSystem* g_directInput;
+extern platform::InputDevice* g_keyboardDevice;
+// Null when no controller was found.
+extern platform::InputDevice* g_joystickDevice;
 
-extern CInputRecord g_inputRecord;
-
+// 0, or kInputErrFail after its message box (the input is then released).
 int InitInput(void* instance, platform::WindowHandle window);
 void ReleaseInput();
 int ReadInputDevices();
-void MapGameControls();
+int PollJoystick();
 void LatchInputState();
-void SetDefaultButtonMap();
+
+bool EnumJoystickProc(const platform::ControllerInstance& controller, void* user);
+bool EnumAxisProc(platform::InputAxis axis, void* user);

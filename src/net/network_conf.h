@@ -1,13 +1,25 @@
-// "network.conf" (stand-in: the built-in defaults only).
+// "network.conf": where the lobby server is and which port race hosts listen on. Read once,
+// on first use; the program never writes it.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-class CNetworkConf {
+#include "net/config_file.h"
+
+class CNetworkConf : public CConfigFile {
 public:
+    const std::string& GetLobbyHost() const { return lobbyHost_; }
+    int32_t GetLobbyPort() const { return lobbyPort_; }
     int32_t GetRacePort() const { return racePort_; }
 
+protected:
+    void OnKey(const std::string& key, const std::string& value) override;
+
 private:
+    // A lobby on the player's own machine until the file names another.
+    std::string lobbyHost_ = "localhost";
+    int32_t lobbyPort_ = 28164;
     int32_t racePort_ = 28165;
 };
 

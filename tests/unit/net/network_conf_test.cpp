@@ -1,0 +1,93 @@
+#include "net/network_conf.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Expected {
+    std::string host = "localhost";
+    int32_t lobbyPort = 28164;
+    int32_t racePort = 28165;
+};
+
+void ExpectConf(const CNetworkConf& conf, const Expected& e, const std::string& what) {
+    EXPECT_EQ(conf.GetLobbyHost(), e.host) << what;
+    EXPECT_EQ(conf.GetLobbyPort(), e.lobbyPort) << what;
+    EXPECT_EQ(conf.GetRacePort(), e.racePort) << what;
+}
+
+Expected Host(std::string host) {
+    Expected e;
+    e.host = std::move(host);
+    return e;
+}
+Expected Ports(int32_t lobby, int32_t race) {
+    Expected e;
+    e.lobbyPort = lobby;
+    e.racePort = race;
+    return e;
+}
+
+TEST(NetworkConf, ReadsKeysValuesAndIgnoresWhatItDoesNotKnow) {
+    const std::string longName(100000, 'h');
+    const struct {
+        std::string text;
+        Expected expected;
+    } cases[] = {
+        {"", {}},
+        {"\n\n   \n", {}},
+        {"LobbyHost   =   198.51.100.7   \n", Host("198.51.100.7")},
+        {"LobbyHost=lobby.example.org", Host("lobby.example.org")},
+        {"LobbyHost = my lobby host\t\r\n", Host("my lobby host")},
+        {"LobbyHost=\n", Host("")},
+        {"LobbyPort=1234\n", Ports(1234, 28165)},
+        {"RacePort\t30000\n", Ports(28164, 30000)},
+        {"  RacePort   30001  \n", Ports(28164, 30001)},
+        {"LobbyPort=1\r\nRacePort=2\r\n", Ports(1, 2)},
+        {"RacePort=1\nRacePort=2\n", Ports(28164, 2)},
+        {"lobbyhost=x\nRACEPORT=1\n", {}},
+        {"# LobbyHost=x\n;RacePort=1\n", {}},
+        {"Other=5\nLobbyPort\nRacePort=7\n", Ports(28164, 7)},
+        {"RacePort 1=2\n", {}},
+        {"RacePort=123abc\n", Ports(28164, 123)},
+        {"RacePort=abc\nLobbyPort=\n", Ports(0, 0)},
+        {"RacePort=-5\nLobbyPort=  +77\n", Ports(77, -5)},
+        {"RacePort=99999999999999999999\nLobbyPort=-99999999999\n", Ports(INT32_MIN, INT32_MAX)},
+        {"RacePort=2147483647\nLobbyPort=-2147483648\n", Ports(INT32_MIN, INT32_MAX)},
+        {"LobbyHost=" + longName + "\n", Host(longName)},
+        {"Junk" + std::string(200000, 'j') + "\nRacePort=9\n", Ports(28164, 9)},
+        {std::string("RacePort=4\0" "2\n", 13), Ports(28164, 4)},
+    };
+    for (const auto& c : cases) {
+        CNetworkConf conf;
+        std::istringstream in(c.text);
+        conf.Read(in);
+        ExpectConf(conf, c.expected, c.text.substr(0, 40));
+    }
+}
+
+TEST(NetworkConf, LoadsAFileAndKeepsTheDefaultsWithoutOne) {
+    const auto dir = std::filesystem::temp_directory_path() / "vlmr-network-conf-test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "network.conf").string();
+    std::remove(path.c_str());
+
+    CNetworkConf missing;
+    EXPECT_FALSE(missing.Load(path.c_str()));
+    ExpectConf(missing, {}, "missing");
+
+    std::ofstream(path) << "LobbyHost=203.0.113.9\nLobbyPort=5000\nRacePort=5001\n";
+    CNetworkConf conf;
+    EXPECT_TRUE(conf.Load(path.c_str()));
+    ExpectConf(conf, {"203.0.113.9", 5000, 5001}, "file");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
