@@ -2,7 +2,6 @@
 
 #include <clocale>
 
-#include "control_mapping.h"
 #include "font_groups.h"
 #include "frame_timer.h"
 #include "game_state.h"

@@ -17,7 +17,9 @@ constexpr float kAxisToFull = 0.0014285714f;  // 1/700
 constexpr int32_t kArrowThreshold = 500;
 constexpr int kFrameRateOptions = 6;
 
-bool Held(uint8_t state) { return (state & 0x80) != 0; }
+bool Held(uint8_t state) {
+    return (state & 0x80) != 0;
+}
 
 // A map entry outside the controller's buttons is never pressed.
 bool MappedHeld(const platform::JoystickState& joy, int entry) {
@@ -25,19 +27,18 @@ bool MappedHeld(const platform::JoystickState& joy, int entry) {
     return button >= 0 && button < int32_t(std::size(joy.buttons)) && Held(joy.buttons[button]);
 }
 
-// Key 0 is no key: nothing ever sets its state.
 struct EventSources {
     uint8_t CInputRecord::*event;
-    KeyCode keys[2];
+    GameKey keys[2];
     ButtonFunction button;
 };
 
 constexpr EventSources kEvents[] = {
     {&CInputRecord::shiftUpEvent, {kKeyDown, kKeyNumpad2}, kButtonShiftUp},
     {&CInputRecord::shiftDownEvent, {kKeyUp, kKeyNumpad8}, kButtonShiftDown},
-    {&CInputRecord::boostEvent, {kKeyS, KeyCode(0)}, kButtonBoost},
-    {&CInputRecord::transformEvent, {kKeyX, KeyCode(0)}, kButtonTransform},
-    {&CInputRecord::viewChangeEvent, {kKeyW, KeyCode(0)}, kButtonViewChange},
+    {&CInputRecord::boostEvent, {kKeyS, kKeyNone}, kButtonBoost},
+    {&CInputRecord::transformEvent, {kKeyX, kKeyNone}, kButtonTransform},
+    {&CInputRecord::viewChangeEvent, {kKeyW, kKeyNone}, kButtonViewChange},
     {&CInputRecord::pauseEvent, {kKeyReturn, kKeyNumpadEnter}, kButtonPause},
 };
 
@@ -45,7 +46,9 @@ bool AnySourceHeld(const EventSources& e, const uint8_t* keys, const platform::J
     return Held(keys[e.keys[0]]) || Held(keys[e.keys[1]]) || MappedHeld(joy, e.button);
 }
 
-bool NewKeyPress(KeyCode key) { return Held(g_keyState[key]) && !Held(g_prevKeyState[key]); }
+bool NewKeyPress(GameKey key) {
+    return Held(g_keyState[key]) && !Held(g_prevKeyState[key]);
+}
 
 // A dead zone of |x| < 200, then (|x| - 100) / 700 with x's sign, full at |x| = 800.
 float SteeringOfAxis(int32_t x) {

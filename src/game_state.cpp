@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "control_mapping.h"
 #include "frame_timer.h"
 #include "game_random.h"
+#include "input_devices.h"
 #include "model_manager.h"
 #include "net/race_peer.h"
 #include "net/race_session.h"

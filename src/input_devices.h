@@ -1,9 +1,11 @@
 // The keyboard and the controller, read once per frame into raw states that keep their
-// previous-step copies. Held: bit 7 of a state byte.
+// previous-step copies. Held: bit 7 of a state byte. The input record made from them is in
+// control_mapping.h.
 #pragma once
 
 #include <cstdint>
 
+#include "control_mapping.h"
 #include "platform/input/input_system.h"
 #include "platform/input/key_codes.h"
 #include "platform/window/window.h"

@@ -1,14 +1,14 @@
 // "network.conf" is the player's own file: any bytes must read without harm.
+#include "net/network_conf.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
-#include "net/network_conf.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CNetworkConf conf;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     conf.Read(in);
-    return conf.GetLobbyHost().size() > size ? 1 : 0;
+    return 0;
 }

@@ -31,7 +31,7 @@ protected:
         LatchInputState();
         return g_inputRecord;
     }
-    static void Key(KeyCode key, bool down) { g_keyState[key] = down ? 0x80 : 0; }
+    static void Key(GameKey key, bool down) { g_keyState[key] = down ? 0x80 : 0; }
     static void Button(int entry, bool down) {
         g_joyState.buttons[g_inputRecord.buttonMap[entry]] = down ? 0x80 : 0;
     }
@@ -42,10 +42,21 @@ TEST_F(ControlMappingTest, SteeringAxisHasADeadZoneThenScalesAndSaturatesPastHal
         int32_t x;
         float steering;
     } cases[] = {
-        {0, 0.0f},           {50, 0.0f},           {150, 0.0f},         {199, 0.0f},
-        {200, 100 * kStep},  {250, 150 * kStep},   {500, 400 * kStep},  {501, 1.0f},
-        {1000, 1.0f},        {-199, 0.0f},         {-200, -100 * kStep}, {-250, -150 * kStep},
-        {-500, -400 * kStep}, {-501, -1.0f},       {-1000, -1.0f},
+        {0, 0.0f},
+        {50, 0.0f},
+        {150, 0.0f},
+        {199, 0.0f},
+        {200, 100 * kStep},
+        {250, 150 * kStep},
+        {500, 400 * kStep},
+        {501, 1.0f},
+        {1000, 1.0f},
+        {-199, 0.0f},
+        {-200, -100 * kStep},
+        {-250, -150 * kStep},
+        {-500, -400 * kStep},
+        {-501, -1.0f},
+        {-1000, -1.0f},
     };
     for (const auto& c : cases) {
         g_joyState.x = c.x;
@@ -59,7 +70,7 @@ TEST_F(ControlMappingTest, ArrowKeysSteerFullyAndLeftWins) {
         int32_t x;
         float steering;
     } cases[] = {
-        {false, true, 0, 1.0f},   {true, false, 0, -1.0f},  {true, true, 0, -1.0f},
+        {false, true, 0, 1.0f},     {true, false, 0, -1.0f},   {true, true, 0, -1.0f},
         {false, true, -600, -1.0f}, {true, false, 600, -1.0f}, {false, true, -300, 1.0f},
     };
     for (const auto& c : cases) {
@@ -76,9 +87,10 @@ TEST_F(ControlMappingTest, WheelPedalSplitsIntoThrottleAndBrakeOnlyForTheWheel) 
         int32_t slider;
         float throttle, brake;
     } cases[] = {
-        {-1000, 1.0f, 0.0f}, {-800, 1.0f, 0.0f}, {-450, 350 * kStep, 0.0f}, {-101, kStep, 0.0f},
-        {-100, 0.0f, 0.0f},  {0, 0.0f, 0.0f},    {100, 0.0f, 0.0f},         {400, 0.0f, 300 * kStep},
-        {800, 0.0f, 1.0f},   {1000, 0.0f, 1.0f},
+        {-1000, 1.0f, 0.0f}, {-800, 1.0f, 0.0f},       {-450, 350 * kStep, 0.0f},
+        {-101, kStep, 0.0f}, {-100, 0.0f, 0.0f},       {0, 0.0f, 0.0f},
+        {100, 0.0f, 0.0f},   {400, 0.0f, 300 * kStep}, {800, 0.0f, 1.0f},
+        {1000, 0.0f, 1.0f},
     };
     for (const auto& c : cases) {
         g_joyState.sliders[0] = c.slider;
@@ -128,7 +140,7 @@ TEST_F(ControlMappingTest, MapEntriesOutsideTheButtonsAreNeverPressed) {
 struct EventCase {
     const char* name;
     uint8_t CInputRecord::*event;
-    KeyCode keys[2];
+    GameKey keys[2];
     ButtonFunction button;
 };
 
@@ -143,7 +155,7 @@ const EventCase kEventCases[] = {
 
 TEST_F(ControlMappingTest, EachEventFiresOnceWhenTheFirstOfItsSourcesIsPressed) {
     for (const EventCase& e : kEventCases) {
-        for (KeyCode key : e.keys) {
+        for (GameKey key : e.keys) {
             Key(key, true);
             EXPECT_EQ(Step().*e.event, 1) << e.name << " key " << int(key);
             EXPECT_EQ(Step().*e.event, 0) << e.name << " key " << int(key) << " held";
@@ -201,7 +213,7 @@ TEST_F(ControlMappingTest, OptionKeysActOnceAPress) {
     }
 
     const struct {
-        KeyCode key;
+        GameKey key;
         int (*value)();
     } toggles[] = {
         {kKeyF1, [] { return g_optionData->GetShowFps(); }},

@@ -5,8 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,7 +35,8 @@ protected:
 
     // Plugs in the virtual controller; the test keeps a handle of its own to move it.
     void PlugIn() {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_WHEEL, kAxes, kButtons, kHats);
+        const int index =
+            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_WHEEL, kAxes, kButtons, kHats);
         ASSERT_GE(index, 0) << SDL_GetError();
         pad_ = SDL_JoystickOpen(index);
         ASSERT_NE(pad_, nullptr) << SDL_GetError();
@@ -125,6 +129,33 @@ TEST_F(InputDevicesTest, WithoutAControllerEverythingReadsReleasedAndReleaseIsRe
     EXPECT_EQ(g_directInput, nullptr);
     EXPECT_EQ(g_keyboardDevice, nullptr);
     EXPECT_LT(ReadInputDevices(), 0);  // nothing reads a released device
+}
+
+TEST_F(InputDevicesTest, LostKeyboardIsReportedOnceAndLeavesEverythingReleased) {
+    const std::string messages = testing::TempDir() + "input_devices_messages.log";
+    std::remove(messages.c_str());
+    setenv("VLMR_TEST_MESSAGE_LOG", messages.c_str(), 1);
+    PlugIn();
+    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
+    SDL_JoystickSetVirtualButton(pad_, 0, 1);
+    ReadTwice();
+    ASSERT_EQ(g_joyState.buttons[0], 0x80);
+    g_keyState[kKeyZ] = 0x80;
+
+    g_keyboardDevice->Unacquire();
+    EXPECT_LT(ReadInputDevices(), 0);
+    EXPECT_EQ(g_keyboardDevice, nullptr);
+    EXPECT_EQ(g_joystickDevice, nullptr);
+    EXPECT_EQ(g_keyState[kKeyZ], 0);
+    EXPECT_EQ(g_joyState.buttons[0], 0);
+    EXPECT_LT(ReadInputDevices(), 0);
+
+    std::ifstream in(messages);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "VLMR\terror\t入力デバイス(keyvboard)が失われました");
+    std::remove(messages.c_str());
 }
 
 }  // namespace

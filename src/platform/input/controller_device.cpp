@@ -26,15 +26,24 @@ int PedalAxis(int axisCount) {
 
 uint32_t PovOfHat(Uint8 hat) {
     switch (hat) {
-        case SDL_HAT_UP: return 0;
-        case SDL_HAT_RIGHTUP: return 4500;
-        case SDL_HAT_RIGHT: return 9000;
-        case SDL_HAT_RIGHTDOWN: return 13500;
-        case SDL_HAT_DOWN: return 18000;
-        case SDL_HAT_LEFTDOWN: return 22500;
-        case SDL_HAT_LEFT: return 27000;
-        case SDL_HAT_LEFTUP: return 31500;
-        default: return kPovCentred;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return kPovCentred;
     }
 }
 
@@ -50,7 +59,7 @@ public:
         source_[int(InputAxis::kY)] = axisCount > 1 ? 1 : -1;
         const int pedal = PedalAxis(axisCount);
         source_[int(InputAxis::kSlider0)] = pedal < axisCount ? pedal : -1;
-        constexpr InputAxis kOthers[] = {InputAxis::kZ,  InputAxis::kRx, InputAxis::kRy,
+        constexpr InputAxis kOthers[] = {InputAxis::kZ, InputAxis::kRx, InputAxis::kRy,
                                          InputAxis::kRz, InputAxis::kSlider1};
         int next = 0;
         for (int axis = 2; axis < axisCount && next < int(std::size(kOthers)); ++axis)
@@ -94,14 +103,16 @@ public:
             return kInputErrInputLost;
         }
         JoystickState state{};
-        int32_t* axes[kInputAxisCount] = {&state.x,  &state.y,  &state.z,          &state.rx,
-                                          &state.ry, &state.rz, &state.sliders[0], &state.sliders[1]};
+        int32_t* axes[kInputAxisCount] = {&state.x,          &state.y,         &state.z,
+                                          &state.rx,         &state.ry,        &state.rz,
+                                          &state.sliders[0], &state.sliders[1]};
         for (int a = 0; a < kInputAxisCount; ++a)
             if (source_[a] >= 0) *axes[a] = Scale(SDL_JoystickGetAxis(joystick_, source_[a]), a);
         const int hats = std::min(SDL_JoystickNumHats(joystick_), int(std::size(state.pov)));
         for (uint32_t& pov : state.pov) pov = kPovCentred;
         for (int h = 0; h < hats; ++h) state.pov[h] = PovOfHat(SDL_JoystickGetHat(joystick_, h));
-        const int buttons = std::min(SDL_JoystickNumButtons(joystick_), int(std::size(state.buttons)));
+        const int buttons =
+            std::min(SDL_JoystickNumButtons(joystick_), int(std::size(state.buttons)));
         for (int b = 0; b < buttons; ++b)
             state.buttons[b] = SDL_JoystickGetButton(joystick_, b) ? 0x80 : 0;
         std::memcpy(data, &state, sizeof state);
@@ -163,6 +174,8 @@ private:
 
 }  // namespace
 
-InputDevice* NewControllerDevice(SDL_Joystick* joystick) { return new ControllerDevice(joystick); }
+InputDevice* NewControllerDevice(SDL_Joystick* joystick) {
+    return new ControllerDevice(joystick);
+}
 
 }  // namespace platform

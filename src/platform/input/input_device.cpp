@@ -27,11 +27,17 @@ int InputDevice::Unacquire() {
     return kInputOk;
 }
 
-int InputDevice::Poll() { return acquired_ ? kInputOk : kInputErrNotAcquired; }
+int InputDevice::Poll() {
+    return acquired_ ? kInputOk : kInputErrNotAcquired;
+}
 
-int InputDevice::EnumAxes(AxisCallback, void*) { return kInputOk; }
+int InputDevice::EnumAxes(AxisCallback, void*) {
+    return kInputOk;
+}
 
-int InputDevice::SetAxisRange(InputAxis, int32_t, int32_t) { return kInputErrInvalidArg; }
+int InputDevice::SetAxisRange(InputAxis, int32_t, int32_t) {
+    return kInputErrInvalidArg;
+}
 
 int InputDevice::CheckRead(uint32_t size) const {
     if (!acquired_) return kInputErrNotAcquired;

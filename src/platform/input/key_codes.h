@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-enum KeyCode : uint8_t {
+enum GameKey : uint8_t {
+    kKeyNone = 0x00,  // no key sets it
     kKeyEscape = 0x01,
     kKey1 = 0x02,
     kKey2 = 0x03,

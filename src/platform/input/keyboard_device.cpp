@@ -11,7 +11,7 @@ namespace {
 
 struct KeyMapping {
     SDL_Scancode scancode;
-    KeyCode key;
+    GameKey key;
 };
 
 constexpr KeyMapping kKeyMap[] = {
@@ -160,6 +160,8 @@ public:
 
 }  // namespace
 
-InputDevice* NewKeyboardDevice() { return new KeyboardDevice; }
+InputDevice* NewKeyboardDevice() {
+    return new KeyboardDevice;
+}
 
 }  // namespace platform

@@ -63,7 +63,10 @@ TEST(NetworkConf, ReadsKeysValuesAndIgnoresWhatItDoesNotKnow) {
         {"RacePort=2147483647\nLobbyPort=-2147483648\n", Ports(INT32_MIN, INT32_MAX)},
         {"LobbyHost=" + longName + "\n", Host(longName)},
         {"Junk" + std::string(200000, 'j') + "\nRacePort=9\n", Ports(28164, 9)},
-        {std::string("RacePort=4\0" "2\n", 13), Ports(28164, 4)},
+        {std::string("RacePort=4\0"
+                     "2\n",
+                     13),
+         Ports(28164, 4)},
     };
     for (const auto& c : cases) {
         CNetworkConf conf;
