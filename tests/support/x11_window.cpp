@@ -29,7 +29,15 @@ std::optional<Window> FindByTitle(Display* d, Window w, const std::string& title
 
 }  // namespace
 
-XConnection::XConnection(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+namespace {
+// Windows come and go while the tree is walked; a vanished window is no reason to exit.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+XConnection::XConnection(const std::string& display) {
+    XSetErrorHandler(IgnoreXError);
+    display_ = XOpenDisplay(display.c_str());
+}
 
 XConnection::~XConnection() {
     if (display_) XCloseDisplay(display_);
