@@ -14,6 +14,7 @@
 #include "archive_scramble.h"
 #include "sound/sound_directory.h"
 #include "sound/wave_reader.h"
+#include "support/x11_window.h"
 #include "support/xvfb.h"
 
 using namespace testing_support;
@@ -82,4 +83,24 @@ TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
     }
     for (size_t i = 2 * (start + beep.size()); i < out.size(); ++i)
         ASSERT_EQ(out[i], 0) << "only the one effect plays, once";
+}
+
+TEST(SoundOutput, WithoutAnyAudioDeviceTheGameRunsSilently) {
+    XvfbServer server(640, 480, false);
+    ASSERT_TRUE(server.Started());
+    TempDir work;
+    const std::string messages = work.Path() + "/messages.txt";
+    GameProcess game(work.Path(), {{"DISPLAY", server.Display()},
+                                   {"SDL_AUDIODRIVER", "no-such-driver"},
+                                   {"VLMR_TEST_PLAY_SOUND", std::to_string(kCursorBeep)},
+                                   {"VLMR_TEST_MESSAGE_LOG", messages}});
+    XConnection x(server.Display());
+    ASSERT_TRUE(x.Open());
+    ASSERT_TRUE(x.WaitForWindow("Velmorant Ver 2.10QX-A", std::chrono::seconds(30)))
+        << ReadFile(messages);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(game.Running());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));
+    EXPECT_EQ(ReadFile(messages), "") << "no message box";
 }
