@@ -36,7 +36,8 @@ Samples Blip(Wave wave, double hz, double seconds) {
 
 Samples Click(double hz, double seconds, uint32_t seed) {
     Samples s = WhiteNoise(seconds, R, seed);
-    BandPass(s, R, [=](double) { return hz; }, 4.0);
+    BandPass(
+        s, R, [=](double) { return hz; }, 4.0);
     Pluck(s, R, 0.0005, seconds / 5);
     MixInto(s, Bell(hz / 2, seconds, seconds / 6), R, 0, 0.5);
     return s;
@@ -44,7 +45,8 @@ Samples Click(double hz, double seconds, uint32_t seed) {
 
 Samples Whoosh(double seconds, double from, double to, uint32_t seed) {
     Samples s = WhiteNoise(seconds, R, seed);
-    BandPass(s, R, [=](double t) { return from * std::pow(to / from, t / seconds); }, 1.5);
+    BandPass(
+        s, R, [=](double t) { return from * std::pow(to / from, t / seconds); }, 1.5);
     MultiplyBy(s, R, [=](double t) { return std::sin(3.14159265 * t / seconds); });
     return s;
 }
@@ -84,13 +86,15 @@ Samples Crash(double seconds, double base, uint32_t seed, double scrape) {
     Pluck(s, R, 0.001, seconds / 6);
     for (double ratio : {1.0, 2.76, 5.4, 8.93}) {
         Samples ring = WhiteNoise(seconds, R, seed + uint32_t(ratio * 100));
-        BandPass(ring, R, [=](double) { return base * ratio; }, 30.0);
+        BandPass(
+            ring, R, [=](double) { return base * ratio; }, 30.0);
         Pluck(ring, R, 0.001, seconds / 3);
         MixInto(s, ring, R, 0, 2.0 / ratio);
     }
     if (scrape > 0) {
         Samples grind = WhiteNoise(seconds, R, seed * 7 + 3);
-        BandPass(grind, R, [=](double t) { return 2500 + 1500 * std::sin(40 * t); }, 3.0);
+        BandPass(
+            grind, R, [=](double t) { return 2500 + 1500 * std::sin(40 * t); }, 3.0);
         Gate(grind, R, 0.02, seconds * 0.5);
         MixInto(s, grind, R, 0.03, scrape);
     }
@@ -104,7 +108,8 @@ Samples EngineStart() {
     LowPass(starter, R, 1800);
     Gate(starter, R, 0.05, 0.1);
     Samples engine = Oscillator(Wave::kSaw, 1.0, R, [](double t) {
-        const double rev = t < 0.3 ? 45 + 150 * t / 0.3 : 195 - 110 * std::min(1.0, (t - 0.3) / 0.5);
+        const double rev =
+            t < 0.3 ? 45 + 150 * t / 0.3 : 195 - 110 * std::min(1.0, (t - 0.3) / 0.5);
         return rev * (1.0 + 0.05 * std::sin(6.28318 * 30 * t));
     });
     LowPass(engine, R, 1200);
@@ -140,18 +145,19 @@ Samples Jet(double seconds, uint32_t seed) {
     Samples roar = WhiteNoise(seconds, R, seed);
     LowPass(roar, R, 1200);
     Samples hiss = WhiteNoise(seconds, R, seed + 1);
-    BandPass(hiss, R, [](double t) { return 3000 + 800 * t; }, 0.8);
+    BandPass(
+        hiss, R, [](double t) { return 3000 + 800 * t; }, 0.8);
     MixInto(roar, hiss, R, 0, 0.4);
     Gate(roar, R, 0.25, 0.8);
     return roar;
 }
 
 Samples Squeal(double seconds, double hz, uint32_t seed) {
-    Samples s = Oscillator(Wave::kTriangle, seconds, R, [=](double t) {
-        return hz * (1.0 + 0.02 * std::sin(6.28318 * 9 * t));
-    });
+    Samples s = Oscillator(Wave::kTriangle, seconds, R,
+                           [=](double t) { return hz * (1.0 + 0.02 * std::sin(6.28318 * 9 * t)); });
     Samples n = WhiteNoise(seconds, R, seed);
-    BandPass(n, R, [=](double) { return hz * 1.5; }, 2.0);
+    BandPass(
+        n, R, [=](double) { return hz * 1.5; }, 2.0);
     MixInto(s, n, R, 0, 0.6);
     Gate(s, R, 0.03, seconds * 0.5);
     return s;
@@ -183,7 +189,9 @@ Samples Discharge(double seconds, uint32_t seed) {
 }
 
 // The musical note n semitones above A4.
-double Note(int n) { return 440.0 * std::pow(2.0, n / 12.0); }
+double Note(int n) {
+    return 440.0 * std::pow(2.0, n / 12.0);
+}
 
 Samples Raw(int id) {
     if (id == 0) return Chime({Note(3), Note(10)}, 0.09, 0.3);
@@ -232,9 +240,12 @@ Samples Raw(int id) {
         MixInto(s, Whoosh(0.5, 2000, 400, uint32_t(id) + 1), R, 0.02, 0.8);
         return s;
     }
-    if (id == 62 || id == 63 || id == 67) return Crash(0.4 + 0.05 * (id % 3), 180 + 10.0 * id, uint32_t(id), 0);
-    if (id >= 60 && id <= 67) return Crash(0.3 + 0.05 * (id - 60), 300 + 25.0 * id, uint32_t(id), 0.8);
-    if (id == 68 || id == 69) return Chime({Note(12), Note(16), Note(id == 68 ? 19 : 24)}, 0.12, 0.6);
+    if (id == 62 || id == 63 || id == 67)
+        return Crash(0.4 + 0.05 * (id % 3), 180 + 10.0 * id, uint32_t(id), 0);
+    if (id >= 60 && id <= 67)
+        return Crash(0.3 + 0.05 * (id - 60), 300 + 25.0 * id, uint32_t(id), 0.8);
+    if (id == 68 || id == 69)
+        return Chime({Note(12), Note(16), Note(id == 68 ? 19 : 24)}, 0.12, 0.6);
     if (id == 70) return Chime({Note(7), Note(12), Note(16), Note(19), Note(24)}, 0.07, 0.5);
     if (id == 71) {
         Samples s = Brass({Note(12)}, 0.8, 0.8);

@@ -14,7 +14,9 @@ constexpr double kTwoPi = 6.283185307179586;
 // Noise shaped by a band, made seamless by cross-fading its ends.
 Samples NoiseLoop(uint32_t seed, double centre, double q, double lowPass) {
     Samples s = WhiteNoise(kLoopSeconds + kFade, R, seed);
-    if (centre > 0) BandPass(s, R, [=](double) { return centre; }, q);
+    if (centre > 0)
+        BandPass(
+            s, R, [=](double) { return centre; }, q);
     if (lowPass > 0) LowPass(s, R, lowPass);
     CrossfadeLoop(s, R, kFade);
     return s;
@@ -29,7 +31,8 @@ Samples EngineLoop(double fundamental, uint32_t seed) {
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / R;
         double v = 0;
-        for (int h = 1; h <= 12; ++h) v += std::sin(kTwoPi * f * h * t + h * 0.7) / std::pow(h, 0.8);
+        for (int h = 1; h <= 12; ++h)
+            v += std::sin(kTwoPi * f * h * t + h * 0.7) / std::pow(h, 0.8);
         v *= 0.75 + 0.25 * std::sin(kTwoPi * f * 0.5 * t);
         v += 0.25 * std::sin(kTwoPi * f * 14 * t) + 0.12 * std::sin(kTwoPi * f * 23 * t);
         s[i] = float(v);
@@ -54,9 +57,11 @@ Samples CrowdLoop() {
     for (int voice = 0; voice < 10; ++voice) {
         Samples v = WhiteNoise(kLoopSeconds + kFade, R, 500 + uint32_t(voice));
         const double formant = 500 + 140.0 * voice;
-        BandPass(v, R, [=](double t) { return formant * (1.0 + 0.2 * std::sin(3.0 * t + voice)); },
-                 6.0);
-        MultiplyBy(v, R, [=](double t) { return 0.6 + 0.4 * std::sin(2.3 * t * (1 + voice % 3) + voice); });
+        BandPass(
+            v, R, [=](double t) { return formant * (1.0 + 0.2 * std::sin(3.0 * t + voice)); }, 6.0);
+        MultiplyBy(v, R, [=](double t) {
+            return 0.6 + 0.4 * std::sin(2.3 * t * (1 + voice % 3) + voice);
+        });
         CrossfadeLoop(v, R, kFade);
         MixInto(s, v, R, 0, 1.2);
     }
@@ -65,23 +70,35 @@ Samples CrowdLoop() {
 
 Samples Raw(int row) {
     switch (row) {
-    case 0: return NoiseLoop(1, 3200, 1.2, 0);
-    case 1: return SquealLoop(2600, 2);
-    case 2: return SquealLoop(2000, 3);
-    case 3: return NoiseLoop(4, 0, 0, 500);
-    case 4: return CrowdLoop();
-    case 5: {
-        Samples s = NoiseLoop(6, 0, 0, 350);
-        MixInto(s, NoiseLoop(7, 1800, 3.0, 0), R, 0, 0.6);
-        return s;
-    }
-    case 6: return NoiseLoop(8, 220, 1.5, 0);
-    case 7: return EngineLoop(40, 9);
-    case 8: return EngineLoop(85, 10);
-    case 9: return EngineLoop(60, 11);
-    case 10: return EngineLoop(62.5, 12);
-    case 11: return EngineLoop(76, 13);
-    default: return EngineLoop(66, 14);
+        case 0:
+            return NoiseLoop(1, 3200, 1.2, 0);
+        case 1:
+            return SquealLoop(2600, 2);
+        case 2:
+            return SquealLoop(2000, 3);
+        case 3:
+            return NoiseLoop(4, 0, 0, 500);
+        case 4:
+            return CrowdLoop();
+        case 5: {
+            Samples s = NoiseLoop(6, 0, 0, 350);
+            MixInto(s, NoiseLoop(7, 1800, 3.0, 0), R, 0, 0.6);
+            return s;
+        }
+        case 6:
+            return NoiseLoop(8, 220, 1.5, 0);
+        case 7:
+            return EngineLoop(40, 9);
+        case 8:
+            return EngineLoop(85, 10);
+        case 9:
+            return EngineLoop(60, 11);
+        case 10:
+            return EngineLoop(62.5, 12);
+        case 11:
+            return EngineLoop(76, 13);
+        default:
+            return EngineLoop(66, 14);
     }
 }
 

@@ -10,10 +10,14 @@ constexpr double kTau = 6.283185307179586;
 
 float Shape(Wave wave, double phase) {
     switch (wave) {
-    case Wave::kSine: return float(std::sin(kTau * phase));
-    case Wave::kTriangle: return float(4.0 * std::fabs(phase - 0.5) - 1.0);
-    case Wave::kSaw: return float(2.0 * phase - 1.0);
-    case Wave::kSquare: return phase < 0.5 ? 1.0f : -1.0f;
+        case Wave::kSine:
+            return float(std::sin(kTau * phase));
+        case Wave::kTriangle:
+            return float(4.0 * std::fabs(phase - 0.5) - 1.0);
+        case Wave::kSaw:
+            return float(2.0 * phase - 1.0);
+        case Wave::kSquare:
+            return phase < 0.5 ? 1.0f : -1.0f;
     }
     return 0.0f;
 }
@@ -27,7 +31,9 @@ float Noise::Next() {
     return float(state_ >> 8) / float(1 << 23) - 1.0f;
 }
 
-size_t Length(double seconds, int rate) { return size_t(std::lround(seconds * rate)); }
+size_t Length(double seconds, int rate) {
+    return size_t(std::lround(seconds * rate));
+}
 
 Samples Oscillator(Wave wave, double seconds, int rate, const std::function<double(double)>& hz) {
     Samples s(Length(seconds, rate));
@@ -95,7 +101,8 @@ void BandPass(Samples& s, int rate, const std::function<double(double)>& centre,
         const double alpha = std::sin(w) / (2.0 * q);
         const double a0 = 1.0 + alpha;
         const double x = s[i];
-        const double y = (alpha * x - alpha * x2 + 2.0 * std::cos(w) * y1 - (1.0 - alpha) * y2) / a0;
+        const double y =
+            (alpha * x - alpha * x2 + 2.0 * std::cos(w) * y1 - (1.0 - alpha) * y2) / a0;
         x2 = x1;
         x1 = x;
         y2 = y1;

@@ -10,13 +10,16 @@ void Put(Bytes& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-void PutTag(Bytes& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(Bytes& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
+}
 
 }  // namespace
 
 Bytes MakeWave(const synth::Samples& samples, int rate) {
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
     Bytes out;
+    out.reserve(44 + dataBytes);
     PutTag(out, "RIFF");
     Put(out, 36 + dataBytes, 4);
     PutTag(out, "WAVE");

@@ -23,8 +23,12 @@ CSoundSample* g_loopSamples[kLoopSoundCount] = {};
 LoopSoundState g_loopStates[kLoopSoundCount];
 int g_loopRoundRobin = 0;
 
-bool ValidRow(int row) { return row >= 0 && row < kLoopSoundCount; }
-bool ValidGroup(int group) { return group >= 0 && group < kLoopGroupCount; }
+bool ValidRow(int row) {
+    return row >= 0 && row < kLoopSoundCount;
+}
+bool ValidGroup(int group) {
+    return group >= 0 && group < kLoopGroupCount;
+}
 
 SoundBuffer* FirstBuffer(int row) {
     return g_loopSamples[row] ? g_loopSamples[row]->GetBuffer(0) : nullptr;
@@ -76,8 +80,8 @@ void DeleteLoopSamples() {
 
 int EvalSoundCurve(int row, int which, int x) {
     if (!ValidRow(row)) return 0;
-    const CurvePoint* p = which == kVolumeCurve ? g_loopSoundTable[row].volume
-                                                : g_loopSoundTable[row].pitch;
+    const CurvePoint* p =
+        which == kVolumeCurve ? g_loopSoundTable[row].volume : g_loopSoundTable[row].pitch;
     if (x <= p[0].x) return p[0].y;
     for (int k = 1; k < 4; ++k) {
         if (p[k].x < x) continue;

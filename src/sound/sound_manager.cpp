@@ -161,7 +161,8 @@ void ShutdownSound() {
     ReleaseSegments(g_bgmSegments, kBgmFileCount);
     DeleteLoopSamples();
     if (g_streamPlayer) {
-        for (const StreamedSoundFile& track : g_streamedSoundFiles) g_streamPlayer->Unload(track.file);
+        for (const StreamedSoundFile& track : g_streamedSoundFiles)
+            g_streamPlayer->Unload(track.file);
         g_streamPlayer->UnloadAll();
         delete g_streamPlayer;
         g_streamPlayer = nullptr;
@@ -214,8 +215,12 @@ void StopAllSound() {
     g_currentMusic = -1;
 }
 
-void MuteEffects() { g_effectsMuted = 1; }
-void UnmuteEffects() { g_effectsMuted = 0; }
+void MuteEffects() {
+    g_effectsMuted = 1;
+}
+void UnmuteEffects() {
+    g_effectsMuted = 0;
+}
 
 int GetCourseBgmChoice(int course) {
     // Courses 2..10 keep their choices in these option slots.
@@ -311,6 +316,12 @@ void GetBgmVolume(int* hundredthsDb) {
     if (hundredthsDb) *hundredthsDb = g_musicVolume;
 }
 
-void SetBgmLevel(int level) { g_bgmLevel = level; }
-void ResetBgmLevel() { g_bgmLevel = kDefaultBgmLevel; }
-void SetSoundCourse(int course) { g_soundCourse = course; }
+void SetBgmLevel(int level) {
+    g_bgmLevel = level;
+}
+void ResetBgmLevel() {
+    g_bgmLevel = kDefaultBgmLevel;
+}
+void SetSoundCourse(int course) {
+    g_soundCourse = course;
+}

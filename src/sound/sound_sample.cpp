@@ -31,7 +31,8 @@ SoundBuffer* CSoundSample::GetFreeBuffer() const {
     for (uint32_t i = 0; i < count_; ++i) {
         if (!buffers_[i]) continue;
         uint32_t status = 0;
-        if (buffers_[i]->GetStatus(&status) < 0 || !(status & kDsbStatusPlaying)) return buffers_[i];
+        if (buffers_[i]->GetStatus(&status) < 0 || !(status & kDsbStatusPlaying))
+            return buffers_[i];
     }
     return buffers_[uint32_t(GameRand()) % count_];
 }

@@ -1,5 +1,7 @@
 #include "sound/sound_tables.h"
 
+// clang-format off
+
 // Rows 45 and 47..51 share one member of the machine-transform sound, 52..54 another.
 const SoundEffectRow g_soundEffectTable[kEffectRowCount] = {
     {&kEffectBankMembers[0], "DECASION", 0},
@@ -151,6 +153,8 @@ const StreamedSoundFile g_streamedSoundFiles[kStreamedTrackCount] = {
     {"data/data859.dat", &kStreamedTrackKeys[1], 1},
     {"data/data864.dat", &kStreamedTrackKeys[2], 1},
 };
+
+// clang-format on
 
 namespace {
 const int kEngineLayers[] = {7, 8, 9, 10, 11, 12};

@@ -14,7 +14,6 @@ constexpr uint32_t kFmt = MakeFourCc('f', 'm', 't', ' ');
 constexpr uint32_t kData = MakeFourCc('d', 'a', 't', 'a');
 constexpr int kPcmFormatBytes = 16;
 
-
 }  // namespace
 
 CWaveReader::~CWaveReader() {

@@ -1,9 +1,9 @@
 // A sound-bank member of any shape: the WAVE reader and a sample made from it.
+#include "sound/wave_reader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "sound/wave_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CWaveReader reader;

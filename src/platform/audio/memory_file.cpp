@@ -28,7 +28,9 @@ MemoryFile* MmioOpenMemory(const void* image, size_t size) {
     return new MemoryFile(static_cast<const uint8_t*>(image), size);
 }
 
-void MmioClose(MemoryFile* file) { delete file; }
+void MmioClose(MemoryFile* file) {
+    delete file;
+}
 
 int32_t MmioDescend(MemoryFile* file, MmioChunk* chunk, const MmioChunk* parent, uint32_t flags) {
     if (!file || !chunk) return kMmioErrChunkNotFound;
@@ -49,8 +51,10 @@ int32_t MmioDescend(MemoryFile* file, MmioChunk* chunk, const MmioChunk* parent,
             found.formType = ReadWord(p + 8);
         }
         bool match = true;
-        if (flags & kMmioFindRiff) match = found.id == kRiff && found.formType == wantForm;
-        else if (flags & kMmioFindChunk) match = found.id == wantId;
+        if (flags & kMmioFindRiff)
+            match = found.id == kRiff && found.formType == wantForm;
+        else if (flags & kMmioFindChunk)
+            match = found.id == wantId;
         if (match) {
             file->position = found.dataOffset + (isForm ? 4 : 0);
             *chunk = found;

@@ -72,9 +72,13 @@ Mixer::Mixer(int rate, int channels) : rate_(rate), channels_(channels) {
     sourceBlock_.resize(kBlockFrames * 2);
 }
 
-void Mixer::AddVoice(Voice* voice) { voices_.push_back(voice); }
+void Mixer::AddVoice(Voice* voice) {
+    voices_.push_back(voice);
+}
 
-void Mixer::RemoveVoice(Voice* voice) { std::erase(voices_, voice); }
+void Mixer::RemoveVoice(Voice* voice) {
+    std::erase(voices_, voice);
+}
 
 void Mixer::AddSource(MixSource* source, const MixGroup* group) {
     sources_.push_back({source, group, false});
@@ -84,9 +88,13 @@ void Mixer::RemoveSource(MixSource* source) {
     std::erase_if(sources_, [source](const SourceEntry& e) { return e.source == source; });
 }
 
-void Mixer::AddGroup(MixGroup* group) { groups_.push_back(group); }
+void Mixer::AddGroup(MixGroup* group) {
+    groups_.push_back(group);
+}
 
-void Mixer::RemoveGroup(MixGroup* group) { std::erase(groups_, group); }
+void Mixer::RemoveGroup(MixGroup* group) {
+    std::erase(groups_, group);
+}
 
 void Mixer::SetOutput(int rate, int channels) {
     rate_ = rate;

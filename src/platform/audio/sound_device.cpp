@@ -32,7 +32,9 @@ SoundBuffer::~SoundBuffer() {
     mixer_->RemoveVoice(&voice_);
 }
 
-void SoundBuffer::Release() { delete this; }
+void SoundBuffer::Release() {
+    delete this;
+}
 
 int32_t SoundBuffer::Play(uint32_t, uint32_t flags) {
     if (!voice_.data) return kSOk;
@@ -67,7 +69,9 @@ int32_t SoundBuffer::GetCurrentPosition(uint32_t* playBytes) const {
 int32_t SoundBuffer::GetStatus(uint32_t* status) const {
     if (!status) return kEInvalidArg;
     Guard lock(mixer_->Lock());
-    *status = voice_.playing ? uint32_t(kDsbStatusPlaying) | (voice_.looping ? uint32_t(kDsbStatusLooping) : 0u) : 0u;
+    *status = voice_.playing ? uint32_t(kDsbStatusPlaying) |
+                                   (voice_.looping ? uint32_t(kDsbStatusLooping) : 0u)
+                             : 0u;
     return kSOk;
 }
 
@@ -147,7 +151,9 @@ int32_t SoundBuffer::Unlock(void* part1, uint32_t, void*, uint32_t) {
     return kSOk;
 }
 
-int32_t SoundBuffer::Restore() { return kSOk; }
+int32_t SoundBuffer::Restore() {
+    return kSOk;
+}
 
 int32_t SoundBuffer::SetFormat(const WaveFormat& format) {
     if (!device_) return kEInvalidArg;
@@ -170,7 +176,9 @@ SoundDevice::~SoundDevice() {
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int32_t SoundDevice::SetCooperativeLevel(WindowHandle, uint32_t) { return kSOk; }
+int32_t SoundDevice::SetCooperativeLevel(WindowHandle, uint32_t) {
+    return kSOk;
+}
 
 int32_t SoundDevice::CreateSoundBuffer(const SoundBufferDesc& desc, SoundBuffer** out) {
     if (!out) return kEInvalidArg;
@@ -236,9 +244,13 @@ void SoundDevice::CloseOutput() {
     output_ = 0;
 }
 
-void SoundDevice::Release() { delete this; }
+void SoundDevice::Release() {
+    delete this;
+}
 
-void SoundDevice::RenderOffline(int16_t* out, size_t frames) { mixer_->Render(out, frames); }
+void SoundDevice::RenderOffline(int16_t* out, size_t frames) {
+    mixer_->Render(out, frames);
+}
 
 int32_t CreateSoundDevice(SoundDevice** out) {
     if (!out) return kEInvalidArg;
@@ -253,6 +265,8 @@ int32_t CreateSoundDevice(SoundDevice** out) {
     return kSOk;
 }
 
-SoundDevice* CreateOfflineSoundDevice() { return new SoundDevice; }
+SoundDevice* CreateOfflineSoundDevice() {
+    return new SoundDevice;
+}
 
 }  // namespace platform

@@ -30,7 +30,9 @@ void MusicAudioPath::Release() {
 
 MusicPerformance::MusicPerformance() : midi_(std::make_unique<music_detail::MidiSynth>()) {}
 
-MusicPerformance::~MusicPerformance() { CloseDown(); }
+MusicPerformance::~MusicPerformance() {
+    CloseDown();
+}
 
 int32_t MusicPerformance::InitAudio(SoundDevice* device, uint32_t defaultPathType,
                                     uint32_t channels, uint32_t) {
@@ -84,7 +86,9 @@ void MusicPerformance::DetachPath(MusicAudioPath* path) {
     if (defaultPath_ == path) defaultPath_ = nullptr;
 }
 
-bool MusicPerformance::LoadSoundFont() { return mixer_ && midi_->Ready(mixer_->Rate()); }
+bool MusicPerformance::LoadSoundFont() {
+    return mixer_ && midi_->Ready(mixer_->Rate());
+}
 
 int32_t MusicPerformance::PlaySegmentEx(MusicSegment* segment, uint32_t flags, int64_t,
                                         MusicAudioPath* path) {
@@ -126,8 +130,8 @@ int32_t MusicPerformance::PlaySegmentEx(MusicSegment* segment, uint32_t flags, i
         mixer_->AddVoice(&voice);
     } else {
         if (kind == MusicSegment::Kind::kMidi)
-            instance->source = std::make_unique<music_detail::MidiSource>(*midi_, *segment->Bytes(),
-                                                                          repeats);
+            instance->source =
+                std::make_unique<music_detail::MidiSource>(*midi_, *segment->Bytes(), repeats);
         mixer_->AddSource(instance->source.get(), &path->group_);
     }
     segment->AddRef();

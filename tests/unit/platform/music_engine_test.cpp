@@ -20,10 +20,12 @@ protected:
     void SetUp() override {
         device_ = CreateOfflineSoundDevice();
         ASSERT_EQ(CreateMusicPerformance(&performance_), kSOk);
-        ASSERT_EQ(performance_->InitAudio(device_, kMusicAudioPathDynamicStereo, 32, kMusicAudioAll),
-                  kSOk);
-        ASSERT_EQ(performance_->CreateStandardAudioPath(kMusicAudioPathDynamicStereo, 2, true, &path_),
-                  kSOk);
+        ASSERT_EQ(
+            performance_->InitAudio(device_, kMusicAudioPathDynamicStereo, 32, kMusicAudioAll),
+            kSOk);
+        ASSERT_EQ(
+            performance_->CreateStandardAudioPath(kMusicAudioPathDynamicStereo, 2, true, &path_),
+            kSOk);
         CreateMusicLoader(&loader_);
     }
     void TearDown() override {
@@ -66,11 +68,12 @@ double Rms(const std::vector<int16_t>& s) {
 }
 
 Bytes MidiNote() {
-    Bytes track = {0x00, 0xC0, 0x00,                     // piano
-                   0x00, 0x90, 60, 110,                  // note on
-                   0x83, 0x60, 0x80, 60, 0,              // off after 480 ticks
+    Bytes track = {0x00, 0xC0, 0x00,          // piano
+                   0x00, 0x90, 60,   110,     // note on
+                   0x83, 0x60, 0x80, 60,  0,  // off after 480 ticks
                    0x00, 0xFF, 0x2F, 0x00};
-    Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0};
+    Bytes file = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                  1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0};
     file.push_back(uint8_t(track.size()));
     file.insert(file.end(), track.begin(), track.end());
     return file;
@@ -105,7 +108,8 @@ Bytes OggSine() {
     flush(true);
     const int frames = 44100;
     float** buffer = vorbis_analysis_buffer(&dsp, frames);
-    for (int i = 0; i < frames; ++i) buffer[0][i] = 0.5f * std::sin(6.2831853f * 441.0f * i / 44100.0f);
+    for (int i = 0; i < frames; ++i)
+        buffer[0][i] = 0.5f * std::sin(6.2831853f * 441.0f * i / 44100.0f);
     vorbis_analysis_wrote(&dsp, frames);
     vorbis_analysis_wrote(&dsp, 0);
     ogg_packet packet;
@@ -208,19 +212,21 @@ TEST_F(MusicEngineTest, OggSegmentsDecodeAsTheyPlay) {
 TEST_F(MusicEngineTest, LoaderRefusesWhatItCannotPlay) {
     Bytes badOgg = OggSine();
     badOgg.resize(60);
-    Bytes stereo8 = sound_test::Riff("WAVE", sound_test::Join({sound_test::Chunk(
-                                                                   "fmt ", sound_test::FormatBody(1, 2, 22050, 8)),
-                                                               sound_test::Chunk("data", Bytes(8, 0x80))}));
-    const Bytes cases[] = {Bytes{'X', 'X', 'X', 'X', 0, 0}, Bytes{'M', 'T', 'h', 'd'}, badOgg,
-                           sound_test::Riff("WAVE", sound_test::Chunk("data", Bytes(8, 0))),
-                           sound_test::Riff("WAVE", sound_test::Chunk(
-                                                        "fmt ", sound_test::FormatBody(3, 1, 22050, 32)))};
+    Bytes stereo8 = sound_test::Riff(
+        "WAVE", sound_test::Join({sound_test::Chunk("fmt ", sound_test::FormatBody(1, 2, 22050, 8)),
+                                  sound_test::Chunk("data", Bytes(8, 0x80))}));
+    const Bytes cases[] = {
+        Bytes{'X', 'X', 'X', 'X', 0, 0}, Bytes{'M', 'T', 'h', 'd'}, badOgg,
+        sound_test::Riff("WAVE", sound_test::Chunk("data", Bytes(8, 0))),
+        sound_test::Riff("WAVE",
+                         sound_test::Chunk("fmt ", sound_test::FormatBody(3, 1, 22050, 32)))};
     for (const Bytes& image : cases) {
         MusicSegment* segment = nullptr;
         EXPECT_EQ(loader_->GetSegmentFromMemory(image.data(), image.size(), &segment), kEFail);
         EXPECT_EQ(segment, nullptr);
     }
     Segment(stereo8);
-    EXPECT_EQ(loader_->LoadSegmentFromFile("/nonexistent/BGM01.wav", &segments_.emplace_back()), kEFail);
+    EXPECT_EQ(loader_->LoadSegmentFromFile("/nonexistent/BGM01.wav", &segments_.emplace_back()),
+              kEFail);
     segments_.pop_back();
 }

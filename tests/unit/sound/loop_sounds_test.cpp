@@ -7,10 +7,11 @@
 TEST(LoopSoundCurves, PassThroughEveryPointOfTheirTables) {
     for (int row = 0; row < kLoopSoundCount; ++row) {
         for (int which : {kVolumeCurve, kPitchCurve}) {
-            const CurvePoint* p = which == kVolumeCurve ? g_loopSoundTable[row].volume
-                                                        : g_loopSoundTable[row].pitch;
+            const CurvePoint* p =
+                which == kVolumeCurve ? g_loopSoundTable[row].volume : g_loopSoundTable[row].pitch;
             for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(EvalSoundCurve(row, which, p[k].x), p[k].y) << row << " " << which << " " << k;
+                EXPECT_EQ(EvalSoundCurve(row, which, p[k].x), p[k].y)
+                    << row << " " << which << " " << k;
             EXPECT_EQ(EvalSoundCurve(row, which, p[0].x - 50), p[0].y) << "below the first x";
             EXPECT_EQ(EvalSoundCurve(row, which, 500), p[3].y) << "above the last x";
         }
@@ -32,7 +33,8 @@ TEST(LoopSoundCurves, InterpolateAndTurnIntoVolumeAndFrequency) {
     }
     EXPECT_EQ(LoopVolumeAt(4, 127), -799);
     EXPECT_EQ(LoopVolumeAt(4, 1), -5940);
-    for (int row = 0; row <= 6; ++row) EXPECT_EQ(LoopVolumeAt(row, 0), -10000) << "level 0 is silence";
+    for (int row = 0; row <= 6; ++row)
+        EXPECT_EQ(LoopVolumeAt(row, 0), -10000) << "level 0 is silence";
     EXPECT_EQ(LoopFrequencyAt(8, 0), 5050);
     EXPECT_EQ(LoopFrequencyAt(4, 127), 22050);
     EXPECT_EQ(LoopFrequencyAt(5, 64), 18050);

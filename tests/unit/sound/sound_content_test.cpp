@@ -85,7 +85,9 @@ TEST(SoundContent, LoopsAreAuthoredAtTheBaseRateAndWrapWithoutAClick) {
         EXPECT_GT(PeakDb(member.samples), -1.5) << row;
         const std::vector<int16_t>& s = member.samples;
         int largestStep = 0;
-        for (size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
-        EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << row << ": the wrap is no bigger a step than any inside";
+        for (size_t i = 1; i < s.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+        EXPECT_LE(std::abs(s.front() - s.back()), largestStep)
+            << row << ": the wrap is no bigger a step than any inside";
     }
 }

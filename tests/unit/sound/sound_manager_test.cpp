@@ -5,9 +5,9 @@
 #include "sound/bgm_files.h"
 
 TEST(BgmFiles, OnlyBgmNumberDotAnythingMatchesInAnyCaseInByteOrder) {
-    const std::vector<std::string> folder = {"bgm01.wav", "BGM01.MID", "BGM1.wav",   "BGM010.ogg",
-                                             "xBGM01.wav", "BGM01",    "BGM02.ogg",  "BgM20.",
-                                             "BGM21.wav", "save.dat"};
+    const std::vector<std::string> folder = {"bgm01.wav",  "BGM01.MID", "BGM1.wav",  "BGM010.ogg",
+                                             "xBGM01.wav", "BGM01",     "BGM02.ogg", "BgM20.",
+                                             "BGM21.wav",  "save.dat"};
     const struct {
         int number;
         std::vector<std::string> expected;

@@ -1,11 +1,10 @@
-#include "sound/sound_device.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
 #include "game_random.h"
+#include "sound/sound_device.h"
 #include "unit/sound/wave_images.h"
 
 using namespace platform;
@@ -40,7 +39,8 @@ TEST_F(SoundSampleTest, CreationChecksItsArguments) {
 
 TEST_F(SoundSampleTest, PlaysOnFreeBuffersThenOnARandomOne) {
     CSoundSample* sample = nullptr;
-    ASSERT_EQ(device_.CreateSample(&sample, long_.data(), long_.size(), kDsbCapsCtrlVolume, 3), kSOk);
+    ASSERT_EQ(device_.CreateSample(&sample, long_.data(), long_.size(), kDsbCapsCtrlVolume, 3),
+              kSOk);
     EXPECT_EQ(sample->GetBuffer(3), nullptr);
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(sample->GetFreeBuffer(), sample->GetBuffer(i));

@@ -61,7 +61,8 @@ inline Bytes Wave16(uint16_t channels, uint32_t rate, const std::vector<int16_t>
 inline std::vector<int16_t> Sine(double hz, uint32_t rate, size_t frames, double amplitude) {
     std::vector<int16_t> s(frames);
     for (size_t i = 0; i < frames; ++i)
-        s[i] = int16_t(std::lround(amplitude * 32767.0 * std::sin(6.283185307179586 * hz * double(i) / rate)));
+        s[i] = int16_t(
+            std::lround(amplitude * 32767.0 * std::sin(6.283185307179586 * hz * double(i) / rate)));
     return s;
 }
 

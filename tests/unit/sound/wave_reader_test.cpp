@@ -30,21 +30,22 @@ TEST(WaveReader, AcceptsGoodFilesAndRefusesMalformedOnes) {
     dataPastEnd[dataPastEnd.size() - kPcm.size() - 4] = 0x7F;  // the data chunk claims 127 bytes
     const WaveCase cases[] = {
         {"plain PCM", Riff("WAVE", Join({kFmt, Chunk("data", kPcm)})), platform::kSOk},
-        {"chunks before and between", Riff("WAVE", Join({Chunk("LIST", Bytes(5, 1)), kFmt,
-                                                          Chunk("fact", Bytes(4, 0)),
-                                                          Chunk("data", kPcm)})),
+        {"chunks before and between",
+         Riff("WAVE", Join({Chunk("LIST", Bytes(5, 1)), kFmt, Chunk("fact", Bytes(4, 0)),
+                            Chunk("data", kPcm)})),
          platform::kSOk},
-        {"non-PCM with extra bytes", Riff("WAVE", Join({Chunk("fmt ", extraFormat), Chunk("data", kPcm)})),
-         platform::kSOk},
-        {"format shorter than 16", Riff("WAVE", Join({Chunk("fmt ", shortFormat), Chunk("data", kPcm)})),
-         platform::kEFail},
+        {"non-PCM with extra bytes",
+         Riff("WAVE", Join({Chunk("fmt ", extraFormat), Chunk("data", kPcm)})), platform::kSOk},
+        {"format shorter than 16",
+         Riff("WAVE", Join({Chunk("fmt ", shortFormat), Chunk("data", kPcm)})), platform::kEFail},
         {"not RIFF", Chunk("RIFX", Join({Bytes{'W', 'A', 'V', 'E'}, kFmt, Chunk("data", kPcm)})),
          platform::kEFail},
         {"not WAVE", Riff("AVI ", Join({kFmt, Chunk("data", kPcm)})), platform::kEFail},
         {"no data chunk", Riff("WAVE", kFmt), platform::kEFail},
         {"no format chunk", Riff("WAVE", Chunk("data", kPcm)), platform::kEFail},
         {"data past the end", dataPastEnd, platform::kEFail},
-        {"RIFF size past the end", Join({Bytes{'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F}, Bytes{'W', 'A', 'V', 'E'}}),
+        {"RIFF size past the end",
+         Join({Bytes{'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F}, Bytes{'W', 'A', 'V', 'E'}}),
          platform::kEFail},
         {"only a tag", Bytes{'R', 'I', 'F', 'F'}, platform::kEFail},
     };
@@ -52,7 +53,9 @@ TEST(WaveReader, AcceptsGoodFilesAndRefusesMalformedOnes) {
         CWaveReader reader;
         EXPECT_EQ(reader.Open(c.image.data(), c.image.size(), CWaveReader::kModeRead), c.result)
             << c.name;
-        if (c.result == platform::kSOk) EXPECT_EQ(reader.DataSize(), kPcm.size()) << c.name;
+        if (c.result == platform::kSOk) {
+            EXPECT_EQ(reader.DataSize(), kPcm.size()) << c.name;
+        }
     }
     CWaveReader reader;
     EXPECT_EQ(reader.Open(nullptr, 10, CWaveReader::kModeRead), platform::kEInvalidArg);
