@@ -266,9 +266,11 @@ void PlayMusic(int id, int fadeMs, int startOffset) {
             g_currentMusic = kCourseMusicId;
             return;
         }
-        id = g_soundCourse + kCourseTrack;
+        id = kCourseTrack;
     }
-    if (id == g_soundCourse + kCourseTrack) id = kCourseTrack;
+    // The course's own music is always the course track; a course from a replay may be any
+    // number, so the sum is taken wide.
+    if (int64_t(id) == int64_t(g_soundCourse) + kCourseTrack) id = kCourseTrack;
     if (id < 0 || id >= kSoundIdCount) {
         g_currentMusic = -1;
         return;
