@@ -1,13 +1,32 @@
-// The sound manager (stand-in: silent).
+// The one module the game calls for sound: effects and music by id, the course's background
+// music, the race's loop sounds and the music volume.
 #pragma once
 
-#include "platform/window/window.h"
+#include <cstdint>
 
-// Negative when the sound data cannot be loaded.
+#include "platform/window/window.h"
+#include "sound/loop_sounds.h"
+
+constexpr int kCourseMusicId = 10000;
+
+// 0, or negative when the sound data cannot be loaded.
 int InitSound(platform::WindowHandle window);
-void UpdateSoundFrame();
-void StopLoopSounds();
-void StopAllSound();
 void ShutdownSound();
-void ResetBgmLevel();
+void UpdateSoundFrame();
+
+void PlayEffect(int id);
+void StopEffect(int id);
+void StopAllSound();
+void MuteEffects();
+void UnmuteEffects();
+
+void PlayMusic(int id, int fadeMs, int startOffset);
+void StopMusic();
+void FadeOutMusic(int ms);
+void SetBgmVolume(int level);
+void GetBgmVolume(int* hundredthsDb);
 void SetBgmLevel(int level);
+void ResetBgmLevel();
+void SetSoundCourse(int course);
+// 0 DEFAULT, 1 RANDOM, n >= 2 the BGM file n - 1.
+int GetCourseBgmChoice(int course);

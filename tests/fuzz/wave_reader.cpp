@@ -1,0 +1,16 @@
+// A sound-bank member of any shape: the WAVE reader and a sample made from it.
+#include "sound/wave_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CWaveReader reader;
+    if (reader.Open(data, size, CWaveReader::kModeRead) < 0) return 0;
+    std::vector<uint8_t> out(reader.DataSize() < 65536 ? reader.DataSize() : 65536);
+    uint32_t read = 0;
+    if (!out.empty()) reader.Read(out.data(), uint32_t(out.size()), &read);
+    reader.Rewind();
+    return 0;
+}

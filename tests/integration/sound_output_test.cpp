@@ -1,0 +1,106 @@
+// The real program, started with SDL's disk audio driver, plays an effect from its sound bank
+// into the written audio, sample for sample.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "archive_scramble.h"
+#include "sound/sound_directory.h"
+#include "sound/wave_reader.h"
+#include "support/x11_window.h"
+#include "support/xvfb.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int kCursorBeep = 33;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<int16_t> EffectSamples(int id) {
+    std::string bank = ReadFile(GameDataDir() + "/data820.dat");
+    EXPECT_TRUE(DescrambleBuffer(kEffectBankKey, bank));
+    const SoundMember& member = kEffectBankMembers[id];
+    CWaveReader reader;
+    EXPECT_EQ(reader.Open(bank.data() + member.offset, member.size, CWaveReader::kModeRead), 0);
+    std::vector<int16_t> samples(reader.DataSize() / 2);
+    uint32_t read = 0;
+    reader.Read(reinterpret_cast<uint8_t*>(samples.data()), reader.DataSize(), &read);
+    EXPECT_EQ(reader.Format()->samplesPerSec, 44100u) << "played at the output rate, unresampled";
+    return samples;
+}
+
+}  // namespace
+
+TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
+    XvfbServer server(640, 480, false);
+    ASSERT_TRUE(server.Started());
+    TempDir work;
+    const std::string audio = work.Path() + "/audio.raw";
+    GameProcess game(work.Path(), {{"DISPLAY", server.Display()},
+                                   {"SDL_AUDIODRIVER", "disk"},
+                                   {"SDL_DISKAUDIOFILE", audio},
+                                   {"VLMR_TEST_PLAY_SOUND", std::to_string(kCursorBeep)},
+                                   {"VLMR_TEST_MESSAGE_LOG", work.Path() + "/messages.txt"}});
+    // Two seconds of stereo 16-bit output, written in real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::error_code ec;
+    while (std::filesystem::file_size(audio, ec) < 2 * 44100 * 4 || ec) {
+        ASSERT_TRUE(game.Running()) << ReadFile(work.Path() + "/messages.txt");
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    game.Signal(SIGTERM);
+    ASSERT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));
+
+    const std::string raw = ReadFile(audio);
+    std::vector<int16_t> out(raw.size() / 2);
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    const std::vector<int16_t> beep = EffectSamples(kCursorBeep);
+    ASSERT_FALSE(beep.empty());
+
+    size_t firstSound = 0;
+    while (firstSound < out.size() && out[firstSound] == 0) ++firstSound;
+    size_t firstBeep = 0;
+    while (firstBeep < beep.size() && beep[firstBeep] == 0) ++firstBeep;
+    ASSERT_LT(firstSound, out.size()) << "nothing was heard";
+    const size_t start = firstSound / 2 - firstBeep;
+    ASSERT_LE((start + beep.size()) * 2, out.size());
+    for (size_t i = 0; i < beep.size(); ++i) {
+        ASSERT_NEAR(out[2 * (start + i)], beep[i], 1) << "left, frame " << i;
+        ASSERT_NEAR(out[2 * (start + i) + 1], beep[i], 1) << "right, frame " << i;
+    }
+    for (size_t i = 2 * (start + beep.size()); i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0) << "only the one effect plays, once";
+}
+
+TEST(SoundOutput, WithoutAnyAudioDeviceTheGameRunsSilently) {
+    XvfbServer server(640, 480, false);
+    ASSERT_TRUE(server.Started());
+    TempDir work;
+    const std::string messages = work.Path() + "/messages.txt";
+    GameProcess game(work.Path(), {{"DISPLAY", server.Display()},
+                                   {"SDL_AUDIODRIVER", "no-such-driver"},
+                                   {"VLMR_TEST_PLAY_SOUND", std::to_string(kCursorBeep)},
+                                   {"VLMR_TEST_MESSAGE_LOG", messages}});
+    XConnection x(server.Display());
+    ASSERT_TRUE(x.Open());
+    ASSERT_TRUE(x.WaitForWindow("Velmorant Ver 2.10QX-A", std::chrono::seconds(30)))
+        << ReadFile(messages);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(game.Running());
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));
+    EXPECT_EQ(ReadFile(messages), "") << "no message box";
+}
