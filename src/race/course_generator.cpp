@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "race/course_bands.h"
+#include "race/course_queries.h"
 
 namespace {
 
@@ -338,6 +339,25 @@ std::vector<GeneratedFaceSet> Bucket(const std::vector<GroundFace>& faces) {
     return sets;
 }
 
+// Route heights from the road faces themselves, which run in chords between the rows.
+bool PlaceRouteOnRoad(GeneratedCourse& course, std::string& error) {
+    std::vector<GroundFaceSet> sets;
+    for (const GeneratedFaceSet& set : course.mainSets)
+        sets.push_back({static_cast<uint32_t>(set.faces.size()), set.faces.data(),
+                        {set.minimum[0], set.minimum[1]}, {set.maximum[0], set.maximum[1]}});
+    for (RoutePoint& point : course.route) {
+        const float at[3] = {point.x, point.y, point.z};
+        float height, normal[3];
+        if (GetHeightInFaceSets(static_cast<uint32_t>(sets.size()), sets.data(), at, &height,
+                                normal) != kGroundFound) {
+            error = "a route point lies off the road";
+            return false;
+        }
+        point.y = height;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool GenerateCourse(const CourseDescription& description, GeneratedCourse& course,
@@ -372,6 +392,7 @@ bool GenerateCourse(const CourseDescription& description, GeneratedCourse& cours
     });
     course.mainSets = Bucket(mainFaces);
     course.fallbackSets = Bucket(fallbackFaces);
+    if (!PlaceRouteOnRoad(course, error)) return false;
 
     GeneratedWall left{{}, 1.0f}, right{{}, -1.0f};
     for (const CourseRow& row : course.rows) {

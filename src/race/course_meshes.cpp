@@ -36,26 +36,28 @@ uint32_t Bake(const CourseColour& base, const CourseLook& look, const Point& nor
     return colour;
 }
 
-// Adds a quad as two triangles; the corners run so that the quad faces its front side.
+// Adds a quad as two triangles, each with its own normal and colour; the corners run so
+// that the quad faces its front side.
 void AddQuad(CourseMesh& mesh, const Point* const corners[4], const float uv[4][2],
              const CourseColour& base, const CourseLook& look) {
-    const Point normal =
-        Normalised(Cross(Sub(*corners[1], *corners[0]), Sub(*corners[2], *corners[0])));
-    const uint32_t colour = Bake(base, look, normal);
-    const auto first = static_cast<uint32_t>(mesh.vertices.size());
-    for (int i = 0; i < 4; ++i) {
-        CourseMeshVertex v{};
-        for (int a = 0; a < 3; ++a) {
-            v.position[a] = (*corners[i])[a];
-            v.normal[a] = normal[a];
+    for (const auto& triangle : kBandTriangles) {
+        const Point& a = *corners[triangle[0]];
+        const Point normal =
+            Normalised(Cross(Sub(*corners[triangle[1]], a), Sub(*corners[triangle[2]], a)));
+        const uint32_t colour = Bake(base, look, normal);
+        for (int corner : triangle) {
+            CourseMeshVertex v{};
+            for (int i = 0; i < 3; ++i) {
+                v.position[i] = (*corners[corner])[i];
+                v.normal[i] = normal[i];
+            }
+            v.colour = colour;
+            v.uv[0] = uv[corner][0];
+            v.uv[1] = uv[corner][1];
+            mesh.indices.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+            mesh.vertices.push_back(v);
         }
-        v.colour = colour;
-        v.uv[0] = uv[i][0];
-        v.uv[1] = uv[i][1];
-        mesh.vertices.push_back(v);
     }
-    for (const auto& triangle : kBandTriangles)
-        for (int corner : triangle) mesh.indices.push_back(first + static_cast<uint32_t>(corner));
 }
 
 // A vertical face standing on a wall line from one row to the next, facing the road.

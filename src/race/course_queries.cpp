@@ -41,16 +41,6 @@ void RotateAboutVertical(float angle, float& x, float& z) {
     z = rz;
 }
 
-const CourseCollisionRow* RowOf(int course) {
-    return course >= 0 && course < kCourseCount ? &g_courseCollision[course] : nullptr;
-}
-
-// A course number outside the table has no ground at all.
-int32_t NoCourseGround(float* height) {
-    *height = kGroundHeightNone;
-    return kGroundNoFace;
-}
-
 }  // namespace
 
 bool PointInPolygonXZ(const float point[3], uint16_t vertexCount, const float (*vertices)[2]) {
@@ -89,19 +79,6 @@ int32_t GetHeightInFaceSets(uint32_t setCount, const GroundFaceSet* sets, const 
         if (status == kGroundFound) break;
     }
     return status;
-}
-
-int32_t GetGroundHeight(int course, const float point[3], float* height, float normal[3]) {
-    const CourseCollisionRow* row = RowOf(course);
-    if (!row) return NoCourseGround(height);
-    return GetHeightInFaceSets(row->mainSetCount, row->mainSets, point, height, normal);
-}
-
-int32_t GetFallbackGroundHeight(int course, const float point[3], float* height,
-                                float normal[3]) {
-    const CourseCollisionRow* row = RowOf(course);
-    if (!row) return NoCourseGround(height);
-    return GetHeightInFaceSets(row->fallbackSetCount, row->fallbackSets, point, height, normal);
 }
 
 bool IntersectSegments2D(const float a[2], const float b[2], const float c[2], const float d[2],
@@ -160,12 +137,6 @@ bool HitWallSets(uint32_t setCount, const WallSet* sets, const float a[2], const
         return true;
     }
     return false;
-}
-
-bool HitWall(int course, const float a[2], const float b[2], float crossing[2],
-             float direction[2]) {
-    const CourseCollisionRow* row = RowOf(course);
-    return row && HitWallSets(row->wallSetCount, row->wallSets, a, b, crossing, direction);
 }
 
 bool SegmentCrossesQuad(const float a[2], const float b[2], const float quad[4][2],
