@@ -2,6 +2,7 @@
 // for eight cars (8 ground and 4 wall queries each) against the 16 ms step.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -76,11 +77,12 @@ void BM_HitWall(benchmark::State& state) {
 BENCHMARK(BM_HitWall);
 
 // One fixed step: eight cars, each 8 ground queries (main then fallback when off the road)
-// and 4 wall queries; the share counter is the part of the 16 ms step they take.
+// and 4 wall queries; the counter is the part of the 16 ms step they take.
 void BM_EightCarStep(benchmark::State& state) {
     const int course = LargestCourse();
     const std::vector<Probe> probes = Probes(course);
     size_t next = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int car = 0; car < 8; ++car) {
             const Probe& probe = probes[(next + size_t(car) * 37) % probes.size()];
@@ -98,10 +100,10 @@ void BM_EightCarStep(benchmark::State& state) {
         }
         next = (next + 1) % probes.size();
     }
-    // Elapsed time over (iterations × 16 ms): the share of one step.
-    state.counters["step_share"] =
-        benchmark::Counter(double(state.iterations()) * 0.016,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["percent_of_16ms_step"] =
+        state.iterations() ? seconds / double(state.iterations()) / 0.016 * 100.0 : 0.0;
 }
 BENCHMARK(BM_EightCarStep);
 

@@ -26,7 +26,7 @@ constexpr CoursePiece kCourse0[] = {
     Arc(900, -40, 0),
     Arc(900, 80, 0),
     Arc(900, -40, 0),
-    Straight(2500, 0),
+    Straight(2500, 0, kPieceDark),
     Arc(1600, 90, 0, 6, kRouteKindBanked),
     Straight(2000, 0),
     Arc(1600, 90, 0, 6, kRouteKindBanked),
@@ -63,7 +63,7 @@ constexpr CoursePiece kCourse2[] = {
     Arc(500, 90, 0),
     Straight(1800, 0, kPieceCheckpoint),
     Arc(500, 90, 0),
-    Straight(4200, 0),
+    Straight(4200, 0, kPieceDark),
     Arc(500, -90, 0),
     Straight(1200, 0),
     Arc(500, 90, 0),
@@ -117,7 +117,7 @@ constexpr CoursePiece kCourse5[] = {
     Arc(700, -90, 0),
     Straight(1500, 0, kPieceCheckpoint),
     Arc(2200, 180, 0, 14, kRouteKindSteepBank),
-    Straight(6000, 0),
+    Straight(6000, 0, kPieceDark),
     Arc(900, -60, 0),
     Arc(900, 60, 0),
     Straight(6000, 0),
@@ -127,13 +127,13 @@ constexpr CoursePiece kCourse5[] = {
     Straight(5000, 0, 0, 254),
 };
 
-// Course 6: a harbour circuit with chicanes between the quays.
+// Course 6: a harbour circuit with chicanes over smooth quays.
 constexpr CoursePiece kCourse6[] = {
     Straight(500, 0),
     Arc(600, 90, 0),
     Straight(2000, 0, kPieceCloser),
-    Arc(500, -60, 0),
-    Arc(500, 60, 0),
+    Arc(500, -60, 0, 0, kRouteKindNoRumble),
+    Arc(500, 60, 0, 0, kRouteKindNoRumble),
     Straight(1500, 0, kPieceCheckpoint),
     Arc(700, 90, 0),
     Straight(3000, 0),
@@ -153,7 +153,7 @@ constexpr CoursePiece kCourse6[] = {
 constexpr CoursePiece kCourse7[] = {
     Straight(1500, 0),
     Arc(1500, 120, 40),
-    Straight(2000, 80, kPieceCloser),
+    Straight(2000, 80, kPieceCloser | kPieceDark),
     Arc(1000, -60, 100),
     Arc(1200, 120, 120),
     Straight(4800, 100, kPieceCheckpoint),
@@ -177,7 +177,7 @@ constexpr CoursePiece kCourse8[] = {
     Arc(700, -90, 0),
     Straight(1500, 0),
     Arc(900, 90, 0),
-    Straight(4000, 0),
+    Straight(4000, 0, kPieceDark),
     Arc(600, 45, 0),
     Arc(600, -45, 0),
     Straight(2500, 0),
@@ -209,13 +209,13 @@ constexpr CoursePiece kCourse9[] = {
     Straight(5000, 0),
 };
 
-// Course 10: an industrial circuit over a rise, with an S-bend and a long return.
+// Course 10: an industrial circuit up through a foundry hall, an S-bend and a long return.
 constexpr CoursePiece kCourse10[] = {
     Straight(1500, 0),
     Arc(800, 90, 0),
     Straight(2000, 60, kPieceCloser),
     Arc(800, 90, 120),
-    Straight(1500, 160),
+    Straight(1500, 160, kPieceDark),
     Arc(600, -90, 160),
     Arc(600, 90, 140),
     Straight(4000, 40, 0, 61),

@@ -14,6 +14,16 @@ constexpr uint32_t kWall = 0xF0F0F0;
 constexpr uint32_t kRoute = 0xF0D040;
 constexpr uint32_t kStart = 0xFF3030;
 constexpr uint32_t kCheckpoint = 0x40A0FF;
+constexpr uint32_t kDark = 0xD040F0;
+constexpr uint32_t kBanked = 0xFF9020;
+constexpr uint32_t kSurface = 0x40F0E0;
+
+uint32_t RouteColour(float kind) {
+    if (kind == kRouteKindDark) return kDark;
+    if (kind == kRouteKindBanked || kind == kRouteKindSteepBank) return kBanked;
+    if (kind == kRouteKindNoSqueal || kind == kRouteKindNoRumble) return kSurface;
+    return kRoute;
+}
 
 struct Frame {
     float minimumX, maximumZ, scale;
@@ -102,7 +112,7 @@ testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int wi
         else if (p.w == kRouteKindCheckpoint)
             Dot(frame, p.x, p.z, 5, kCheckpoint);
         else
-            Dot(frame, p.x, p.z, 1, kRoute);
+            Dot(frame, p.x, p.z, 2, RouteColour(p.w));
     }
     return shot;
 }
