@@ -56,7 +56,13 @@ TEST_P(CourseMeshes, CompiledTablesAreTheGeneratedOnes) {
 }
 
 TEST_P(CourseMeshes, GroundMeshesLieOnTheCollisionFaces) {
-    for (const auto& [name, main] : {std::pair{"ROAD", true}, {"KERB", true}, {"RUNOFF", false}}) {
+    const struct {
+        const char* name;
+        bool main;
+    } grounds[] = {{"ROAD", true}, {"KERB", true}, {"RUNOFF", false}};
+    for (const auto& ground : grounds) {
+        const std::string name = ground.name;
+        const bool main = ground.main;
         ASSERT_TRUE(meshes_.count(name)) << name;
         EXPECT_FALSE(meshes_.at(name).texture.empty());
         ForEachTriangle(name, [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
@@ -77,7 +83,8 @@ TEST_P(CourseMeshes, GroundMeshesLieOnTheCollisionFaces) {
 
 TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoad) {
     const float runOff = GetCourseDescription(GetParam()).runOff;
-    for (const auto& [name, mesh] : meshes_) {
+    for (const auto& entry : meshes_) {
+        const std::string& name = entry.first;
         ForEachTriangle(name, [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
                                   const CourseMeshVertex& c) {
             const float e1[3] = {b.position[0] - a.position[0], b.position[1] - a.position[1],
