@@ -14,7 +14,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kKerbWidth = 12;
 constexpr double kCoverageBeyondWall = 60;
-constexpr double kBucketSize = 1500;
+constexpr double kBucketSize = 1000;
 constexpr double kStraightSpacing = 180;
 constexpr double kMaximumSpacing = 180;
 constexpr double kMinimumSpacing = 100;
