@@ -64,6 +64,10 @@ public:
         const CoursePiece& first = description.pieces[0];
         if (last.turnDegrees != 0 || first.turnDegrees != 0)
             return Fail(error, "the start must lie on straights");
+        if (std::fabs(description.startHeading) != 1.0f)
+            return Fail(error, "the start approach must run along x");
+        if (description.pieces[count - 2].endHeight != last.endHeight)
+            return Fail(error, "the start approach must be flat");
         std::vector<double> lengths(count);
         double turns = 0;
         int closer = -1;
@@ -73,6 +77,7 @@ public:
             lengths[i] = piece.turnDegrees == 0
                              ? piece.length
                              : piece.radius * std::fabs(piece.turnDegrees) * kPi / 180.0;
+            if (!(lengths[i] > 0)) return Fail(error, "a piece without length");
             if (piece.flags & kPieceCloser) closer = static_cast<int>(i);
         }
         if (std::fabs(std::fabs(turns) - 360.0) > 1e-6) return Fail(error, "turns do not add to 360");

@@ -122,21 +122,54 @@ TEST(CourseMeshes, CoveredStretchesGetARoof) {
 
 INSTANTIATE_TEST_SUITE_P(GeneratedCourses, CourseMeshes, testing::Range(0, kGeneratedCourseCount));
 
-TEST(CourseGenerator, RefusesDescriptionsThatCannotClose) {
-    const CoursePiece notClosing[] = {
+TEST(CourseGenerator, RefusesDescriptionsThatCannotMakeAValidLoop) {
+    const CoursePiece open[] = {
         {3000, 0, 0, 0, 0, 0, 0, 0},
         {0, 1000, 90, 0, 0, 0, 0, 0},
         {2000, 0, 0, 0, 0, 0, kPieceCloser, 0},
         {0, 1000, 180, 0, 0, 0, 0, 0},
         {4000, 0, 0, 0, 0, 0, 0, 0},
     };
-    CourseDescription description = GetCourseDescription(0);
-    description.pieces = notClosing;
-    description.pieceCount = 5;
-    GeneratedCourse course;
-    std::string error;
-    EXPECT_FALSE(GenerateCourse(description, course, error));
-    EXPECT_NE(error.find("360"), std::string::npos) << error;
+    const CoursePiece closable[] = {
+        {3000, 0, 0, 0, 0, 0, 0, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {2000, 0, 0, 0, 0, 0, kPieceCloser, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {7000, 0, 0, 0, 0, 0, 0, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {2000, 0, 0, 0, 0, 0, 0, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {4000, 0, 0, 0, 0, 0, 0, 0},
+    };
+    CoursePiece sloped[std::size(closable)], empty[std::size(closable)];
+    std::copy(std::begin(closable), std::end(closable), sloped);
+    std::copy(std::begin(closable), std::end(closable), empty);
+    sloped[7].endHeight = 50;  // the approach would climb into the start line
+    empty[2].length = 0;
+    struct Case {
+        const CoursePiece* pieces;
+        uint32_t count;
+        float heading;
+        const char* reason;
+    } cases[] = {
+        {closable, std::size(closable), 1, nullptr},
+        {open, std::size(open), 1, "360"},
+        {closable, std::size(closable), 0.5f, "along x"},
+        {sloped, std::size(sloped), 1, "flat"},
+        {empty, std::size(empty), 1, "length"},
+    };
+    for (const Case& c : cases) {
+        CourseDescription description = GetCourseDescription(0);
+        description.pieces = c.pieces;
+        description.pieceCount = c.count;
+        description.startHeading = c.heading;
+        GeneratedCourse course;
+        std::string error;
+        EXPECT_EQ(GenerateCourse(description, course, error), c.reason == nullptr) << error;
+        if (c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
 }
 
 }  // namespace
