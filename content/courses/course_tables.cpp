@@ -154,8 +154,10 @@ bool WriteCourseTables(Output& out) {
     std::vector<GeneratedCourse> courses(kGeneratedCourseCount);
     for (int c = 0; c < kGeneratedCourseCount; ++c) {
         std::string error;
-        if (!GenerateCourse(GetCourseDescription(c), courses[c], error)) {
-            std::fprintf(stderr, "content: course %d: %s\n", c, error.c_str());
+        const CourseDescription& description = GetCourseDescription(c);
+        if (!GenerateCourse(description, courses[c], error)) {
+            std::fprintf(stderr, "content: course %d (%s): %s\n", c, description.name,
+                         error.c_str());
             return false;
         }
         if (!out.WriteSource("course_collision_" + CourseName(c) + ".cpp", CourseSource(c, courses[c])))
