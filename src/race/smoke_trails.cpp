@@ -1,6 +1,7 @@
 #include "race/smoke_trails.h"
 
 void CSmokeManager::UpdateAll() {}
+int CSmokeManager::Spawn(int) { return -1; }
 
 CSmokeManager& GetSmokeManager() {
     static CSmokeManager manager;
