@@ -2,6 +2,25 @@
 
 float g_viewFovDegrees = 45.0f;
 
-void ResetCamera() {}
+namespace {
+
+carmath::Vector3 g_eye = {0, 0, 0};
+carmath::Vector3 g_at = {0, 0, -1};
+carmath::Matrix g_view = carmath::MatrixIdentity();
+
+}  // namespace
+
+void ResetCamera() {
+    g_eye = {0, 0, 0};
+    g_at = {0, 0, -1};
+    g_view = carmath::MatrixIdentity();
+}
+
 void ApplyCameraTransforms() {}
-void UpdateCamera() {}
+
+void UpdateCamera() { g_view = carmath::MatrixLookAtRH(g_eye, g_at, {0, 1, 0}); }
+
+carmath::Vector3 GetCameraEye() { return g_eye; }
+carmath::Vector3 GetCameraAt() { return g_at; }
+void SetCameraEye(float x, float y, float z) { g_eye = {x, y, z}; }
+const carmath::Matrix& GetViewMatrix() { return g_view; }

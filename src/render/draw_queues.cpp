@@ -1,3 +1,4 @@
 #include "render/draw_queues.h"
 
 int RenderFrame() { return 0; }
+bool IsMirrorVisible() { return false; }

@@ -3,3 +3,5 @@
 
 // Draws the queues and presents; negative on failure.
 int RenderFrame();
+// True when the rear-view mirror is shown this frame.
+bool IsMirrorVisible();
