@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kMachineTypeCount = 15;
+#include "race/machine_specs.h"
+
 constexpr int kCourseBgmSlots = 20;
 constexpr size_t kOptionImageBytes = 236;
 

@@ -1,4 +1,4 @@
-// Cameras (stand-in: the main camera's eye, look-at and view only).
+// Cameras (stand-in: the main camera's mode, eye, look-at and view only).
 #pragma once
 
 #include "race/car_physics_maths.h"
@@ -10,6 +10,8 @@ void ApplyCameraTransforms();
 // Rebuilds the view from the current eye and look-at.
 void UpdateCamera();
 
+void SetCameraMode(int mode);
+int GetCameraMode();
 carmath::Vector3 GetCameraEye();
 carmath::Vector3 GetCameraAt();
 void SetCameraEye(float x, float y, float z);

@@ -162,6 +162,8 @@ public:
 
     void Step();
     void UpdateSquealSound();
+    // Backfire, booster exhaust and tyre smoke; only while the car's flame flag is set.
+    void UpdateEffects(bool allWheels);
     void StartSounds();
     void UpdateSounds();
     void StopBoostSound();
@@ -209,6 +211,7 @@ private:
     void StepAnimation();
     void StepAttitude();
     void StepDetailLevel();
+    void Backfire();
     void PlayCarEffect(int32_t id) const;
 };
 

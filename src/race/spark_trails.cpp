@@ -7,3 +7,4 @@ void CSparkTrails::Destroy() {}
 void CSparkTrails::ClearLines() {}
 void CSparkTrails::Update() {}
 void CSparkTrails::UpdateView() {}
+void CSparkTrails::Emit(const carmath::Vector3&, const carmath::Vector3&) {}

@@ -1,6 +1,8 @@
 // Spark trails (stand-in).
 #pragma once
 
+#include "race/car_physics_maths.h"
+
 class CSparkTrails {
 public:
     bool Create();
@@ -8,6 +10,8 @@ public:
     void ClearLines();
     void Update();
     void UpdateView();
+    // Starts one spark.
+    void Emit(const carmath::Vector3& position, const carmath::Vector3& velocity);
 };
 
 extern CSparkTrails* g_sparkTrails;
