@@ -66,7 +66,8 @@ void CCarState::ComputeWheelPoints() {
 
 void CCarState::Reset(int32_t id, int32_t type, const char* driverName, int32_t kind,
                       const float startPosition[3], float heading) {
-    *this = CCarState{};
+    // Plain data: cleared whole, padding included, so equal cars compare equal byte for byte.
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
     carId = id;
     machineType = IsValidMachineType(type) ? type : 0;
     std::memset(name, 0, sizeof name);
