@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int32_t kBoostFormFirst = 1;
+// A boost form returns to the transformed form.
+constexpr int32_t kTransformedForm = 1;
 
 bool IsBoostForm(int32_t form) { return form == 2 || form == 3; }
 
@@ -42,7 +43,7 @@ void CCarState::StepFormToggle(const MachineSpec& s) {
         StartFormAnimation(2, s.boostFormAnimationLength);
         if (sounds != nullptr) PlayCarEffect(sounds->boostFormStart);
     } else if (IsBoostForm(form)) {
-        StartFormAnimation(kBoostFormFirst, s.transformAnimationLength);
+        StartFormAnimation(kTransformedForm, s.transformAnimationLength);
         if (sounds != nullptr) PlayCarEffect(sounds->formReturn);
     } else if (transformEvent && formChangeRemaining == 0) {
         if (s.formKind == kFormKindToggle) {

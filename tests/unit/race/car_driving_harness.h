@@ -37,13 +37,11 @@ public:
 
     int course() const { return course_; }
     float startHeading() const { return startHeading_; }
-    const carmath::Vector3& startPoint() const { return start_; }
-    // Unit vectors of the start line: forward along the route, right across it.
-    carmath::Vector3 forward() const { return forward_; }
-    carmath::Vector3 right() const { return {-forward_.z, 0, forward_.x}; }
-    float straightAhead() const { return straightAhead_; }
 
 private:
+    // Across the start line, to the right of the route.
+    carmath::Vector3 right() const { return {-forward_.z, 0, forward_.x}; }
+
     int course_;
     carmath::Vector3 start_;
     carmath::Vector3 forward_;
