@@ -11,6 +11,7 @@
 struct ModeCandidate {
     uint32_t width, height, refreshRate;
     uint32_t displayFormat, depthFormat;
+    bool operator==(const ModeCandidate&) const = default;
 };
 
 // Preference tables, most preferred first.
