@@ -228,21 +228,27 @@ void main() {
 }
 )";
 
+// True when the shader compiled or the program linked; otherwise the log goes to stderr.
+bool Succeeded(GLuint object, bool program) {
+    GLint ok = 0;
+    if (program) glGetProgramiv(object, GL_LINK_STATUS, &ok);
+    else glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char log[2048];
+    if (program) glGetProgramInfoLog(object, sizeof log, nullptr, log);
+    else glGetShaderInfoLog(object, sizeof log, nullptr, log);
+    std::fprintf(stderr, "gfx: %s: %s\n", program ? "program" : "shader", log);
+    return false;
+}
+
 GLuint Compile(GLenum type, const char* block, const char* body) {
     const char* sources[] = {"#version 330 core\n", block, body};
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "gfx: shader: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    if (Succeeded(shader, false)) return shader;
+    glDeleteShader(shader);
+    return 0;
 }
 
 GLuint Link(const char* block, const char* vertex, const char* fragment) {
@@ -254,12 +260,7 @@ GLuint Link(const char* block, const char* vertex, const char* fragment) {
         glAttachShader(program, vs);
         glAttachShader(program, fs);
         glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048];
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            std::fprintf(stderr, "gfx: program: %s\n", log);
+        if (!Succeeded(program, true)) {
             glDeleteProgram(program);
             program = 0;
         }
