@@ -406,6 +406,7 @@ void GlDevice::ApplyBlock(const VertexLayout& layout) {
     block.lightDirection[0] = toLight.x;
     block.lightDirection[1] = toLight.y;
     block.lightDirection[2] = toLight.z;
+    block.lightDirection[3] = state_.lightEnabled[0] && light.type == kLightDirectional ? 1.0f : 0.0f;
     ArgbOf(rs[kRsFogColor], block.fogColor);
     block.fogParams[0] = BitsFloat(rs[kRsFogStart]);
     block.fogParams[1] = BitsFloat(rs[kRsFogEnd]);
@@ -434,7 +435,6 @@ void GlDevice::ApplyBlock(const VertexLayout& layout) {
     block.fog[0] = rs[kRsFogEnable] != 0;
     block.fog[1] = int32_t(rs[kRsFogTableMode] != kFogNone ? rs[kRsFogTableMode] : rs[kRsFogVertexMode]);
     block.fog[2] = rs[kRsRangeFogEnable] != 0;
-    block.fog[3] = state_.lightEnabled[0] && light.type == kLightDirectional;
     for (uint32_t s = 0; s < kDrawnStages; ++s) {
         const auto& ts = state_.stageStates[s];
         int32_t* colour = block.stage[s * 2];

@@ -102,7 +102,7 @@ void main() {
         vec3 ambient = globalAmbient.rgb;
         vec3 lit = vec3(0.0);
         vec3 shine = vec3(0.0);
-        if (fog.w != 0) {
+        if (lightDirection.w != 0.0) {
             vec3 toLight = lightDirection.xyz;
             ambient += lightAmbient.rgb;
             float nDotL = dot(normal, toLight);

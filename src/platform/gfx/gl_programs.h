@@ -26,7 +26,7 @@ struct FixedFunctionBlock {
     float materialDiffuse[4], materialAmbient[4], materialSpecular[4], materialEmissive[4];
     float globalAmbient[4];
     float lightDiffuse[4], lightSpecular[4], lightAmbient[4];
-    float lightDirection[4];  // view space, toward the light
+    float lightDirection[4];  // view space, toward the light; w 1 while light 0 is on
     float fogColor[4];
     float fogParams[4];  // start, end, density, material power
     float viewport[4];   // x, y, width, height
@@ -35,7 +35,7 @@ struct FixedFunctionBlock {
     int32_t lighting[4];     // lighting, specular, local viewer, normalize normals
     int32_t vertex[4];       // pre-transformed, has diffuse, has specular, colour vertex
     int32_t materialSource[4];  // diffuse, specular, ambient, emissive
-    int32_t fog[4];          // enabled, mode, range, light 0 enabled
+    int32_t fog[4];          // enabled, mode, range, unused
     int32_t stage[4][4];     // per stage: (colour op, arg1, arg2, coordinate index), (alpha op, arg1, arg2, transform flags)
     int32_t alphaTest[4];    // enabled, function
 };

@@ -227,6 +227,60 @@ void CullScene(Device* device) {
     device->EndScene();
 }
 
+void ReflectionScene(Device* device, Texture* redGreen) {
+    Begin(device, 0xFF000000);
+    SetCamera(device);
+    device->SetRenderState(kRsLighting, 0);
+    device->SetTexture(0, redGreen);
+    device->SetSamplerState(0, kSampAddressU, kTaddressClamp);
+    device->SetTextureStageState(0, kTssTexCoordIndex, kTciCameraSpaceReflectionVector);
+    device->SetTextureStageState(0, kTssTextureTransformFlags, kTtffCount2);
+    Matrix transform;
+    transform.m[0][0] = 1.0f;
+    transform.m[2][0] = 0.5f;
+    transform.m[3][0] = 0.25f;
+    transform.m[3][1] = 0.5f;
+    device->SetTransform(kTsTexture0, &transform);
+    const LitVertex quad[4] = {
+        {-1, 1, -5, 0, 0, 1, -10, 0}, {1, 1, -5, 0, 0, 1, -10, 0},
+        {-1, -1, -5, 0, 0, 1, -10, 0}, {1, -1, -5, 0, 0, 1, -10, 0}};
+    device->SetFVF(kFvfXyz | kFvfNormal | kFvfTex1);
+    device->DrawPrimitiveUP(kPtTriangleStrip, 2, quad, sizeof(LitVertex));
+    device->SetTextureStageState(0, kTssTextureTransformFlags, kTtffDisable);
+    device->SetTextureStageState(0, kTssTexCoordIndex, 0);
+    device->SetSamplerState(0, kSampAddressU, kTaddressWrap);
+    device->SetTexture(0, nullptr);
+    device->EndScene();
+}
+
+Texture* MakeMipTexture(Device* device) {
+    Texture* texture = nullptr;
+    if (Failed(device->CreateTexture(8, 8, 0, 0, kFmtA8R8G8B8, kPoolManaged, &texture)))
+        return nullptr;
+    const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
+        LockedRect locked;
+        texture->LockRect(level, &locked, nullptr, 0);
+        for (uint32_t y = 0; y < texture->Height(level); ++y)
+            for (uint32_t x = 0; x < texture->Width(level); ++x)
+                static_cast<uint32_t*>(locked.bits)[y * locked.pitch / 4 + x] = colours[level];
+        texture->UnlockRect(level);
+    }
+    return texture;
+}
+
+void MipScene(Device* device, Texture* levels, uint32_t mipFilter, float lodBias,
+              uint32_t maxMipLevel) {
+    Begin(device, 0xFF000000);
+    device->SetTexture(0, levels);
+    device->SetSamplerState(0, kSampMipFilter, mipFilter);
+    device->SetSamplerState(0, kSampMipMapLodBias, FloatBits(lodBias));
+    device->SetSamplerState(0, kSampMaxMipLevel, maxMipLevel);
+    DrawScreenRect(device, 0, 0, 4, 4, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    device->EndScene();
+}
+
 void ViewportClearScene(Device* device) {
     device->Clear(0, nullptr, kClearTarget, 0xFF000000, 1.0f, 0);
     Viewport whole;

@@ -55,6 +55,17 @@ void RenderTargetScene(Device* device);
 // right, in the top and bottom halves of a 64 × 64 area.
 void CullScene(Device* device);
 
+// A quad facing the viewer whose stage-0 coordinates are the camera-space reflection vector
+// through the texture transform u = x + 0.5 z + 0.25, v = 0.5, over a 2 × 1 texture (red,
+// green), clamped: straight reflections read green; the vertices' own coordinates read red.
+void ReflectionScene(Device* device, platform::gfx::Texture* redGreen);
+
+// An 8 × 8 texture with four levels (red, green, blue, white) drawn minified onto 4 × 4
+// pixels at (0, 0) under the given sampler states.
+void MipScene(Device* device, platform::gfx::Texture* levels, uint32_t mipFilter, float lodBias,
+              uint32_t maxMipLevel);
+platform::gfx::Texture* MakeMipTexture(Device* device);
+
 // Black everywhere, then a red clear limited to the viewport (10, 10, 20 × 20).
 void ViewportClearScene(Device* device);
 

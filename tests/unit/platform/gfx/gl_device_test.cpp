@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/direct3d.h"
@@ -47,7 +48,8 @@ protected:
 
     void TearDown() override { Close(); }
 
-    void Open(int windowWidth, int windowHeight, uint32_t width, uint32_t height) {
+    void Open(int windowWidth, int windowHeight, uint32_t width, uint32_t height,
+              bool windowed = true) {
         ASSERT_TRUE(platform::RegisterWindowClass({"VLMRGFX", TestWindowProc, 0}));
         window_ = platform::CreateAppWindow("VLMRGFX", "gfx", 0, 0, windowWidth, windowHeight);
         ASSERT_NE(window_, nullptr);
@@ -56,7 +58,7 @@ protected:
         parameters.backBufferWidth = width;
         parameters.backBufferHeight = height;
         parameters.backBufferFormat = kFmtX8R8G8B8;
-        parameters.windowed = true;
+        parameters.windowed = windowed;
         parameters.enableAutoDepthStencil = true;
         parameters.autoDepthStencilFormat = kFmtD24S8;
         ASSERT_EQ(d3d_->CreateDevice(0, kDevTypeHal, window_, kCreateHardwareVertexProcessing,
@@ -173,12 +175,82 @@ TEST_F(GlDeviceTest, ClockwiseCullingDropsTrianglesClockwiseOnScreen) {
     }
 }
 
+TEST_F(GlDeviceTest, CameraSpaceReflectionFeedsTheTextureTransform) {
+    Open(640, 480, 640, 480);
+    Texture* redGreen = gfx_scenes::MakeTexture(device_, 2, 1, {0xFFFF0000, 0xFF00FF00});
+    gfx_scenes::ReflectionScene(device_, redGreen);
+    EXPECT_TRUE(Near(At(320, 240), {0, 255, 0}, 0));
+    EXPECT_TRUE(Near(At(300, 220), {0, 255, 0}, 0));
+    redGreen->Release();
+}
+
+TEST_F(GlDeviceTest, MipFilterLodBiasAndMaxMipLevelPickTheLevel) {
+    Open(640, 480, 640, 480);
+    Texture* levels = gfx_scenes::MakeMipTexture(device_);
+    struct Case {
+        uint32_t mipFilter;
+        float bias;
+        uint32_t maxMipLevel;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {kTexfNone, 0, 0, {255, 0, 0}},   // no mip-mapping: the full-size level
+        {kTexfPoint, 0, 0, {0, 255, 0}},  // half size: level 1
+        {kTexfPoint, -2, 0, {255, 0, 0}}, // the renderer's bias sharpens back to level 0
+        {kTexfPoint, 0, 2, {0, 0, 255}},  // nothing larger than level 2
+    };
+    for (const Case& c : cases) {
+        pixels_.clear();
+        gfx_scenes::MipScene(device_, levels, c.mipFilter, c.bias, c.maxMipLevel);
+        EXPECT_TRUE(Near(At(1, 1), c.expected, 0)) << c.mipFilter << " " << c.bias << " " << c.maxMipLevel;
+    }
+    levels->Release();
+}
+
 TEST_F(GlDeviceTest, RenderTargetTextureDrawsBackTopRowFirst) {
     Open(640, 480, 640, 480);
     gfx_scenes::RenderTargetScene(device_);
     EXPECT_TRUE(Near(At(100, 100), {255, 0, 0}));
     EXPECT_TRUE(Near(At(500, 100), {0, 255, 0}));
     EXPECT_TRUE(Near(At(100, 400), {0, 255, 0}));
+}
+
+TEST_F(GlDeviceTest, IndexedDrawReadsVerticesFromTheBaseVertex) {
+    Open(640, 480, 640, 480);
+    // Vertex 0 is a decoy; the quad's corners are vertices 1..4, indices count from 1.
+    const gfx_scenes::ScreenVertex vertices[5] = {
+        {300, 300, 0.5f, 1, 0xFFFF0000, 0, 0},      {19.5f, 9.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+        {29.5f, 9.5f, 0.5f, 1, 0xFF00FF00, 0, 0},   {19.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+        {29.5f, 19.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    VertexBuffer* vb = nullptr;
+    IndexBuffer* ib = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof vertices, 0, gfx_scenes::kScreenFvf, kPoolManaged, &vb), kOk);
+    ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, 0, kFmtIndex16, kPoolManaged, &ib), kOk);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices, sizeof vertices);
+    vb->Unlock();
+    ib->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof indices);
+    ib->Unlock();
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetRenderState(kRsCullMode, kCullNone);
+    device_->SetFVF(gfx_scenes::kScreenFvf);
+    device_->SetStreamSource(0, vb, 0, sizeof(gfx_scenes::ScreenVertex));
+    device_->SetIndices(ib);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kPtTriangleList, 1, 0, 4, 0, 2), kOk);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(kPtTriangleList, 1, 0, 4, 1, 2), kErrInvalidCall);
+    device_->EndScene();
+    EXPECT_TRUE(Near(At(20, 10), {0, 255, 0}, 0));
+    EXPECT_TRUE(Near(At(29, 19), {0, 255, 0}, 0));
+    EXPECT_TRUE(Near(At(30, 10), {0, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(300, 300), {0, 0, 0}, 0));
+    device_->SetIndices(nullptr);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    ib->Release();
+    vb->Release();
 }
 
 TEST_F(GlDeviceTest, ClearStaysInsideTheViewport) {
@@ -228,6 +300,27 @@ TEST_F(GlDeviceTest, SmallBackBufferIsScaledIntoTheWindowAspectKept) {
         }
         Close();
     }
+}
+
+TEST_F(GlDeviceTest, FullScreenCoversTheDesktopAndResetReturnsToTheWindow) {
+    Open(640, 480, 640, 480, false);
+    SDL_Window* sdl = platform::SdlWindowOf(window_);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    DisplayMode mode;
+    ASSERT_EQ(d3d_->GetAdapterDisplayMode(0, &mode), kOk);
+    EXPECT_EQ(int(mode.width), desktop.w);
+    EXPECT_EQ(int(mode.height), desktop.h);
+    device_->Clear(0, nullptr, kClearTarget, 0xFF00FF00, 1.0f, 0);
+    device_->Present();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdl, &w, &h);
+    EXPECT_TRUE(Near(WindowAt(w / 2, h / 2), {0, 255, 0}, 0));
+    PresentParameters windowed = device_->Parameters();
+    windowed.windowed = true;
+    ASSERT_EQ(device_->Reset(&windowed), kOk);
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
 
 TEST_F(GlDeviceTest, ReleasingAfterTheWindowIsGoneIsHarmless) {

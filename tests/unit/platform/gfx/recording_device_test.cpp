@@ -168,6 +168,20 @@ TEST_F(RecordingDeviceTest, RenderTargetSceneDrawsIntoTheTextureThenBack) {
     EXPECT_NE(device_->Draws()[0].state.renderTarget, device_->Draws()[1].state.renderTarget);
 }
 
+TEST_F(RecordingDeviceTest, ReflectionSceneGeneratesStageZeroCoordinatesThenRestores) {
+    Texture* texture = gfx_scenes::MakeTexture(device_, 2, 1, {0xFFFF0000, 0xFF00FF00});
+    gfx_scenes::ReflectionScene(device_, texture);
+    ASSERT_EQ(device_->Draws().size(), 1u);
+    const DeviceState& drawn = device_->Draws()[0].state;
+    EXPECT_EQ(drawn.stageStates[0][kTssTexCoordIndex], kTciCameraSpaceReflectionVector);
+    EXPECT_EQ(drawn.stageStates[0][kTssTextureTransformFlags], kTtffCount2);
+    EXPECT_FLOAT_EQ(drawn.textureTransforms[0].m[2][0], 0.5f);
+    EXPECT_EQ(drawn.samplerStates[0][kSampAddressU], kTaddressClamp);
+    EXPECT_EQ(device_->State().stageStates[0][kTssTexCoordIndex], 0u);
+    EXPECT_EQ(device_->State().stageStates[0][kTssTextureTransformFlags], kTtffDisable);
+    texture->Release();
+}
+
 TEST_F(RecordingDeviceTest, ViewportClearSceneClearsUnderTheSmallViewport) {
     gfx_scenes::ViewportClearScene(device_);
     EXPECT_THAT(CallsOf({"SetViewport", "Clear"}),
