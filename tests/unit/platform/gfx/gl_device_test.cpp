@@ -23,7 +23,7 @@ intptr_t TestWindowProc(platform::WindowHandle window, uint32_t message, uintptr
 }
 
 struct Pixel {
-    int r, g, b, a;
+    int r, g, b, a = 255;
 };
 
 Pixel Unpack(uint32_t argb) {
@@ -41,16 +41,20 @@ Pixel Unpack(uint32_t argb) {
 
 class GlDeviceTest : public ::testing::Test {
 protected:
+    // Video and the GL library stay loaded until the process ends (SDL would unload GL with
+    // each window), so the leak checker can still name Mesa's own allocations.
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        static const bool loaded = platform::RegisterWindowClass({"VLMRGFX", TestWindowProc, 0}) &&
+                                   SDL_GL_LoadLibrary(nullptr) == 0;
+        ASSERT_TRUE(loaded);
     }
 
     void TearDown() override { Close(); }
 
     void Open(int windowWidth, int windowHeight, uint32_t width, uint32_t height,
               bool windowed = true) {
-        ASSERT_TRUE(platform::RegisterWindowClass({"VLMRGFX", TestWindowProc, 0}));
         window_ = platform::CreateAppWindow("VLMRGFX", "gfx", 0, 0, windowWidth, windowHeight);
         ASSERT_NE(window_, nullptr);
         d3d_ = CreateDirect3D(31);
@@ -73,7 +77,6 @@ protected:
         d3d_ = nullptr;
         if (window_) platform::DestroyAppWindow(window_);
         window_ = nullptr;
-        platform::UnregisterWindowClass("VLMRGFX");
     }
 
     // The back buffer's pixel, rows top first.
