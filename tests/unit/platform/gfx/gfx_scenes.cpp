@@ -38,12 +38,12 @@ void SetCamera(Device* device) {
 }  // namespace
 
 void DrawScreenRect(Device* device, float left, float top, float right, float bottom,
-                    uint32_t argb) {
+                    uint32_t argb, float z) {
     const ScreenVertex quad[4] = {
-        {left - 0.5f, top - 0.5f, 0.5f, 1, argb, 0, 0},
-        {right - 0.5f, top - 0.5f, 0.5f, 1, argb, 1, 0},
-        {left - 0.5f, bottom - 0.5f, 0.5f, 1, argb, 0, 1},
-        {right - 0.5f, bottom - 0.5f, 0.5f, 1, argb, 1, 1},
+        {left - 0.5f, top - 0.5f, z, 1, argb, 0, 0},
+        {right - 0.5f, top - 0.5f, z, 1, argb, 1, 0},
+        {left - 0.5f, bottom - 0.5f, z, 1, argb, 0, 1},
+        {right - 0.5f, bottom - 0.5f, z, 1, argb, 1, 1},
     };
     device->SetFVF(kScreenFvf);
     device->DrawPrimitiveUP(kPtTriangleStrip, 2, quad, sizeof(ScreenVertex));

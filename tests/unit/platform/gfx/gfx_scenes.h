@@ -22,7 +22,7 @@ constexpr uint32_t kScreenFvf = platform::gfx::kFvfXyzRhw | platform::gfx::kFvfD
 // A screen-space rectangle as a two-triangle strip, corners on whole pixel coordinates
 // shifted by half a pixel so it covers exactly the pixels [left, right) × [top, bottom).
 void DrawScreenRect(Device* device, float left, float top, float right, float bottom,
-                    uint32_t argb);
+                    uint32_t argb, float z = 0.5f);
 
 // A w × h texture filled from ARGB words, rows top first.
 platform::gfx::Texture* MakeTexture(Device* device, uint32_t width, uint32_t height,

@@ -256,6 +256,53 @@ TEST_F(GlDeviceTest, IndexedDrawReadsVerticesFromTheBaseVertex) {
     vb->Release();
 }
 
+TEST_F(GlDeviceTest, DepthTestPassesEqualDepthAndKeepsTheNearer) {
+    Open(640, 480, 640, 480);
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    device_->BeginScene();
+    gfx_scenes::DrawScreenRect(device_, 0, 0, 30, 10, 0xFFFF0000, 0.5f);
+    gfx_scenes::DrawScreenRect(device_, 0, 0, 10, 10, 0xFF00FF00, 0.5f);   // equal: drawn
+    gfx_scenes::DrawScreenRect(device_, 10, 0, 20, 10, 0xFF0000FF, 0.7f);  // behind: hidden
+    device_->SetRenderState(kRsZWriteEnable, 0);
+    gfx_scenes::DrawScreenRect(device_, 20, 0, 30, 10, 0xFFFFFFFF, 0.2f);
+    gfx_scenes::DrawScreenRect(device_, 20, 0, 30, 10, 0xFF00FFFF, 0.4f);  // the write was off
+    device_->SetRenderState(kRsZWriteEnable, 1);
+    device_->EndScene();
+    EXPECT_TRUE(Near(At(5, 5), {0, 255, 0}, 0));
+    EXPECT_TRUE(Near(At(15, 5), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(25, 5), {0, 255, 255}, 0));
+}
+
+TEST_F(GlDeviceTest, StretchRectCopiesRegionsTopRowFirst) {
+    Open(640, 480, 640, 480);
+    device_->Clear(0, nullptr, kClearTarget, 0xFF0000FF, 1.0f, 0);
+    Viewport corner = {10, 10, 10, 10, 0, 1};
+    device_->SetViewport(&corner);
+    device_->Clear(0, nullptr, kClearTarget, 0xFFFF0000, 1.0f, 0);
+    Texture* copy = nullptr;
+    ASSERT_EQ(device_->CreateTexture(40, 40, 1, kUsageRenderTarget, kFmtA8R8G8B8, kPoolDefault, &copy), kOk);
+    Surface* target = nullptr;
+    Surface* back = nullptr;
+    copy->GetSurfaceLevel(0, &target);
+    device_->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    // The top-left 20 × 20 doubled onto the whole 40 × 40 target: red (10..19) lands on 20..39.
+    const Rect from = {0, 0, 20, 20};
+    ASSERT_EQ(device_->StretchRect(back, &from, target, nullptr, kTexfPoint), kOk);
+    LockedRect locked;
+    ASSERT_EQ(target->LockRect(&locked, nullptr, kLockReadOnly), kOk);
+    auto* words = static_cast<uint32_t*>(locked.bits);
+    EXPECT_TRUE(Near(Unpack(words[5 * 40 + 5]), {0, 0, 255}, 0));
+    EXPECT_TRUE(Near(Unpack(words[25 * 40 + 25]), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(Unpack(words[39 * 40 + 39]), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(Unpack(words[19 * 40 + 30]), {0, 0, 255}, 0));
+    target->UnlockRect();
+    EXPECT_EQ(device_->StretchRect(back, nullptr, device_->State().depthStencil, nullptr, kTexfPoint),
+              kErrInvalidCall);
+    back->Release();
+    target->Release();
+    copy->Release();
+}
+
 TEST_F(GlDeviceTest, ClearStaysInsideTheViewport) {
     Open(640, 480, 640, 480);
     gfx_scenes::ViewportClearScene(device_);
