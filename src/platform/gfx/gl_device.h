@@ -1,7 +1,8 @@
 // The device over OpenGL 3.3 core on the game's SDL window. It draws into a back buffer and
 // depth buffer of its own and presents that picture scaled into the window, aspect kept,
 // through the gamma ramp. When the window (and with it the context) is gone, every call is
-// harmless and no GL call is made.
+// harmless and no GL call is made. One device draws at a time: the one whose context is
+// current on the main thread.
 #pragma once
 
 #include <SDL.h>
