@@ -27,7 +27,7 @@
 #include "texture_manager.h"
 
 platform::WindowHandle g_mainWindow = nullptr;
-platform::Direct3D* g_d3d = nullptr;
+platform::gfx::Direct3D* g_d3d = nullptr;
 
 namespace {
 
@@ -81,7 +81,7 @@ bool RunStartup(const std::string& commandLine) {
     ResetGameState();
     ResetCamera();
 
-    g_d3d = platform::CreateDirect3D(kSdkVersion);
+    g_d3d = platform::gfx::CreateDirect3D(kSdkVersion);
     if (!g_d3d) return false;
     g_mainWindow = platform::CreateAppWindow(kClassName, kWindowTitle, 100, 100, g_screenWidth,
                                              g_screenHeight);

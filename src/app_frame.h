@@ -10,7 +10,7 @@
 #include "platform/window/window.h"
 
 extern platform::WindowHandle g_mainWindow;
-extern platform::Direct3D* g_d3d;
+extern platform::gfx::Direct3D* g_d3d;
 
 // What one fixed step calls, in order; tests give their own.
 struct FixedStepCalls {
