@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-using TextureHandle = uint32_t;
+#include "texture_manager.h"
 
 int CreateSpriteLayer();
 void ReleaseSpriteLayer();

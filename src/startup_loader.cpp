@@ -1,5 +1,29 @@
 #include "startup_loader.h"
 
+#include "effect_option_ex.h"
+#include "model_manager.h"
+#include "option_data.h"
+#include "sprite_queue.h"
+
 CStartupLoader* g_startupLoader = nullptr;
 
-bool CStartupLoader::OpenArchives(int&, int&) { return true; }
+namespace {
+constexpr int kMachineBodyPack = 100;
+constexpr int kMachineReflectionPack = 5;
+constexpr int kMachineInBetweenPack = 101;
+constexpr int kAnimationOff = 1;
+}  // namespace
+
+bool CStartupLoader::OpenArchives(int& dots, int& lit) {
+    const bool animate =
+        g_optionRecord.GetTransformAnimation() && GetEffectOptionEx().modification != kAnimationOff;
+    g_optionRecord.SetTransformAnimationRunning(animate);
+    for (int pack : {kMachineBodyPack, kMachineReflectionPack})
+        if (!LoadModelPack(pack)) return false;
+    DrawLoadingScreen(dots, lit);
+    ++lit;
+    if (animate && !LoadModelPack(kMachineInBetweenPack)) return false;
+    DrawLoadingScreen(dots, lit);
+    ++lit;
+    return true;
+}

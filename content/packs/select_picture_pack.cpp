@@ -1,0 +1,41 @@
+// Texture pack 2: the machine select and course select names, intro letters,
+// backgrounds and the transmission pictures.
+#include "pack_set.h"
+#include "sprite_art.h"
+
+namespace content {
+namespace {
+
+constexpr int kSelectPictures = 2;
+
+Bytes BackgroundPart(const std::string& title, bool left) {
+    const Image full = Background(640, 1024, title, {30, 30, 60, 255}, {6, 6, 12, 255});
+    return (left ? Crop(full, 0, 0, 512, 1024, 512, 1024) : Crop(full, 512, 0, 128, 1024, 128, 1024)).EncodePng();
+}
+
+}  // namespace
+
+void AddSelectPicturePack(PackSet& packs) {
+    PackContent& pack = packs.texture[kSelectPictures];
+    auto set = [&](int member, Bytes bytes) { pack.Set(member, NumberedName("S", member), std::move(bytes)); };
+    const int nameMember[11] = {0, 5, 1, 7, 9, 11, 6, 10, 8, 3, 2};
+    for (int machine = 0; machine < 11; ++machine) set(nameMember[machine], Label(512, 64, kMachineNames[machine]));
+    set(4, Label(512, 64, ""));
+    const char* machineIntro = "ACELRST";
+    for (int i = 0; i < 7; ++i) set(12 + i, Letter(32, std::string(1, machineIntro[i]), 24, 24));
+    set(19, BackgroundPart("CAR SELECT", true));
+    set(20, BackgroundPart("CAR SELECT", false));
+    set(21, Plate(128, 64, "AT", {40, 120, 200, 255}));
+    set(22, Plate(128, 64, "MT", {200, 90, 40, 255}));
+    const int courseOfMember[10] = {3, 9, 4, 2, 8, 7, 10, 6, 5, 1};
+    for (int i = 0; i < 10; ++i) set(23 + i, Label(512, 64, kCourseNames[courseOfMember[i]]));
+    const char* courseIntro = "CELORSTU";
+    for (int i = 0; i < 8; ++i) set(33 + i, Letter(32, std::string(1, courseIntro[i]), 24, 24));
+    set(41, BackgroundPart("COURSE SELECT", true));
+    set(42, BackgroundPart("COURSE SELECT", false));
+    set(43, Label(256, 64, kCourseNames[0]));
+    for (int m = 44; m <= 53; ++m) set(m, Placeholder(32));
+    set(54, Label(256, 64, kCourseNames[11]));
+}
+
+}  // namespace content

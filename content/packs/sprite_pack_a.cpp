@@ -1,0 +1,106 @@
+// Sprite set A (texture pack 0): buttons, fills, glows, the studio logo, digits and
+// letters of the overlay and the letter wheel, and the two font sheets.
+#include <algorithm>
+#include <cmath>
+
+#include "pack_set.h"
+#include "sprite_art.h"
+
+namespace content {
+namespace {
+
+constexpr int kSpritePackA = 0;
+
+Bytes EnterKeySymbol() {
+    // A word-free enter key: a bent arrow on a key cap, legible as "press a key" and "exit".
+    Image image(128, 32);
+    image.FillRect(44, 2, 40, 28, {40, 40, 48, 230});
+    image.FrameRect(44, 2, 40, 28, 2, {255, 255, 255, 255});
+    image.FillRect(72, 8, 4, 14, {255, 255, 255, 255});
+    image.FillRect(56, 18, 20, 4, {255, 255, 255, 255});
+    for (int i = 0; i < 6; ++i) image.FillRect(56 - i, 20 - i, 1, 2 * i + 2, {255, 255, 255, 255});
+    return image.EncodePng();
+}
+
+Bytes SparkGlow() {
+    // Bright along the line (v = 0), fading to the edge; only the central columns count.
+    Image image(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float u = (x + 0.5f) / 32, v = (y + 0.5f) / 32;
+            const float across = std::clamp((0.5f - std::fabs(u - 0.5f)) / 0.3f, 0.0f, 1.0f);
+            image.Set(x, y, {255, 255, 255, uint8_t(255 * across * (1 - v))});
+        }
+    return image.EncodePng();
+}
+
+Bytes StudioLogo() {
+    Image image(256, 256);
+    image.SoftDisc(128, 70, 56, {255, 170, 40, 255}, 0);
+    image.SoftDisc(128, 70, 40, {20, 24, 40, 255}, 0);
+    image.FillRect(80, 66, 96, 8, {255, 170, 40, 255});
+    DrawTextCentred(image, 8, 128, 240, 28, "QUILLAMAR STUDIO", {255, 255, 255, 255}, 24);
+    return image.EncodePng();
+}
+
+Bytes ReplayBackground(bool left) {
+    const Image full = Background(640, 512, "REPLAY", {20, 40, 70, 255}, {4, 6, 14, 255});
+    return (left ? Crop(full, 0, 0, 512, 512, 512, 512) : Crop(full, 512, 0, 128, 512, 128, 512)).EncodePng();
+}
+
+// Font type 0: ASCII 33..126 in a 12 x 8 grid of 21 x 32 cells.
+Bytes FontSheet0() {
+    Image image(256, 256);
+    for (int c = 33; c <= 126; ++c) {
+        const int cell = c - 33;
+        const int x = (cell % 12) * 21, y = (cell / 12) * 32;
+        DrawTextCentred(image, x, y + 2, 21, 28, std::string(1, char(c)), {255, 255, 255, 255}, 22);
+    }
+    return image.EncodePng();
+}
+
+// Font types 1 and 2: A-Z and 0-9 in three rows of 21 x 32 cells, and in the bottom 32
+// rows the small digits, "." and the four word images of the race HUD.
+Bytes FontSheet1() {
+    Image image(256, 128);
+    const std::string big = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (size_t i = 0; i < big.size(); ++i)
+        DrawTextCentred(image, int(i % 12) * 21, int(i / 12) * 32 + 2, 21, 28, big.substr(i, 1), {255, 255, 255, 255}, 22);
+    const std::string small = "0123456789.";
+    for (size_t i = 0; i < small.size(); ++i)
+        DrawTextCentred(image, int(i) * 11, 96, 11, 16, small.substr(i, 1), {255, 255, 255, 255}, 14);
+    const char* words[4] = {"LAP", "TIME", "lap", "time"};
+    for (int i = 0; i < 4; ++i)
+        DrawTextCentred(image, 124 + (i % 2) * 66, 96 + (i / 2) * 16, 60, 16, words[i], {255, 255, 255, 255}, 13);
+    return image.EncodePng();
+}
+
+}  // namespace
+
+void AddSpritePackA(PackSet& packs) {
+    PackContent& pack = packs.texture[kSpritePackA];
+    auto set = [&](int member, Bytes bytes) { pack.Set(member, NumberedName("A", member), std::move(bytes)); };
+    set(0, HighlightLabel(128, 32, ""));
+    set(1, EnterKeySymbol());
+    set(2, ReplayBackground(true));
+    set(3, ReplayBackground(false));
+    for (int m : {4, 8, 9}) set(m, Placeholder(32));
+    set(5, SparkGlow());
+    set(6, Image(32, 32, {255, 255, 255, 255}).EncodePng());
+    set(7, StudioLogo());
+    for (int d = 0; d < 10; ++d) set(10 + d, Letter(32, std::string(1, char('0' + d)), 20, 24));
+    // The letter wheel's order: A, B, dash, delete, C, D, E, end, F..S, other, T..Z.
+    set(20, Letter(32, "A", 24, 24));
+    set(21, Letter(32, "B", 24, 24));
+    set(22, Letter(32, "-", 24, 24));
+    set(23, Letter(32, "<", 24, 24));
+    for (int i = 0; i < 3; ++i) set(24 + i, Letter(32, std::string(1, char('C' + i)), 24, 24));
+    set(27, Letter(32, "OK", 24, 24));
+    for (int i = 0; i < 14; ++i) set(28 + i, Letter(32, std::string(1, char('F' + i)), 24, 24));
+    set(42, Letter(32, "#", 24, 24));
+    for (int i = 0; i < 7; ++i) set(43 + i, Letter(32, std::string(1, char('T' + i)), 24, 24));
+    set(50, FontSheet0());
+    set(51, FontSheet1());
+}
+
+}  // namespace content

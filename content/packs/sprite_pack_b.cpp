@@ -1,0 +1,206 @@
+// Sprite set B (texture pack 1): the title, the option screens of both menu families,
+// the wheel menus, the classic menus and the entry rooms.
+#include <cmath>
+#include <vector>
+
+#include "pack_set.h"
+#include "sprite_art.h"
+
+namespace content {
+namespace {
+
+constexpr int kSpritePackB = 1;
+
+class PackWriter {
+public:
+    explicit PackWriter(PackContent& pack) : pack_(pack) {}
+    void Set(int member, Bytes bytes) { pack_.Set(member, NumberedName("B", member), std::move(bytes)); }
+    // A classic pair: the plain first layer and its highlighted second layer.
+    void Pair(int first, int second, int w, int h, const std::string& text) {
+        Set(first, Label(w, h, text));
+        Set(second, HighlightLabel(w, h, text));
+    }
+    // Pairs on consecutive members from the first.
+    void Pairs(int first, int w, int h, const std::vector<std::string>& texts) {
+        for (size_t i = 0; i < texts.size(); ++i) Pair(first + int(i) * 2, first + int(i) * 2 + 1, w, h, texts[i]);
+    }
+    void Plates(int first, int w, int h, const std::vector<std::string>& texts, Rgba fill) {
+        for (size_t i = 0; i < texts.size(); ++i) Set(first + int(i), Plate(w, h, texts[i], fill));
+    }
+
+private:
+    PackContent& pack_;
+};
+
+Image TitleArt() {
+    Image image = Background(640, 512, "", {10, 20, 60, 255}, {0, 0, 0, 255});
+    // A machine's silhouette racing toward the horizon under the title.
+    image.FillRect(0, 300, 640, 4, {255, 150, 40, 255});
+    for (int y = 304; y < 480; ++y) {
+        const int half = (y - 300) * 2;
+        image.FillRect(320 - half, y, 2 * half, 1, {30, 30, 40, 255});
+    }
+    image.FillRect(230, 330, 180, 40, {200, 210, 230, 255});
+    image.FillRect(280, 310, 80, 22, {60, 110, 200, 255});
+    image.FillRect(200, 360, 36, 30, {20, 20, 24, 255});
+    image.FillRect(404, 360, 36, 30, {20, 20, 24, 255});
+    DrawTextCentred(image, 40, 120, 560, 110, "VELMORANT", {255, 255, 255, 255}, 100);
+    return image;
+}
+
+// A 640x480 option-screen background cut into a top band (85 rows) and the rest.
+void OptionBackground(PackWriter& out, const std::string& title, int lowerLeft, int lowerRight, int topLeft,
+                      int topRight, Rgba tint) {
+    const Image full = Background(640, 480, title, tint, {4, 4, 8, 255});
+    out.Set(topLeft, Crop(full, 0, 0, 512, 85, 512, 128).EncodePng());
+    out.Set(topRight, Crop(full, 512, 0, 128, 85, 128, 128).EncodePng());
+    out.Set(lowerLeft, Crop(full, 0, 85, 512, 395, 512, 512).EncodePng());
+    out.Set(lowerRight, Crop(full, 512, 85, 128, 395, 128, 512).EncodePng());
+}
+
+Bytes Marker(bool up) {
+    Image image(32, 32);
+    for (int row = 0; row < 14; ++row) {
+        const int y = up ? 9 + row : 22 - row;
+        image.FillRect(16 - row, y, 2 * row, 1, {255, 255, 255, 255});
+    }
+    return image.EncodePng();
+}
+
+Bytes Disc() {
+    Image image(256, 256);
+    image.SoftDisc(131, 131, 120, {120, 170, 255, 200}, 0);
+    image.SoftDisc(131, 131, 100, {0, 0, 0, 0}, 0);
+    for (int i = 0; i < 12; ++i) {
+        const float a = i * 0.5235988f;
+        image.SoftDisc(131 + 110 * std::cos(a), 131 + 110 * std::sin(a), 7, {255, 255, 255, 255}, 0);
+    }
+    return image.EncodePng();
+}
+
+}  // namespace
+
+void AddSpritePackB(PackSet& packs) {
+    PackWriter out(packs.texture[kSpritePackB]);
+    const Image title = TitleArt();
+    out.Set(0, Crop(title, 0, 0, 512, 512, 512, 512).EncodePng());
+    out.Set(1, Crop(title, 512, 0, 128, 512, 128, 512).EncodePng());
+    out.Set(2, Label(512, 64, "PRESS THE ENTER KEY"));
+    out.Set(3, Image(512, 64, {10, 12, 24, 255}).EncodePng());
+    out.Set(4, Plate(256, 256, "", {20, 30, 70, 200}));
+    OptionBackground(out, "CONTROLLER", 5, 6, 7, 8, {60, 20, 20, 255});
+    OptionBackground(out, "VIDEO", 9, 10, 11, 12, {20, 50, 30, 255});
+
+    // Classic controller screen.
+    out.Pair(55, 54, 256, 32, "DEVICE");
+    out.Pair(14, 13, 256, 32, "ACCELERATOR");
+    out.Pair(18, 17, 256, 32, "BRAKE");
+    out.Pair(16, 15, 256, 32, "BOOST");
+    out.Pair(45, 44, 256, 32, "TRANSFORM");
+    out.Pair(53, 52, 256, 32, "SHIFT-UP");
+    out.Pair(51, 50, 256, 32, "SHIFT-DOWN");
+    out.Pair(59, 58, 256, 32, "VIEW-CHANGE");
+    out.Pair(49, 48, 256, 32, "PAUSE");
+    out.Pair(56, 57, 128, 32, "JOYPAD");
+    out.Pair(40, 41, 128, 32, "HANDLE");
+    const int buttons[10][2] = {{19, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 30},
+                                {31, 32}, {33, 34}, {35, 36}, {37, 38}, {20, 21}};
+    for (int b = 0; b < 10; ++b) out.Pair(buttons[b][0], buttons[b][1], 128, 32, NumberedName("BUTTON ", b + 1));
+    out.Set(39, Plate(512, 64, "CONTROLLER", {90, 30, 30, 255}));
+
+    // Classic video screen.
+    out.Pair(97, 96, 256, 32, "RESOLUTION");
+    out.Pair(83, 82, 256, 32, "EFFECT");
+    out.Pair(85, 84, 256, 32, "FPS LIMIT");
+    out.Pair(81, 80, 256, 32, "SHOW FPS");
+    out.Pair(76, 77, 128, 32, "640x480");
+    out.Pair(78, 79, 128, 32, "800x600");
+    out.Pair(60, 61, 128, 32, "1024x768");
+    out.Pair(64, 65, 128, 32, "1280x960");
+    out.Pair(86, 87, 128, 32, "FULL EFFECT");
+    out.Pair(101, 102, 128, 32, "NO SMOKE");
+    out.Pair(89, 90, 128, 32, "NO EFFECT");
+    const int rates[6][3] = {{74, 75, 60}, {72, 73, 30}, {70, 71, 20}, {68, 69, 15}, {66, 67, 12}, {62, 63, 10}};
+    for (const auto& r : rates) out.Pair(r[0], r[1], 128, 32, std::to_string(r[2]) + " FPS");
+    out.Pair(91, 92, 128, 32, "OFF");
+    out.Pair(93, 94, 128, 32, "ON");
+    out.Set(100, Plate(512, 64, "OPTION", {30, 60, 90, 255}));
+    for (int m : {42, 43, 46, 47, 88, 95, 98, 99}) out.Set(m, Placeholder(32));
+
+    // Wheel menus: decoration, items and reveal captions.
+    Image gradient(16, 16);
+    gradient.GradientRect(0, 0, 16, 16, {20, 30, 80, 255}, {0, 0, 10, 255});
+    out.Set(103, gradient.EncodePng());
+    Image glow(256, 256);
+    glow.SoftDisc(128, 128, 128, {140, 190, 255, 180}, 1);
+    out.Set(104, glow.EncodePng());
+    out.Set(105, Disc());
+    out.Set(106, Plate(512, 64, "", {30, 50, 110, 220}));
+    out.Set(107, Marker(true));
+    out.Set(108, Marker(false));
+    const std::vector<std::string> items = {
+        "SERIES", "SINGLE RACE", "NETWORK", "RECORDS", "REPLAYS", "NAME ENTRY", "CAR SHOWCASE", "OPTIONS", "QUIT",
+        "CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK",
+        "SINGLE RACE", "FREE RACE", "GHOST RACE", "BACK",
+        "REPLAY LIST", "DEMONSTRATION", "BACK",
+        "LOBBY", "HOST", "JOIN BY ADDRESS", "BACK"};
+    const std::vector<std::string> captions = {
+        "Race a series for the title", "One race on any course", "Race friends over the network",
+        "The best times of every course", "Watch saved replays", "Enter your driver name",
+        "Look at every machine", "Change the settings", "Leave the game",
+        "Keys, pad and wheel", "Screen and effects", "Music and sound", "Difficulty and laps", "Back",
+        "One race against the field", "Eight machines, free race", "Race against a replay", "Back",
+        "Saved replays", "Watch a demonstration race", "Back",
+        "Find races in the lobby", "Host a race", "Join a host by its address", "Back"};
+    out.Plates(109, 256, 64, items, {30, 60, 140, 255});
+    for (size_t i = 0; i < captions.size(); ++i) out.Set(134 + int(i), Label(256, 32, captions[i]));
+
+    // Classic menus.
+    out.Pairs(159, 256, 32, {"SERIES", "MODE MENU", "NETWORK", "RECORDS", "REPLAYS", "OPTIONS", "TITLE", "QUIT"});
+    out.Pairs(175, 256, 32, {"NAME ENTRY", "CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK"});
+    out.Pairs(187, 256, 32, {"SINGLE RACE", "GHOST RACE", "BACK"});
+    out.Pairs(193, 256, 32, {"REPLAY LIST", "DEMONSTRATION", "BACK"});
+    out.Pairs(199, 256, 32, {"HOST", "JOIN BY ADDRESS", "BACK"});
+    out.Pairs(205, 256, 32, {"ADDRESS", "BACK"});
+    const Image classic = Background(640, 512, "", {40, 40, 50, 255}, {5, 5, 8, 255});
+    out.Set(209, Crop(classic, 0, 0, 512, 512, 512, 512).EncodePng());
+    out.Set(210, Crop(classic, 512, 0, 128, 512, 128, 512).EncodePng());
+
+    // Classic sound and game screens.
+    std::vector<std::string> soundRows = {"BGM VOLUME"};
+    for (int c = 1; c <= 9; ++c) soundRows.push_back(kCourseNames[c]);
+    soundRows.push_back("EXIT");
+    out.Pairs(211, 256, 32, soundRows);
+    std::vector<std::string> digits;
+    for (int d = 0; d < 10; ++d) digits.push_back(std::to_string(d));
+    out.Pairs(233, 16, 32, digits);
+    std::vector<std::string> music = {"DEFAULT", "RANDOM"};
+    for (int b = 1; b <= 20; ++b) music.push_back(NumberedName("BGM ", b));
+    out.Pairs(253, 128, 32, music);
+    out.Pairs(297, 256, 32, {"DIFFICULTY", "LAPS", "EXIT"});
+    out.Pairs(303, 128, 32, {"EASY", "NORMAL", "HARD", "ZERO"});
+    const std::vector<std::string> laps = {"3 LAPS", "5 LAPS", "8 LAPS", "12 LAPS", "16 LAPS", "32 LAPS"};
+    out.Pairs(311, 128, 32, laps);
+
+    // Race entry rooms.
+    std::vector<std::string> room = {"COURSE", "LAPS"};
+    for (int p = 1; p <= 8; ++p) room.push_back(NumberedName("PLAYER ", p));
+    room.push_back("READY");
+    room.push_back("EXIT");
+    out.Pairs(323, 256, 32, room);
+    for (int m = 0; m < 15; ++m) out.Set(347 + m, Plate(64, 32, std::to_string(m), {40, 90, 160, 255}));
+    out.Plates(362, 128, 32, laps, {60, 60, 90, 255});
+    out.Set(368, Letter(32, "-", 32, 32));
+
+    // Records viewer machine names and the character-grid name entry.
+    for (int m = 0; m < 15; ++m) out.Set(369 + m, Label(256, 32, kMachineNames[m]));
+    Image frame(512, 512);
+    frame.FrameRect(8, 8, 496, 496, 6, {120, 180, 255, 255});
+    frame.FillRect(14, 14, 484, 484, {10, 20, 40, 160});
+    out.Set(384, frame.EncodePng());
+    out.Set(385, Label(128, 32, "DELETE"));
+    out.Set(386, Label(128, 32, "TYPE"));
+    out.Set(387, Label(128, 32, "END"));
+}
+
+}  // namespace content

@@ -1,0 +1,36 @@
+// A mesh as plain data, as the .x reader makes it: vertices in one vertex format, a
+// triangle list and the material of every triangle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ColorValue {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+struct Material {
+    ColorValue diffuse;
+    ColorValue ambient;
+    ColorValue specular;
+    ColorValue emissive;
+    float power = 0;
+};
+
+struct XMaterial {
+    Material material;
+    std::string textureFilename;  // empty when the material has no texture
+};
+
+struct MeshData {
+    uint32_t fvf = 0;
+    std::vector<uint8_t> vertices;     // vertexCount * stride bytes
+    std::vector<uint32_t> indices;     // three per triangle
+    std::vector<uint32_t> attributes;  // material index of each triangle
+    std::vector<XMaterial> materials;
+};
+
+}  // namespace platform

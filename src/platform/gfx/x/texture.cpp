@@ -1,0 +1,73 @@
+#include "platform/gfx/x/texture.h"
+
+#include <png.h>
+
+#include <algorithm>
+
+#include "platform/gfx/x/x_result.h"
+
+namespace platform {
+
+int DecodePng(const uint8_t* data, size_t size, TextureLevel& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data, size)) return kXErrInvalidData;
+    if (png.width == 0 || png.height == 0 || png.width > kMaxTextureSize ||
+        png.height > kMaxTextureSize) {
+        png_image_free(&png);
+        return kXErrInvalidData;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    image.width = png.width;
+    image.height = png.height;
+    image.rgba.assign(PNG_IMAGE_SIZE(png), 0);
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        png_image_free(&png);
+        image = {};
+        return kXErrInvalidData;
+    }
+    return kXOk;
+}
+
+std::vector<TextureLevel> BuildMipChain(TextureLevel base) {
+    std::vector<TextureLevel> levels;
+    levels.push_back(std::move(base));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const TextureLevel& from = levels.back();
+        TextureLevel next;
+        next.width = std::max(1u, from.width / 2);
+        next.height = std::max(1u, from.height / 2);
+        next.rgba.resize(size_t(next.width) * next.height * 4);
+        for (uint32_t y = 0; y < next.height; ++y) {
+            for (uint32_t x = 0; x < next.width; ++x) {
+                const uint32_t x0 = std::min(x * 2, from.width - 1), x1 = std::min(x * 2 + 1, from.width - 1);
+                const uint32_t y0 = std::min(y * 2, from.height - 1), y1 = std::min(y * 2 + 1, from.height - 1);
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](uint32_t px, uint32_t py) { return from.rgba[(size_t(py) * from.width + px) * 4 + c]; };
+                    next.rgba[(size_t(y) * next.width + x) * 4 + c] =
+                        uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        levels.push_back(std::move(next));
+    }
+    return levels;
+}
+
+int CreateTextureFromFileInMemory(XDevice* device, const uint8_t* data, size_t size,
+                                  std::shared_ptr<XTexture>& out) {
+    out.reset();
+    TextureLevel base;
+    const int result = DecodePng(data, size, base);
+    if (XFailed(result)) return result;
+    std::vector<TextureLevel> levels = BuildMipChain(std::move(base));
+    std::unique_ptr<XDeviceTexture> onDevice;
+    if (device) {
+        onDevice = device->CreateTexture(levels);
+        if (!onDevice) return kXErrDevice;
+    }
+    out = std::make_shared<XTexture>(std::move(levels), std::move(onDevice));
+    return kXOk;
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+// A mesh with its vertices, triangle list, per-triangle attribute (subset) ids and the
+// ranges of triangles that share an attribute. It is optimised and converted on the
+// CPU; with a device it also owns the device's buffers, from which it draws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/x/mesh_data.h"
+#include "platform/gfx/x/x_device.h"
+
+namespace platform {
+
+// Creation and clone options.
+constexpr uint32_t kMeshSystemMem = 0x0001;  // CPU only, no device buffers
+constexpr uint32_t kMeshManaged = 0x0002;    // device buffers made from the CPU copy
+constexpr uint32_t kMeshVbWriteOnly = 0x0004;
+constexpr uint32_t kMesh32Bit = 0x0008;      // 32-bit indices
+
+// Optimisation flags.
+constexpr uint32_t kMeshOptCompact = 0x01;      // drop unused vertices, order by first use
+constexpr uint32_t kMeshOptAttrSort = 0x02;     // one contiguous triangle range per attribute
+constexpr uint32_t kMeshOptVertexCache = 0x04;  // reorder each range for the vertex cache
+
+struct AttributeRange {
+    uint32_t attribId;
+    uint32_t faceStart;
+    uint32_t faceCount;
+    uint32_t vertexStart;
+    uint32_t vertexCount;
+};
+
+class XMesh {
+public:
+    // Takes the mesh data of the reader; fails on an inconsistent one.
+    static int Create(MeshData&& data, uint32_t options, XDevice* device, std::unique_ptr<XMesh>& out);
+
+    uint32_t Fvf() const { return fvf_; }
+    size_t VertexStride() const { return stride_; }
+    size_t VertexCount() const { return stride_ ? vertices_.size() / stride_ : 0; }
+    size_t FaceCount() const { return attributes_.size(); }
+    bool Uses32BitIndices() const { return (options_ & kMesh32Bit) != 0; }
+    uint32_t Options() const { return options_; }
+    const std::vector<uint8_t>& Vertices() const { return vertices_; }
+    const std::vector<uint32_t>& Indices() const { return indices_; }
+    const std::vector<uint32_t>& Attributes() const { return attributes_; }
+    const std::vector<AttributeRange>& AttributeTable() const { return ranges_; }
+    bool HasDeviceBuffers() const { return buffers_ != nullptr; }
+
+    // Only for a mesh without device buffers.
+    int Optimize(uint32_t flags);
+    int CloneFvf(uint32_t options, uint32_t fvf, XDevice* device, std::unique_ptr<XMesh>& out) const;
+    // Draws every triangle of one attribute; kXErrInvalidCall without device buffers.
+    int DrawSubset(uint32_t attribId) const;
+
+private:
+    XMesh() = default;
+    void BuildRanges();
+    int MakeDeviceBuffers(XDevice* device);
+
+    uint32_t fvf_ = 0;
+    uint32_t options_ = 0;
+    size_t stride_ = 0;
+    std::vector<uint8_t> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<uint32_t> attributes_;
+    std::vector<AttributeRange> ranges_;
+    std::unique_ptr<XDeviceBuffers> buffers_;
+};
+
+}  // namespace platform
