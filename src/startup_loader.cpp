@@ -1,6 +1,6 @@
 #include "startup_loader.h"
 
-#include "effect_option_ex.h"
+#include "effect_options.h"
 #include "model_manager.h"
 #include "option_data.h"
 #include "sprite_queue.h"
@@ -15,9 +15,9 @@ constexpr int kAnimationOff = 1;
 }  // namespace
 
 bool CStartupLoader::OpenArchives(int& dots, int& lit) {
-    const bool animate =
-        g_optionRecord.GetTransformAnimation() && GetEffectOptionEx().modification != kAnimationOff;
-    g_optionRecord.SetTransformAnimationRunning(animate);
+    const bool animate = g_optionRecord.HasEffect(kEffectTransformAnimation) &&
+                         GetEffectOptionEx().modification != kAnimationOff;
+    g_optionRecord.SetTransformAnimationActive(animate);
     for (int pack : {kMachineBodyPack, kMachineReflectionPack})
         if (!LoadModelPack(pack)) return false;
     DrawLoadingScreen(dots, lit);

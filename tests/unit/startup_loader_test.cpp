@@ -2,22 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include "effect_option_ex.h"
+#include "effect_options.h"
 #include "game_folder.h"
 #include "option_data.h"
 
 class StartupLoader : public InGameFolder {
 protected:
     void TearDown() override {
-        GetEffectOptionEx() = CEffectOptionEx();
+        GetEffectOptionEx().SetDefaults();
+        g_optionRecord.SetDefaults();
         InGameFolder::TearDown();
     }
 };
 
 TEST_F(StartupLoader, LoadsTheMachinePacksAndTheInBetweensWhenAnimationIsOn) {
-    for (int modification : {2, 1}) {
-        GetEffectOptionEx().modification = modification;
-        const bool animate = modification != 1;
+    const struct {
+        int effectLevel;
+        int modification;
+        bool animate;
+    } cases[] = {{4, 2, true}, {4, 0, true}, {4, 1, false}, {0, 2, false}};
+    for (const auto& c : cases) {
+        g_optionRecord.SetEffectLevel(c.effectLevel);
+        GetEffectOptionEx().modification = c.modification;
         CStartupLoader loader;
         int dots = 8, lit = 5;
         ASSERT_TRUE(loader.OpenArchives(dots, lit));
@@ -25,8 +31,8 @@ TEST_F(StartupLoader, LoadsTheMachinePacksAndTheInBetweensWhenAnimationIsOn) {
         EXPECT_EQ(dots, 8);
         EXPECT_TRUE(IsModelPackLoaded(100));
         EXPECT_TRUE(IsModelPackLoaded(5));
-        EXPECT_EQ(IsModelPackLoaded(101), animate) << modification;
-        EXPECT_EQ(g_optionRecord.IsTransformAnimationRunning(), animate);
+        EXPECT_EQ(IsModelPackLoaded(101), c.animate) << c.effectLevel << " " << c.modification;
+        EXPECT_EQ(g_optionRecord.GetTransformAnimationActive(), c.animate);
         UnloadModelPack(101);
     }
 }
