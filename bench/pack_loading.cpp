@@ -1,0 +1,31 @@
+// Time to load every pack start-up loads, from the generated archives.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "model_manager.h"
+#include "texture_manager.h"
+
+namespace {
+
+constexpr int kStartupModelPacks[] = {48, 0, 83, 82, 121, 100, 5, 101};
+constexpr int kStartupTexturePacks[] = {0, 1};
+
+void LoadStartupPacks(benchmark::State& state) {
+    if (chdir(VLMR_GAME_WORKING_DIR) != 0) {
+        state.SkipWithError("no game folder");
+        return;
+    }
+    for (auto _ : state) {
+        for (int pack : kStartupModelPacks)
+            if (!LoadModelPack(pack)) state.SkipWithError("a model pack failed");
+        for (int pack : kStartupTexturePacks)
+            if (!LoadTexturePack(pack)) state.SkipWithError("a texture pack failed");
+        state.PauseTiming();
+        for (int pack : kStartupModelPacks) UnloadModelPack(pack);
+        for (int pack : kStartupTexturePacks) UnloadTexturePack(pack);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LoadStartupPacks)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The real program loads its start-up packs from the generated archives; a missing or
+// damaged archive ends start-up with the model-load failure message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/x11_window.h"
+#include "support/xvfb.h"
+
+namespace {
+
+// "The models failed to load.", as the message log writes it.
+constexpr char kModelLoadFailed[] =
+    "VLMR\terror\t\u30e2\u30c7\u30eb\u306e\u30ed\u30fc\u30c9\u306b\u5931\u6557\u3057\u307e\u3057\u305f\u3002";
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using testing_support::GameProcess;
+using testing_support::TempDir;
+using testing_support::XvfbServer;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the game over a data folder made by prepare, and returns its message log.
+std::string RunWithData(void (*prepare)(const fs::path& data), int& status) {
+    XvfbServer server(1024, 768, false);
+    EXPECT_TRUE(server.Started());
+    TempDir dir;
+    const fs::path data = fs::path(dir.Path()) / "data";
+    fs::create_directory(data);
+    prepare(data);
+    GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
+                                  {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
+    const auto exit = game.Wait(30s);
+    EXPECT_TRUE(exit);
+    status = exit.value_or(0);
+    return ReadFile(dir.Path() + "/messages.txt");
+}
+
+}  // namespace
+
+TEST(DataArchives, AMissingArchiveEndsStartupWithTheModelLoadMessage) {
+    int status = 0;
+    const std::string messages = RunWithData([](const fs::path&) {}, status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(messages.find(kModelLoadFailed), std::string::npos) << messages;
+}
+
+TEST(DataArchives, ATruncatedArchiveEndsStartupWithTheModelLoadMessage) {
+    int status = 0;
+    const std::string messages = RunWithData(
+        [](const fs::path& data) {
+            for (const auto& entry : fs::directory_iterator(testing_support::GameDataDir())) {
+                const std::string bytes = ReadFile(entry.path().string());
+                std::ofstream(data / entry.path().filename(), std::ios::binary)
+                    .write(bytes.data(), std::streamsize(bytes.size() / 2));
+            }
+        },
+        status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(messages.find(kModelLoadFailed), std::string::npos) << messages;
+}
