@@ -10,6 +10,7 @@
 
 #include "model_manager.h"
 #include "pack_directory.h"
+#include "resource_device.h"
 #include "texture_manager.h"
 
 class InGameFolder : public ::testing::Test {
@@ -21,6 +22,7 @@ protected:
         ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
     }
     void TearDown() override {
+        SetResourceDevice(nullptr);
         for (int id = 0; id < kModelPackCount; ++id) g_mdlManager.DeleteSlot(id);
         for (int id = 0; id < kTexturePackCount; ++id) g_texManager.DeleteSlot(id);
         ASSERT_EQ(chdir(saved_.c_str()), 0);

@@ -135,3 +135,46 @@ TEST(BuildPackGroup, AMemberOutsideTheArchiveOrThatCannotBeMadeFailsThePack) {
     for (const PackMember* members : {pastEnd, negative, truncated})
         EXPECT_EQ(BuildPackGroup<MdlEntry>("M", "P", archive, members, make), nullptr) << members[0].offset;
 }
+
+namespace {
+
+// Counts what the packs make on a device and how often its textures are preloaded.
+class CountingDevice : public XDevice {
+public:
+    struct Texture : XDeviceTexture {
+        explicit Texture(int& preloads) : preloads(preloads) {}
+        void PreLoad() override { ++preloads; }
+        int& preloads;
+    };
+    struct Buffers : XDeviceBuffers {
+        void DrawRange(const AttributeRange&) override {}
+    };
+    std::unique_ptr<XDeviceBuffers> CreateMeshBuffers(uint32_t, const std::vector<uint8_t>&,
+                                                      const std::vector<uint32_t>&, bool) override {
+        ++meshes;
+        return std::make_unique<Buffers>();
+    }
+    std::unique_ptr<XDeviceTexture> CreateTexture(const std::vector<TextureLevel>&) override {
+        ++textures;
+        return std::make_unique<Texture>(preloads);
+    }
+    int meshes = 0, textures = 0, preloads = 0;
+};
+
+}  // namespace
+
+TEST_F(ModelManager, PacksMakeTheirMeshesAndTexturesOnTheDeviceAndRestorePreloadsThem) {
+    CountingDevice device;
+    SetResourceDevice(&device);
+    ASSERT_TRUE(LoadModelPack(kBodyPack));
+    const int members = g_mdlManager.GetGroup(kBodyPack)->Count();
+    EXPECT_EQ(device.meshes, members);
+    EXPECT_EQ(device.textures, g_texManager.GetGroup(kSharedTexturePack)->Count());
+    int textureReferences = 0;
+    for (int m = 0; m < members; ++m)
+        for (const auto& texture : LookupModel(MakeMeshId(kBodyPack, m))->textures) textureReferences += texture != nullptr;
+    RestoreModelPack(kBodyPack);
+    EXPECT_EQ(device.preloads, textureReferences);
+    RestoreModelPack(kReflectionPack);  // not loaded: nothing happens
+    EXPECT_EQ(device.preloads, textureReferences);
+}
