@@ -55,7 +55,9 @@ void Image::GradientRect(int x, int y, int w, int h, Rgba top, Rgba bottom) {
     for (int j = 0; j < h; ++j) {
         const float t = h > 1 ? float(j) / float(h - 1) : 0.0f;
         auto lerp = [&](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
-        FillRect(x, y + j, w, 1, {lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b), lerp(top.a, bottom.a)});
+        FillRect(x, y + j, w, 1,
+                 {lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b),
+                  lerp(top.a, bottom.a)});
     }
 }
 
@@ -79,7 +81,8 @@ Bytes Image::EncodePng() const {
     png_alloc_size_t size = 0;
     png_image_write_to_memory(&png, nullptr, &size, 0, pixels_.data(), 0, nullptr);
     Bytes out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels_.data(), 0, nullptr)) return {};
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels_.data(), 0, nullptr))
+        return {};
     out.resize(size);
     return out;
 }

@@ -36,10 +36,11 @@ private:
 };
 
 // Text drawn with the builder's font, centred in a box, scaled down to fit its width.
-void DrawTextCentred(Image& image, int x, int y, int w, int h, const std::string& text,
-                     Rgba colour, int pixelHeight);
+void DrawTextCentred(Image& image, int x, int y, int w, int h, const std::string& text, Rgba colour,
+                     int pixelHeight);
 // Text from a top-left pen position; returns the advance in pixels.
-int DrawText(Image& image, int x, int baseline, const std::string& text, Rgba colour, int pixelHeight);
+int DrawText(Image& image, int x, int baseline, const std::string& text, Rgba colour,
+             int pixelHeight);
 int MeasureText(const std::string& text, int pixelHeight);
 
 }  // namespace content

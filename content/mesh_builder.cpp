@@ -8,7 +8,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-void AppendF(std::string& out, const char* format, double a, double b = 0, double c = 0, double d = 0) {
+void AppendF(std::string& out, const char* format, double a, double b = 0, double c = 0,
+             double d = 0) {
     char line[160];
     std::snprintf(line, sizeof line, format, a, b, c, d);
     out += line;
@@ -16,8 +17,12 @@ void AppendF(std::string& out, const char* format, double a, double b = 0, doubl
 
 }  // namespace
 
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3 Normalise(Vec3 v) {
     const float length = std::sqrt(Dot(v, v));
     return length > 0 ? v * (1.0f / length) : v;
@@ -59,7 +64,8 @@ std::string MeshBuilder::ToXText(unsigned parts) const {
     auto faces = [&](std::string& out) {
         AppendF(out, "  %.0f;\n", double(faceCount));
         for (size_t f = 0; f < faceCount; ++f) {
-            AppendF(out, "  3;%.0f,%.0f,%.0f;", indices_[f * 3], indices_[f * 3 + 1], indices_[f * 3 + 2]);
+            AppendF(out, "  3;%.0f,%.0f,%.0f;", indices_[f * 3], indices_[f * 3 + 1],
+                    indices_[f * 3 + 2]);
             out += f + 1 < faceCount ? ",\n" : ";\n";
         }
     };
@@ -90,7 +96,8 @@ std::string MeshBuilder::ToXText(unsigned parts) const {
         for (size_t i = 0; i < vertexCount; ++i) {
             const uint32_t c = vertices_[i].colour;
             AppendF(x, "  %.0f;", double(i));
-            AppendF(x, "%.4f;%.4f;%.4f;", ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
+            AppendF(x, "%.4f;%.4f;%.4f;", ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0,
+                    (c & 255) / 255.0);
             AppendF(x, "%.4f;;", (c >> 24) / 255.0);
             x += i + 1 < vertexCount ? ",\n" : ";\n";
         }
@@ -126,21 +133,29 @@ void AddQuad(MeshBuilder& mesh, Vec3 corner, Vec3 edgeU, Vec3 edgeV, Paint paint
     const Vec3 p[4] = {corner, corner + edgeU, corner + edgeU + edgeV, corner + edgeV};
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     uint32_t v[4];
-    for (int i = 0; i < 4; ++i) v[i] = mesh.AddVertex({p[i], normal, uv[i][0], uv[i][1], paint.colour});
+    for (int i = 0; i < 4; ++i)
+        v[i] = mesh.AddVertex({p[i], normal, uv[i][0], uv[i][1], paint.colour});
     mesh.AddTriangle(v[0], v[1], v[2], normal, paint.material);
     mesh.AddTriangle(v[0], v[2], v[3], normal, paint.material);
 }
 
-void AddBox(MeshBuilder& mesh, Vec3 min, Vec3 max, Paint paint) { AddTaperedBox(mesh, min, max, 0, 0, 0, paint); }
+void AddBox(MeshBuilder& mesh, Vec3 min, Vec3 max, Paint paint) {
+    AddTaperedBox(mesh, min, max, 0, 0, 0, paint);
+}
 
 void AddTaperedBox(MeshBuilder& mesh, Vec3 min, Vec3 max, float topInsetX, float topFront,
                    float topBack, Paint paint) {
     // Corners: bottom 0..3, top 4..7, each ring (-x,-z) (+x,-z) (+x,+z) (-x,+z).
-    const Vec3 c[8] = {
-        {min.x, min.y, min.z}, {max.x, min.y, min.z}, {max.x, min.y, max.z}, {min.x, min.y, max.z},
-        {min.x + topInsetX, max.y, min.z + topFront}, {max.x - topInsetX, max.y, min.z + topFront},
-        {max.x - topInsetX, max.y, max.z - topBack}, {min.x + topInsetX, max.y, max.z - topBack}};
-    const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 5, 6, 2}};
+    const Vec3 c[8] = {{min.x, min.y, min.z},
+                       {max.x, min.y, min.z},
+                       {max.x, min.y, max.z},
+                       {min.x, min.y, max.z},
+                       {min.x + topInsetX, max.y, min.z + topFront},
+                       {max.x - topInsetX, max.y, min.z + topFront},
+                       {max.x - topInsetX, max.y, max.z - topBack},
+                       {min.x + topInsetX, max.y, max.z - topBack}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
+                             {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 5, 6, 2}};
     const Vec3 centre = (min + max) * 0.5f;
     for (const auto& f : faces) {
         const Vec3 faceCentre = (c[f[0]] + c[f[1]] + c[f[2]] + c[f[3]]) * 0.25f;
@@ -148,21 +163,27 @@ void AddTaperedBox(MeshBuilder& mesh, Vec3 min, Vec3 max, float topInsetX, float
         if (Dot(normal, faceCentre - centre) < 0) normal = normal * -1.0f;
         const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         uint32_t v[4];
-        for (int i = 0; i < 4; ++i) v[i] = mesh.AddVertex({c[f[i]], normal, uv[i][0], uv[i][1], paint.colour});
+        for (int i = 0; i < 4; ++i)
+            v[i] = mesh.AddVertex({c[f[i]], normal, uv[i][0], uv[i][1], paint.colour});
         mesh.AddTriangle(v[0], v[1], v[2], normal, paint.material);
         mesh.AddTriangle(v[0], v[2], v[3], normal, paint.material);
     }
 }
 
-void AddCylinderX(MeshBuilder& mesh, Vec3 centre, float radius, float width, int segments, Paint paint) {
+void AddCylinderX(MeshBuilder& mesh, Vec3 centre, float radius, float width, int segments,
+                  Paint paint) {
     const float half = width * 0.5f;
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
         const Vec3 r0 = {0, std::cos(a0), std::sin(a0)}, r1 = {0, std::cos(a1), std::sin(a1)};
-        const uint32_t v0 = mesh.AddVertex({centre + Vec3{-half, 0, 0} + r0 * radius, r0, 0, float(i) / segments, paint.colour});
-        const uint32_t v1 = mesh.AddVertex({centre + Vec3{half, 0, 0} + r0 * radius, r0, 1, float(i) / segments, paint.colour});
-        const uint32_t v2 = mesh.AddVertex({centre + Vec3{half, 0, 0} + r1 * radius, r1, 1, float(i + 1) / segments, paint.colour});
-        const uint32_t v3 = mesh.AddVertex({centre + Vec3{-half, 0, 0} + r1 * radius, r1, 0, float(i + 1) / segments, paint.colour});
+        const uint32_t v0 = mesh.AddVertex(
+            {centre + Vec3{-half, 0, 0} + r0 * radius, r0, 0, float(i) / segments, paint.colour});
+        const uint32_t v1 = mesh.AddVertex(
+            {centre + Vec3{half, 0, 0} + r0 * radius, r0, 1, float(i) / segments, paint.colour});
+        const uint32_t v2 = mesh.AddVertex({centre + Vec3{half, 0, 0} + r1 * radius, r1, 1,
+                                            float(i + 1) / segments, paint.colour});
+        const uint32_t v3 = mesh.AddVertex({centre + Vec3{-half, 0, 0} + r1 * radius, r1, 0,
+                                            float(i + 1) / segments, paint.colour});
         const Vec3 out = r0 + r1;
         mesh.AddTriangle(v0, v1, v2, out, paint.material);
         mesh.AddTriangle(v0, v2, v3, out, paint.material);
@@ -170,8 +191,10 @@ void AddCylinderX(MeshBuilder& mesh, Vec3 centre, float radius, float width, int
             const Vec3 n = {side, 0, 0};
             const Vec3 hub = centre + Vec3{side * half, 0, 0};
             const uint32_t h = mesh.AddVertex({hub, n, 0.5f, 0.5f, paint.colour});
-            const uint32_t e0 = mesh.AddVertex({hub + r0 * radius, n, 0.5f + r0.y * 0.5f, 0.5f + r0.z * 0.5f, paint.colour});
-            const uint32_t e1 = mesh.AddVertex({hub + r1 * radius, n, 0.5f + r1.y * 0.5f, 0.5f + r1.z * 0.5f, paint.colour});
+            const uint32_t e0 = mesh.AddVertex(
+                {hub + r0 * radius, n, 0.5f + r0.y * 0.5f, 0.5f + r0.z * 0.5f, paint.colour});
+            const uint32_t e1 = mesh.AddVertex(
+                {hub + r1 * radius, n, 0.5f + r1.y * 0.5f, 0.5f + r1.z * 0.5f, paint.colour});
             mesh.AddTriangle(h, e0, e1, n, paint.material);
         }
     }
@@ -180,31 +203,36 @@ void AddCylinderX(MeshBuilder& mesh, Vec3 centre, float radius, float width, int
 void AddEllipsoid(MeshBuilder& mesh, Vec3 centre, Vec3 radii, int slices, int stacks, Paint paint) {
     auto point = [&](int i, int j) {
         const float theta = kPi * j / stacks, phi = 2 * kPi * i / slices;
-        const Vec3 unit = {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+        const Vec3 unit = {std::sin(theta) * std::cos(phi), std::cos(theta),
+                           std::sin(theta) * std::sin(phi)};
         const Vec3 p = {unit.x * radii.x, unit.y * radii.y, unit.z * radii.z};
         const Vec3 n = Normalise({unit.x / radii.x, unit.y / radii.y, unit.z / radii.z});
         return mesh.AddVertex({centre + p, n, float(i) / slices, float(j) / stacks, paint.colour});
     };
     for (int j = 0; j < stacks; ++j)
         for (int i = 0; i < slices; ++i) {
-            const uint32_t a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+            const uint32_t a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1),
+                           d = point(i, j + 1);
             const Vec3 out = mesh.Vertices()[a].normal + mesh.Vertices()[c].normal;
             if (j > 0) mesh.AddTriangle(a, b, c, out, paint.material);
             if (j + 1 < stacks) mesh.AddTriangle(a, c, d, out, paint.material);
         }
 }
 
-void AddTorusZ(MeshBuilder& mesh, Vec3 centre, float major, float minor, int segments, Paint paint) {
+void AddTorusZ(MeshBuilder& mesh, Vec3 centre, float major, float minor, int segments,
+               Paint paint) {
     const int sides = 8;
     auto point = [&](int i, int j) {
         const float a = 2 * kPi * i / segments, b = 2 * kPi * j / sides;
         const Vec3 ring = {std::cos(a), std::sin(a), 0};
         const Vec3 n = ring * std::cos(b) + Vec3{0, 0, std::sin(b)};
-        return mesh.AddVertex({centre + ring * major + n * minor, n, float(i) / segments, float(j) / sides, paint.colour});
+        return mesh.AddVertex({centre + ring * major + n * minor, n, float(i) / segments,
+                               float(j) / sides, paint.colour});
     };
     for (int i = 0; i < segments; ++i)
         for (int j = 0; j < sides; ++j) {
-            const uint32_t a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+            const uint32_t a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1),
+                           d = point(i, j + 1);
             const Vec3 out = mesh.Vertices()[a].normal + mesh.Vertices()[c].normal;
             mesh.AddTriangle(a, b, c, out, paint.material);
             mesh.AddTriangle(a, c, d, out, paint.material);
@@ -218,8 +246,10 @@ void AddConeZ(MeshBuilder& mesh, Vec3 base, float radius, float length, int segm
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
         const Vec3 r0 = {std::cos(a0), std::sin(a0), 0}, r1 = {std::cos(a1), std::sin(a1), 0};
-        const uint32_t e0 = mesh.AddVertex({base + r0 * radius, r0, float(i) / segments, 0, baseColour});
-        const uint32_t e1 = mesh.AddVertex({base + r1 * radius, r1, float(i + 1) / segments, 0, baseColour});
+        const uint32_t e0 =
+            mesh.AddVertex({base + r0 * radius, r0, float(i) / segments, 0, baseColour});
+        const uint32_t e1 =
+            mesh.AddVertex({base + r1 * radius, r1, float(i + 1) / segments, 0, baseColour});
         mesh.AddTriangle(e0, e1, tip, r0 + r1, material);
         mesh.AddTriangle(hub, e0, e1, {0, 0, -1}, material);
     }
@@ -234,34 +264,41 @@ void AddDisc(MeshBuilder& mesh, Vec3 centre, Vec3 axisU, Vec3 axisV, Vec3 normal
     for (int i = 0; i < segments; ++i) {
         const float a = 2 * kPi * i / segments;
         const float cu = std::cos(a), sv = std::sin(a);
-        rim.push_back(mesh.AddVertex({centre + axisU * cu + axisV * sv, normal, 0.5f + 0.5f * cu, 0.5f - 0.5f * sv, rimColour}));
+        rim.push_back(mesh.AddVertex({centre + axisU * cu + axisV * sv, normal, 0.5f + 0.5f * cu,
+                                      0.5f - 0.5f * sv, rimColour}));
     }
-    for (int i = 0; i < segments; ++i) mesh.AddTriangle(hub, rim[i], rim[(i + 1) % segments], normal, material);
+    for (int i = 0; i < segments; ++i)
+        mesh.AddTriangle(hub, rim[i], rim[(i + 1) % segments], normal, material);
 }
 
 }  // namespace
 
-void AddDiscY(MeshBuilder& mesh, Vec3 centre, float radiusX, float radiusZ, int segments, int material,
-              uint32_t centreColour, uint32_t rimColour) {
-    AddDisc(mesh, centre, {radiusX, 0, 0}, {0, 0, radiusZ}, {0, 1, 0}, segments, material, centreColour, rimColour);
+void AddDiscY(MeshBuilder& mesh, Vec3 centre, float radiusX, float radiusZ, int segments,
+              int material, uint32_t centreColour, uint32_t rimColour) {
+    AddDisc(mesh, centre, {radiusX, 0, 0}, {0, 0, radiusZ}, {0, 1, 0}, segments, material,
+            centreColour, rimColour);
 }
 
 void AddDiscZ(MeshBuilder& mesh, Vec3 centre, float radius, int segments, int material,
               uint32_t centreColour, uint32_t rimColour) {
-    AddDisc(mesh, centre, {radius, 0, 0}, {0, radius, 0}, {0, 0, 1}, segments, material, centreColour, rimColour);
+    AddDisc(mesh, centre, {radius, 0, 0}, {0, radius, 0}, {0, 0, 1}, segments, material,
+            centreColour, rimColour);
 }
 
 void AddBillboard(MeshBuilder& mesh, Vec3 centre, float halfSize, Paint paint) {
-    AddQuad(mesh, centre - Vec3{halfSize, halfSize, 0}, {2 * halfSize, 0, 0}, {0, 2 * halfSize, 0}, paint);
+    AddQuad(mesh, centre - Vec3{halfSize, halfSize, 0}, {2 * halfSize, 0, 0}, {0, 2 * halfSize, 0},
+            paint);
 }
 
-void AddSegmentDigit(MeshBuilder& mesh, int digit, Vec3 origin, float width, float height, float stroke,
-                     Paint paint) {
+void AddSegmentDigit(MeshBuilder& mesh, int digit, Vec3 origin, float width, float height,
+                     float stroke, Paint paint) {
     // Segments a..g: top, upper right, lower right, bottom, lower left, upper left, middle.
-    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    static const uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                          0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const float w = width, h = height, s = stroke, mid = h * 0.5f;
-    const float rects[7][4] = {{0, h - s, w, s},   {w - s, mid, s, mid}, {w - s, 0, s, mid}, {0, 0, w, s},
-                               {0, 0, s, mid},     {0, mid, s, mid},     {0, mid - s * 0.5f, w, s}};
+    const float rects[7][4] = {
+        {0, h - s, w, s}, {w - s, mid, s, mid}, {w - s, 0, s, mid},       {0, 0, w, s},
+        {0, 0, s, mid},   {0, mid, s, mid},     {0, mid - s * 0.5f, w, s}};
     for (int i = 0; i < 7; ++i) {
         if (!(kSegments[digit] & (1 << i))) continue;
         const float* r = rects[i];

@@ -13,9 +13,15 @@ struct Vec3 {
     float x, y, z;
 };
 
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator*(Vec3 a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
 Vec3 Cross(Vec3 a, Vec3 b);
 float Dot(Vec3 a, Vec3 b);
 Vec3 Normalise(Vec3 v);
@@ -79,7 +85,8 @@ void AddBox(MeshBuilder& mesh, Vec3 min, Vec3 max, Paint paint);
 void AddTaperedBox(MeshBuilder& mesh, Vec3 min, Vec3 max, float topInsetX, float topFront,
                    float topBack, Paint paint);
 // A cylinder along the x axis: wheels, shafts, discs.
-void AddCylinderX(MeshBuilder& mesh, Vec3 centre, float radius, float width, int segments, Paint paint);
+void AddCylinderX(MeshBuilder& mesh, Vec3 centre, float radius, float width, int segments,
+                  Paint paint);
 void AddEllipsoid(MeshBuilder& mesh, Vec3 centre, Vec3 radii, int slices, int stacks, Paint paint);
 // A ring around the z axis.
 void AddTorusZ(MeshBuilder& mesh, Vec3 centre, float major, float minor, int segments, Paint paint);

@@ -9,15 +9,45 @@ namespace {
 // Default draw layer of every model pack (the course packs by their role).
 int DefaultCategory(int id) {
     switch (id) {
-    case 0: case 4: case 7: case 10: case 13: case 16: case 19: case 31: return 18;
-    case 1: case 2: return 6;
-    case 5: case 8: case 11: case 14: case 17: case 20: case 26: case 32: case 35: case 119: return 3;
-    case 12: return 2;
-    case 48: case 122: case 123: return 14;
-    case 81: case 120: return 5;
-    case 82: case 121: return 0;
-    case 83: return 4;
-    default: break;
+        case 0:
+        case 4:
+        case 7:
+        case 10:
+        case 13:
+        case 16:
+        case 19:
+        case 31:
+            return 18;
+        case 1:
+        case 2:
+            return 6;
+        case 5:
+        case 8:
+        case 11:
+        case 14:
+        case 17:
+        case 20:
+        case 26:
+        case 32:
+        case 35:
+        case 119:
+            return 3;
+        case 12:
+            return 2;
+        case 48:
+        case 122:
+        case 123:
+            return 14;
+        case 81:
+        case 120:
+            return 5;
+        case 82:
+        case 121:
+            return 0;
+        case 83:
+            return 4;
+        default:
+            break;
     }
     if (id >= 100 && id <= 118) return 2;
     static const int kCourseRoad[] = {62, 50, 54, 58, 66, 70, 74, 78, 89, 85, 93, 97};
@@ -46,7 +76,8 @@ std::string NumberedName(const std::string& prefix, int number) {
 
 void PackContent::Set(int index, std::string memberName, Bytes bytes) {
     if (bytes.empty()) {
-        std::fprintf(stderr, "content: %s member %d (%s) is empty\n", name.c_str(), index, memberName.c_str());
+        std::fprintf(stderr, "content: %s member %d (%s) is empty\n", name.c_str(), index,
+                     memberName.c_str());
         std::exit(1);
     }
     if (index >= int(members.size())) members.resize(size_t(index) + 1);

@@ -7,9 +7,10 @@ namespace content {
 const char* const kMachineNames[15] = {"KESTREL",  "HALBERD", "MERIDIAN", "CORVANE",  "SOLSTICE",
                                        "TALON VX", "BRISEIS", "QUASAR",   "NIMBUS",   "GRANITE",
                                        "OBELISK",  "ECHO I",  "ECHO II",  "ECHO III", "ECHO IV"};
-const char* const kCourseNames[12] = {"HARBOUR LOOP", "SKYLINE RUN", "RED CANYON",    "AURORA PASS",
-                                      "DUNE FLATS",   "MIRROR LAKE", "CLOUD SPIRE",   "IRON VALLEY",
-                                      "NEON DISTRICT", "GLACIER RUN", "NIGHT CIRCUIT", "HARBOUR NIGHT"};
+const char* const kCourseNames[12] = {"HARBOUR LOOP", "SKYLINE RUN",   "RED CANYON",
+                                      "AURORA PASS",  "DUNE FLATS",    "MIRROR LAKE",
+                                      "CLOUD SPIRE",  "IRON VALLEY",   "NEON DISTRICT",
+                                      "GLACIER RUN",  "NIGHT CIRCUIT", "HARBOUR NIGHT"};
 
 Bytes Label(int w, int h, const std::string& text) {
     Image image(w, h);
@@ -29,9 +30,12 @@ Bytes HighlightLabel(int w, int h, const std::string& text) {
 
 Bytes Plate(int w, int h, const std::string& text, Rgba fill) {
     Image image(w, h);
-    image.GradientRect(0, 0, w, h, fill, {uint8_t(fill.r / 3), uint8_t(fill.g / 3), uint8_t(fill.b / 3), fill.a});
+    image.GradientRect(0, 0, w, h, fill,
+                       {uint8_t(fill.r / 3), uint8_t(fill.g / 3), uint8_t(fill.b / 3), fill.a});
     image.FrameRect(0, 0, w, h, std::max(1, h / 24), {255, 255, 255, 220});
-    if (!text.empty()) DrawTextCentred(image, 4, 2, w - 8, h - 4, text, {255, 255, 255, 255}, std::min(h * 2 / 3, 48));
+    if (!text.empty())
+        DrawTextCentred(image, 4, 2, w - 8, h - 4, text, {255, 255, 255, 255},
+                        std::min(h * 2 / 3, 48));
     return image.EncodePng();
 }
 
@@ -52,9 +56,12 @@ Image Background(int w, int h, const std::string& title, Rgba top, Rgba bottom) 
     // Speed lines across the picture.
     for (int i = 0; i < 14; ++i) {
         const int y = 40 + i * h / 15;
-        for (int x = 0; x < w; ++x) image.Blend(x, y + x / 6 - (i % 3) * 9, {255, 255, 255, 255}, 0.06f);
+        for (int x = 0; x < w; ++x)
+            image.Blend(x, y + x / 6 - (i % 3) * 9, {255, 255, 255, 255}, 0.06f);
     }
-    if (!title.empty()) DrawTextCentred(image, 20, h / 20, std::min(w, 640) - 40, 56, title, {255, 255, 255, 200}, 44);
+    if (!title.empty())
+        DrawTextCentred(image, 20, h / 20, std::min(w, 640) - 40, 56, title, {255, 255, 255, 200},
+                        44);
     return image;
 }
 
@@ -62,7 +69,8 @@ Image Crop(const Image& image, int x, int y, int w, int h, int padW, int padH) {
     Image out(padW, padH);
     for (int j = 0; j < std::min(h, padH); ++j)
         for (int i = 0; i < std::min(w, padW); ++i)
-            if (x + i < image.Width() && y + j < image.Height()) out.Set(i, j, image.Get(x + i, y + j));
+            if (x + i < image.Width() && y + j < image.Height())
+                out.Set(i, j, image.Get(x + i, y + j));
     return out;
 }
 

@@ -27,7 +27,8 @@ FT_Face Face() {
 
 }  // namespace
 
-int DrawText(Image& image, int x, int baseline, const std::string& text, Rgba colour, int pixelHeight) {
+int DrawText(Image& image, int x, int baseline, const std::string& text, Rgba colour,
+             int pixelHeight) {
     FT_Face face = Face();
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelHeight));
     int pen = x;
@@ -39,8 +40,8 @@ int DrawText(Image& image, int x, int baseline, const std::string& text, Rgba co
             for (unsigned col = 0; col < bitmap.width; ++col) {
                 const uint8_t value = bitmap.buffer[row * unsigned(bitmap.pitch) + col];
                 if (value)
-                    image.Blend(pen + glyph->bitmap_left + int(col), baseline - glyph->bitmap_top + int(row),
-                                colour, value / 255.0f);
+                    image.Blend(pen + glyph->bitmap_left + int(col),
+                                baseline - glyph->bitmap_top + int(row), colour, value / 255.0f);
             }
         pen += int(glyph->advance.x >> 6);
     }

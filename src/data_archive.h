@@ -24,4 +24,6 @@ struct MemberBytes {
 // the archive.
 bool FindMemberBytes(const std::string& archive, const PackMember& member, MemberBytes& bytes);
 
-inline bool IsMemberListEnd(const PackMember& member) { return member.offset == -1; }
+inline bool IsMemberListEnd(const PackMember& member) {
+    return member.offset == -1;
+}

@@ -39,7 +39,8 @@ int LoadMeshFromMemory(MdlEntry& record, platform::XDevice* device, const Textur
     if (platform::XFailed(result)) return result;
     std::vector<platform::XMaterial> materials = std::move(meshData.materials);
     std::unique_ptr<platform::XMesh> loaded;
-    result = platform::XMesh::Create(std::move(meshData), platform::kMeshSystemMem, nullptr, loaded);
+    result =
+        platform::XMesh::Create(std::move(meshData), platform::kMeshSystemMem, nullptr, loaded);
     if (platform::XFailed(result)) return result;
 
     record.materials.assign(materials.size(), {});
@@ -83,8 +84,9 @@ bool LoadModelPack(int id) {
     auto group = LoadPackGroup<MdlEntry>(
         g_mdlManager.Name(), desc->name, desc->file, desc->key, desc->members,
         [&](MdlEntry& entry, const MemberBytes& bytes, const PackMember& member) {
-            return !platform::XFailed(LoadMeshFromMemory(entry, ResourceDevice(), nameMap, bytes.data,
-                                                         bytes.size, desc->category, member.name));
+            return !platform::XFailed(LoadMeshFromMemory(entry, ResourceDevice(), nameMap,
+                                                         bytes.data, bytes.size, desc->category,
+                                                         member.name));
         });
     if (!group) return false;
     g_mdlManager.SetGroup(id, std::move(group));
@@ -98,7 +100,9 @@ void UnloadModelPack(int id) {
     if (desc && desc->texturePack != kNoTexturePack) UnloadTexturePack(desc->texturePack);
 }
 
-bool IsModelPackLoaded(int id) { return g_mdlManager.GetGroup(id) != nullptr; }
+bool IsModelPackLoaded(int id) {
+    return g_mdlManager.GetGroup(id) != nullptr;
+}
 
 void RestoreModelPack(int id) {
     const CMdlGroup* group = g_mdlManager.GetGroup(id);

@@ -11,8 +11,10 @@
 // makeEntry(entry, bytes, member) returns false when the member cannot be made; then, or
 // when a member lies outside the archive, the whole group is discarded.
 template <class Entry, class MakeEntry>
-std::unique_ptr<CResourceGroup<Entry>> BuildPackGroup(const std::string& managerName, const char* packName,
-                                                      const std::string& archive, const PackMember* members,
+std::unique_ptr<CResourceGroup<Entry>> BuildPackGroup(const std::string& managerName,
+                                                      const char* packName,
+                                                      const std::string& archive,
+                                                      const PackMember* members,
                                                       MakeEntry makeEntry) {
     auto group = std::make_unique<CResourceGroup<Entry>>(managerName, packName, archive.size());
     for (int n = 0; members && !IsMemberListEnd(members[n]); ++n) {
@@ -26,8 +28,9 @@ std::unique_ptr<CResourceGroup<Entry>> BuildPackGroup(const std::string& manager
 }
 
 template <class Entry, class MakeEntry>
-std::unique_ptr<CResourceGroup<Entry>> LoadPackGroup(const std::string& managerName, const char* packName,
-                                                     const char* file, uint32_t key, const PackMember* members,
+std::unique_ptr<CResourceGroup<Entry>> LoadPackGroup(const std::string& managerName,
+                                                     const char* packName, const char* file,
+                                                     uint32_t key, const PackMember* members,
                                                      MakeEntry makeEntry) {
     std::string archive;
     if (!ReadArchive(file, key, archive)) return nullptr;

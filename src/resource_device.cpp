@@ -4,5 +4,9 @@ namespace {
 platform::XDevice* g_resourceDevice = nullptr;
 }
 
-platform::XDevice* ResourceDevice() { return g_resourceDevice; }
-void SetResourceDevice(platform::XDevice* device) { g_resourceDevice = device; }
+platform::XDevice* ResourceDevice() {
+    return g_resourceDevice;
+}
+void SetResourceDevice(platform::XDevice* device) {
+    g_resourceDevice = device;
+}

@@ -27,9 +27,13 @@ bool LoadTexturePack(int id) {
     return true;
 }
 
-void UnloadTexturePack(int id) { g_texManager.DeleteSlot(id); }
+void UnloadTexturePack(int id) {
+    g_texManager.DeleteSlot(id);
+}
 
-bool IsTexturePackLoaded(int id) { return g_texManager.GetGroup(id) != nullptr; }
+bool IsTexturePackLoaded(int id) {
+    return g_texManager.GetGroup(id) != nullptr;
+}
 
 const TexEntry* LookupTexture(TextureHandle handle) {
     const CTexGroup* group = g_texManager.GetGroup(int(handle >> 24));

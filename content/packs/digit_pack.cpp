@@ -16,7 +16,8 @@ void AddDigitPack(PackSet& packs) {
     for (int d = 0; d < 10; ++d) {
         MeshBuilder mesh;
         const int material = mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, ""});
-        AddSegmentDigit(mesh, d, {0.2f, 0, 0}, 1.6f, 3.0f, 0.38f, {material, Argb(255, 255, 236, 160)});
+        AddSegmentDigit(mesh, d, {0.2f, 0, 0}, 1.6f, 3.0f, 0.38f,
+                        {material, Argb(255, 255, 236, 160)});
         digits.Set(d, NumberedName("DIGIT", d), mesh.ToX(kWithColours));
     }
 }

@@ -31,8 +31,9 @@ constexpr BodyShape kForms[4] = {
 
 BodyShape Blend(const BodyShape& a, const BodyShape& b, float t) {
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
-    return {mix(a.wingHeight, b.wingHeight), mix(a.wingHalfWidth, b.wingHalfWidth), mix(a.canopyTop, b.canopyTop),
-            mix(a.podOuter, b.podOuter), mix(a.noseTaper, b.noseTaper)};
+    return {mix(a.wingHeight, b.wingHeight), mix(a.wingHalfWidth, b.wingHalfWidth),
+            mix(a.canopyTop, b.canopyTop), mix(a.podOuter, b.podOuter),
+            mix(a.noseTaper, b.noseTaper)};
 }
 
 // The hull: every panel a reflection overlay covers, in the same vertices as the body.
@@ -42,7 +43,8 @@ void AddHull(MeshBuilder& mesh, const BodyShape& s, Paint paint) {
         const float inner = 10 * side, outer = s.podOuter * side;
         AddBox(mesh, {std::min(inner, outer), 1, -10}, {std::max(inner, outer), 5, 18}, paint);
     }
-    AddBox(mesh, {-s.wingHalfWidth, s.wingHeight, 23}, {s.wingHalfWidth, s.wingHeight + 1.5f, 30}, paint);
+    AddBox(mesh, {-s.wingHalfWidth, s.wingHeight, 23}, {s.wingHalfWidth, s.wingHeight + 1.5f, 30},
+           paint);
     AddBox(mesh, {-15, 0.5f, -33}, {15, 1.6f, -28}, paint);
 }
 
@@ -53,7 +55,8 @@ Bytes Body(const BodyShape& s) {
     const int glass = mesh.AddMaterial({0.1f, 0.2f, 0.35f, 1, 40, 0.8f, 0, ""});
     AddHull(mesh, s, {paint});
     AddTaperedBox(mesh, {-4.5f, 6, -8}, {4.5f, s.canopyTop, 10}, 1.5f, 6, 2, {glass});
-    for (float side : {-1.0f, 1.0f}) AddBox(mesh, {side * 6 - 0.6f, 6, 25}, {side * 6 + 0.6f, s.wingHeight, 27}, {dark});
+    for (float side : {-1.0f, 1.0f})
+        AddBox(mesh, {side * 6 - 0.6f, 6, 25}, {side * 6 + 0.6f, s.wingHeight, 27}, {dark});
     // Stand-in wheels on the wheel points; the machine drawing adds the real ones.
     for (float side : {-1.0f, 1.0f}) {
         AddCylinderX(mesh, {side * 15.5f, 2.3f, -24.16f}, 3.3f, 4.5f, 16, {dark});
@@ -102,10 +105,18 @@ void AddMachinePacks(PackSet& packs) {
     const int formOfMember[4] = {2, 1, 0, 3};
     for (int m = 0; m < 4; ++m)
         bodies.Set(m, NumberedName("BODY_F", formOfMember[m]), Body(kForms[formOfMember[m]]));
-    bodies.Set(4, "TYRE_FRONT", Part([](MeshBuilder& mesh, Paint p) { AddCylinderX(mesh, {0, 0, 0}, 3.3f, 4.5f, 16, p); }));
-    bodies.Set(5, "TYRE_REAR", Part([](MeshBuilder& mesh, Paint p) { AddCylinderX(mesh, {0, 0, 0}, 3.3f, 5.5f, 16, p); }));
-    bodies.Set(6, "SHAFT", Part([](MeshBuilder& mesh, Paint p) { AddCylinderX(mesh, {0, 0, 0}, 0.6f, 6, 8, p); }));
-    bodies.Set(7, "SUSPENSION_BOX", Part([](MeshBuilder& mesh, Paint p) { AddBox(mesh, {-1, -1, -1.5f}, {1, 1, 1.5f}, p); }));
+    bodies.Set(4, "TYRE_FRONT", Part([](MeshBuilder& mesh, Paint p) {
+                   AddCylinderX(mesh, {0, 0, 0}, 3.3f, 4.5f, 16, p);
+               }));
+    bodies.Set(5, "TYRE_REAR", Part([](MeshBuilder& mesh, Paint p) {
+                   AddCylinderX(mesh, {0, 0, 0}, 3.3f, 5.5f, 16, p);
+               }));
+    bodies.Set(6, "SHAFT", Part([](MeshBuilder& mesh, Paint p) {
+                   AddCylinderX(mesh, {0, 0, 0}, 0.6f, 6, 8, p);
+               }));
+    bodies.Set(7, "SUSPENSION_BOX", Part([](MeshBuilder& mesh, Paint p) {
+                   AddBox(mesh, {-1, -1, -1.5f}, {1, 1, 1.5f}, p);
+               }));
 
     // Six transitions of nine in-betweens: (from form, to form).
     const int transitions[6][2] = {{1, 0}, {0, 1}, {2, 1}, {3, 1}, {0, 2}, {2, 3}};
@@ -113,7 +124,8 @@ void AddMachinePacks(PackSet& packs) {
     inBetweens.texturePack = kBodyTextures;
     for (int t = 0; t < 6; ++t)
         for (int k = 0; k < 9; ++k) {
-            const BodyShape shape = Blend(kForms[transitions[t][0]], kForms[transitions[t][1]], float(k + 1) / 10.0f);
+            const BodyShape shape =
+                Blend(kForms[transitions[t][0]], kForms[transitions[t][1]], float(k + 1) / 10.0f);
             inBetweens.Set(t * 9 + k, NumberedName("MORPH", t) + NumberedName("_", k), Body(shape));
         }
 

@@ -10,16 +10,21 @@ constexpr int kSelectPictures = 2;
 
 Bytes BackgroundPart(const std::string& title, bool left) {
     const Image full = Background(640, 1024, title, {30, 30, 60, 255}, {6, 6, 12, 255});
-    return (left ? Crop(full, 0, 0, 512, 1024, 512, 1024) : Crop(full, 512, 0, 128, 1024, 128, 1024)).EncodePng();
+    return (left ? Crop(full, 0, 0, 512, 1024, 512, 1024)
+                 : Crop(full, 512, 0, 128, 1024, 128, 1024))
+        .EncodePng();
 }
 
 }  // namespace
 
 void AddSelectPicturePack(PackSet& packs) {
     PackContent& pack = packs.texture[kSelectPictures];
-    auto set = [&](int member, Bytes bytes) { pack.Set(member, NumberedName("S", member), std::move(bytes)); };
+    auto set = [&](int member, Bytes bytes) {
+        pack.Set(member, NumberedName("S", member), std::move(bytes));
+    };
     const int nameMember[11] = {0, 5, 1, 7, 9, 11, 6, 10, 8, 3, 2};
-    for (int machine = 0; machine < 11; ++machine) set(nameMember[machine], Label(512, 64, kMachineNames[machine]));
+    for (int machine = 0; machine < 11; ++machine)
+        set(nameMember[machine], Label(512, 64, kMachineNames[machine]));
     set(4, Label(512, 64, ""));
     const char* machineIntro = "ACELRST";
     for (int i = 0; i < 7; ++i) set(12 + i, Letter(32, std::string(1, machineIntro[i]), 24, 24));

@@ -12,7 +12,8 @@ constexpr float kShadowHeight = -0.9f;
 Bytes Shadow(float halfWidth, float halfLength) {
     MeshBuilder mesh;
     const int material = mesh.AddMaterial({0, 0, 0, 1, 0, 0, 0, ""});
-    AddDiscY(mesh, {0, kShadowHeight, 0}, halfWidth, halfLength, 24, material, Argb(160, 0, 0, 0), Argb(0, 0, 0, 0));
+    AddDiscY(mesh, {0, kShadowHeight, 0}, halfWidth, halfLength, 24, material, Argb(160, 0, 0, 0),
+             Argb(0, 0, 0, 0));
     return mesh.ToX(kWithColours);
 }
 

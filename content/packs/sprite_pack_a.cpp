@@ -45,7 +45,8 @@ Bytes StudioLogo() {
 
 Bytes ReplayBackground(bool left) {
     const Image full = Background(640, 512, "REPLAY", {20, 40, 70, 255}, {4, 6, 14, 255});
-    return (left ? Crop(full, 0, 0, 512, 512, 512, 512) : Crop(full, 512, 0, 128, 512, 128, 512)).EncodePng();
+    return (left ? Crop(full, 0, 0, 512, 512, 512, 512) : Crop(full, 512, 0, 128, 512, 128, 512))
+        .EncodePng();
 }
 
 // Font type 0: ASCII 33..126 in a 12 x 8 grid of 21 x 32 cells.
@@ -65,13 +66,16 @@ Bytes FontSheet1() {
     Image image(256, 128);
     const std::string big = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (size_t i = 0; i < big.size(); ++i)
-        DrawTextCentred(image, int(i % 12) * 21, int(i / 12) * 32 + 2, 21, 28, big.substr(i, 1), {255, 255, 255, 255}, 22);
+        DrawTextCentred(image, int(i % 12) * 21, int(i / 12) * 32 + 2, 21, 28, big.substr(i, 1),
+                        {255, 255, 255, 255}, 22);
     const std::string small = "0123456789.";
     for (size_t i = 0; i < small.size(); ++i)
-        DrawTextCentred(image, int(i) * 11, 96, 11, 16, small.substr(i, 1), {255, 255, 255, 255}, 14);
+        DrawTextCentred(image, int(i) * 11, 96, 11, 16, small.substr(i, 1), {255, 255, 255, 255},
+                        14);
     const char* words[4] = {"LAP", "TIME", "lap", "time"};
     for (int i = 0; i < 4; ++i)
-        DrawTextCentred(image, 124 + (i % 2) * 66, 96 + (i / 2) * 16, 60, 16, words[i], {255, 255, 255, 255}, 13);
+        DrawTextCentred(image, 124 + (i % 2) * 66, 96 + (i / 2) * 16, 60, 16, words[i],
+                        {255, 255, 255, 255}, 13);
     return image.EncodePng();
 }
 
@@ -79,7 +83,9 @@ Bytes FontSheet1() {
 
 void AddSpritePackA(PackSet& packs) {
     PackContent& pack = packs.texture[kSpritePackA];
-    auto set = [&](int member, Bytes bytes) { pack.Set(member, NumberedName("A", member), std::move(bytes)); };
+    auto set = [&](int member, Bytes bytes) {
+        pack.Set(member, NumberedName("A", member), std::move(bytes));
+    };
     set(0, HighlightLabel(128, 32, ""));
     set(1, EnterKeySymbol());
     set(2, ReplayBackground(true));

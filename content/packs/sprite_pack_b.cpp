@@ -14,7 +14,9 @@ constexpr int kSpritePackB = 1;
 class PackWriter {
 public:
     explicit PackWriter(PackContent& pack) : pack_(pack) {}
-    void Set(int member, Bytes bytes) { pack_.Set(member, NumberedName("B", member), std::move(bytes)); }
+    void Set(int member, Bytes bytes) {
+        pack_.Set(member, NumberedName("B", member), std::move(bytes));
+    }
     // A classic pair: the plain first layer and its highlighted second layer.
     void Pair(int first, int second, int w, int h, const std::string& text) {
         Set(first, Label(w, h, text));
@@ -22,7 +24,8 @@ public:
     }
     // Pairs on consecutive members from the first.
     void Pairs(int first, int w, int h, const std::vector<std::string>& texts) {
-        for (size_t i = 0; i < texts.size(); ++i) Pair(first + int(i) * 2, first + int(i) * 2 + 1, w, h, texts[i]);
+        for (size_t i = 0; i < texts.size(); ++i)
+            Pair(first + int(i) * 2, first + int(i) * 2 + 1, w, h, texts[i]);
     }
     void Plates(int first, int w, int h, const std::vector<std::string>& texts, Rgba fill) {
         for (size_t i = 0; i < texts.size(); ++i) Set(first + int(i), Plate(w, h, texts[i], fill));
@@ -49,8 +52,8 @@ Image TitleArt() {
 }
 
 // A 640x480 option-screen background cut into a top band (85 rows) and the rest.
-void OptionBackground(PackWriter& out, const std::string& title, int lowerLeft, int lowerRight, int topLeft,
-                      int topRight, Rgba tint) {
+void OptionBackground(PackWriter& out, const std::string& title, int lowerLeft, int lowerRight,
+                      int topLeft, int topRight, Rgba tint) {
     const Image full = Background(640, 480, title, tint, {4, 4, 8, 255});
     out.Set(topLeft, Crop(full, 0, 0, 512, 85, 512, 128).EncodePng());
     out.Set(topRight, Crop(full, 512, 0, 128, 85, 128, 128).EncodePng());
@@ -73,7 +76,8 @@ Bytes Disc() {
     image.SoftDisc(131, 131, 100, {0, 0, 0, 0}, 0);
     for (int i = 0; i < 12; ++i) {
         const float a = i * 0.5235988f;
-        image.SoftDisc(131 + 110 * std::cos(a), 131 + 110 * std::sin(a), 7, {255, 255, 255, 255}, 0);
+        image.SoftDisc(131 + 110 * std::cos(a), 131 + 110 * std::sin(a), 7, {255, 255, 255, 255},
+                       0);
     }
     return image.EncodePng();
 }
@@ -105,7 +109,8 @@ void AddSpritePackB(PackSet& packs) {
     out.Pair(40, 41, 128, 32, "HANDLE");
     const int buttons[10][2] = {{19, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 30},
                                 {31, 32}, {33, 34}, {35, 36}, {37, 38}, {20, 21}};
-    for (int b = 0; b < 10; ++b) out.Pair(buttons[b][0], buttons[b][1], 128, 32, NumberedName("BUTTON ", b + 1));
+    for (int b = 0; b < 10; ++b)
+        out.Pair(buttons[b][0], buttons[b][1], 128, 32, NumberedName("BUTTON ", b + 1));
     out.Set(39, Plate(512, 64, "CONTROLLER", {90, 30, 30, 255}));
 
     // Classic video screen.
@@ -120,7 +125,8 @@ void AddSpritePackB(PackSet& packs) {
     out.Pair(86, 87, 128, 32, "FULL EFFECT");
     out.Pair(101, 102, 128, 32, "NO SMOKE");
     out.Pair(89, 90, 128, 32, "NO EFFECT");
-    const int rates[6][3] = {{74, 75, 60}, {72, 73, 30}, {70, 71, 20}, {68, 69, 15}, {66, 67, 12}, {62, 63, 10}};
+    const int rates[6][3] = {{74, 75, 60}, {72, 73, 30}, {70, 71, 20},
+                             {68, 69, 15}, {66, 67, 12}, {62, 63, 10}};
     for (const auto& r : rates) out.Pair(r[0], r[1], 128, 32, std::to_string(r[2]) + " FPS");
     out.Pair(91, 92, 128, 32, "OFF");
     out.Pair(93, 94, 128, 32, "ON");
@@ -139,24 +145,44 @@ void AddSpritePackB(PackSet& packs) {
     out.Set(107, Marker(true));
     out.Set(108, Marker(false));
     const std::vector<std::string> items = {
-        "SERIES", "SINGLE RACE", "NETWORK", "RECORDS", "REPLAYS", "NAME ENTRY", "CAR SHOWCASE", "OPTIONS", "QUIT",
-        "CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK",
-        "SINGLE RACE", "FREE RACE", "GHOST RACE", "BACK",
-        "REPLAY LIST", "DEMONSTRATION", "BACK",
-        "LOBBY", "HOST", "JOIN BY ADDRESS", "BACK"};
-    const std::vector<std::string> captions = {
-        "Race a series for the title", "One race on any course", "Race friends over the network",
-        "The best times of every course", "Watch saved replays", "Enter your driver name",
-        "Look at every machine", "Change the settings", "Leave the game",
-        "Keys, pad and wheel", "Screen and effects", "Music and sound", "Difficulty and laps", "Back",
-        "One race against the field", "Eight machines, free race", "Race against a replay", "Back",
-        "Saved replays", "Watch a demonstration race", "Back",
-        "Find races in the lobby", "Host a race", "Join a host by its address", "Back"};
+        "SERIES",     "SINGLE RACE", "NETWORK",      "RECORDS",
+        "REPLAYS",    "NAME ENTRY",  "CAR SHOWCASE", "OPTIONS",
+        "QUIT",       "CONTROLLER",  "VIDEO",        "SOUND",
+        "GAME",       "BACK",        "SINGLE RACE",  "FREE RACE",
+        "GHOST RACE", "BACK",        "REPLAY LIST",  "DEMONSTRATION",
+        "BACK",       "LOBBY",       "HOST",         "JOIN BY ADDRESS",
+        "BACK"};
+    const std::vector<std::string> captions = {"Race a series for the title",
+                                               "One race on any course",
+                                               "Race friends over the network",
+                                               "The best times of every course",
+                                               "Watch saved replays",
+                                               "Enter your driver name",
+                                               "Look at every machine",
+                                               "Change the settings",
+                                               "Leave the game",
+                                               "Keys, pad and wheel",
+                                               "Screen and effects",
+                                               "Music and sound",
+                                               "Difficulty and laps",
+                                               "Back",
+                                               "One race against the field",
+                                               "Eight machines, free race",
+                                               "Race against a replay",
+                                               "Back",
+                                               "Saved replays",
+                                               "Watch a demonstration race",
+                                               "Back",
+                                               "Find races in the lobby",
+                                               "Host a race",
+                                               "Join a host by its address",
+                                               "Back"};
     out.Plates(109, 256, 64, items, {30, 60, 140, 255});
     for (size_t i = 0; i < captions.size(); ++i) out.Set(134 + int(i), Label(256, 32, captions[i]));
 
     // Classic menus.
-    out.Pairs(159, 256, 32, {"SERIES", "MODE MENU", "NETWORK", "RECORDS", "REPLAYS", "OPTIONS", "TITLE", "QUIT"});
+    out.Pairs(159, 256, 32,
+              {"SERIES", "MODE MENU", "NETWORK", "RECORDS", "REPLAYS", "OPTIONS", "TITLE", "QUIT"});
     out.Pairs(175, 256, 32, {"NAME ENTRY", "CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK"});
     out.Pairs(187, 256, 32, {"SINGLE RACE", "GHOST RACE", "BACK"});
     out.Pairs(193, 256, 32, {"REPLAY LIST", "DEMONSTRATION", "BACK"});
@@ -179,7 +205,8 @@ void AddSpritePackB(PackSet& packs) {
     out.Pairs(253, 128, 32, music);
     out.Pairs(297, 256, 32, {"DIFFICULTY", "LAPS", "EXIT"});
     out.Pairs(303, 128, 32, {"EASY", "NORMAL", "HARD", "ZERO"});
-    const std::vector<std::string> laps = {"3 LAPS", "5 LAPS", "8 LAPS", "12 LAPS", "16 LAPS", "32 LAPS"};
+    const std::vector<std::string> laps = {"3 LAPS",  "5 LAPS",  "8 LAPS",
+                                           "12 LAPS", "16 LAPS", "32 LAPS"};
     out.Pairs(311, 128, 32, laps);
 
     // Race entry rooms.
@@ -188,7 +215,8 @@ void AddSpritePackB(PackSet& packs) {
     room.push_back("READY");
     room.push_back("EXIT");
     out.Pairs(323, 256, 32, room);
-    for (int m = 0; m < 15; ++m) out.Set(347 + m, Plate(64, 32, std::to_string(m), {40, 90, 160, 255}));
+    for (int m = 0; m < 15; ++m)
+        out.Set(347 + m, Plate(64, 32, std::to_string(m), {40, 90, 160, 255}));
     out.Plates(362, 128, 32, laps, {60, 60, 90, 255});
     out.Set(368, Letter(32, "-", 32, 32));
 

@@ -28,15 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&key, data + kRows * 8, 4);
     std::string archive(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
     DescrambleBuffer(key, archive);
-    BuildPackGroup<MdlEntry>("M", "P", archive, members,
-                             [](MdlEntry& entry, const MemberBytes& bytes, const PackMember& member) {
-                                 return !platform::XFailed(LoadMeshFromMemory(entry, nullptr, {}, bytes.data,
-                                                                              bytes.size, 6, member.name));
-                             });
-    BuildPackGroup<TexEntry>("T", "P", archive, members,
-                             [](TexEntry& entry, const MemberBytes& bytes, const PackMember& member) {
-                                 return !platform::XFailed(entry.CreateFromMemory(nullptr, bytes.data, bytes.size,
-                                                                                  member.name));
-                             });
+    BuildPackGroup<MdlEntry>(
+        "M", "P", archive, members,
+        [](MdlEntry& entry, const MemberBytes& bytes, const PackMember& member) {
+            return !platform::XFailed(
+                LoadMeshFromMemory(entry, nullptr, {}, bytes.data, bytes.size, 6, member.name));
+        });
+    BuildPackGroup<TexEntry>(
+        "T", "P", archive, members,
+        [](TexEntry& entry, const MemberBytes& bytes, const PackMember& member) {
+            return !platform::XFailed(
+                entry.CreateFromMemory(nullptr, bytes.data, bytes.size, member.name));
+        });
     return 0;
 }

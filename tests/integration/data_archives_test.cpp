@@ -13,7 +13,8 @@ namespace {
 
 // "The models failed to load.", as the message log writes it.
 constexpr char kModelLoadFailed[] =
-    "VLMR\terror\t\u30e2\u30c7\u30eb\u306e\u30ed\u30fc\u30c9\u306b\u5931\u6557\u3057\u307e\u3057\u305f\u3002";
+    "VLMR\terror\t\u30e2\u30c7\u30eb\u306e\u30ed\u30fc\u30c9\u306b\u5931\u6557\u3057\u307e\u3057"
+    "\u305f\u3002";
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;

@@ -26,9 +26,15 @@ using Mat4 = std::array<float, 16>;  // column-major, as GL takes it
 struct V3 {
     float x, y, z;
 };
-V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Sub(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 Cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 V3 Unit(V3 v) {
     const float l = std::sqrt(Dot(v, v));
     return {v.x / l, v.y / l, v.z / l};
@@ -44,13 +50,28 @@ Mat4 Multiply(const Mat4& a, const Mat4& b) {
 
 Mat4 LookAt(V3 eye, V3 at, V3 up) {
     const V3 f = Unit(Sub(at, eye)), s = Unit(Cross(f, up)), u = Cross(s, f);
-    return {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0, -Dot(s, eye), -Dot(u, eye), Dot(f, eye), 1};
+    return {s.x, u.x, -f.x, 0, s.y,          u.y,          -f.y,        0,
+            s.z, u.z, -f.z, 0, -Dot(s, eye), -Dot(u, eye), Dot(f, eye), 1};
 }
 
 Mat4 Perspective(float fovY, float aspect, float zNear, float zFar) {
     const float f = 1.0f / std::tan(fovY / 2);
-    return {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (zFar + zNear) / (zNear - zFar), -1,
-            0, 0, 2 * zFar * zNear / (zNear - zFar), 0};
+    return {f / aspect,
+            0,
+            0,
+            0,
+            0,
+            f,
+            0,
+            0,
+            0,
+            0,
+            (zFar + zNear) / (zNear - zFar),
+            -1,
+            0,
+            0,
+            2 * zFar * zNear / (zNear - zFar),
+            0};
 }
 
 const char* kVertexShader = R"(#version 330 core
@@ -115,10 +136,12 @@ protected:
         glGenRenderbuffers(2, targets_);
         glBindRenderbuffer(GL_RENDERBUFFER, targets_[0]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targets_[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  targets_[0]);
         glBindRenderbuffer(GL_RENDERBUFFER, targets_[1]);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targets_[1]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  targets_[1]);
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         program_ = glCreateProgram();
         glAttachShader(program_, Compile(GL_VERTEX_SHADER, kVertexShader));
@@ -157,28 +180,32 @@ protected:
         const V3 direction = Unit({0.8f, 0.6f, -1.0f});
         const V3 eye = {centre.x + direction.x * distance, centre.y + direction.y * distance,
                         centre.z + direction.z * distance};
-        const Mat4 viewProjection = Multiply(Perspective(fov, float(kWidth) / kHeight, distance * 0.1f, distance * 3),
-                                             LookAt(eye, centre, {0, 1, 0}));
+        const Mat4 viewProjection =
+            Multiply(Perspective(fov, float(kWidth) / kHeight, distance * 0.1f, distance * 3),
+                     LookAt(eye, centre, {0, 1, 0}));
 
         GLuint vao, buffers[2];
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
         glGenBuffers(2, buffers);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices().size()), mesh.Vertices().data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * 4), mesh.Indices().data(),
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices().size()), mesh.Vertices().data(),
                      GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * 4),
+                     mesh.Indices().data(), GL_STATIC_DRAW);
         const GLsizei stride = GLsizei(layout.stride);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         if (layout.normal >= 0) {
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(intptr_t(layout.normal)));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(intptr_t(layout.normal)));
         }
         if (layout.texCoord >= 0) {
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(intptr_t(layout.texCoord)));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(intptr_t(layout.texCoord)));
         }
 
         glViewport(0, 0, kWidth, kHeight);
@@ -188,19 +215,21 @@ protected:
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
         glUseProgram(program_);
-        glUniformMatrix4fv(glGetUniformLocation(program_, "viewProjection"), 1, GL_FALSE, viewProjection.data());
+        glUniformMatrix4fv(glGetUniformLocation(program_, "viewProjection"), 1, GL_FALSE,
+                           viewProjection.data());
         for (const platform::AttributeRange& range : mesh.AttributeTable()) {
             const platform::Material& material = record.materials[range.attribId];
-            glUniform4f(glGetUniformLocation(program_, "diffuse"), material.diffuse.r, material.diffuse.g,
-                        material.diffuse.b, material.diffuse.a);
+            glUniform4f(glGetUniformLocation(program_, "diffuse"), material.diffuse.r,
+                        material.diffuse.g, material.diffuse.b, material.diffuse.a);
             GLuint texture = 0;
             const auto& picture = record.textures[range.attribId];
             if (picture) {
                 glGenTextures(1, &texture);
                 glBindTexture(GL_TEXTURE_2D, texture);
                 const platform::TextureLevel& level = picture->Levels().front();
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(level.width), GLsizei(level.height), 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, level.rgba.data());
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(level.width),
+                             GLsizei(level.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             level.rgba.data());
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             }
             glUniform1i(glGetUniformLocation(program_, "textured"), picture ? 1 : 0);
@@ -221,7 +250,8 @@ protected:
     }
 
     static void WritePicture(const std::vector<uint8_t>& bottomUp, const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "machines";
+        const std::filesystem::path folder =
+            std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "machines";
         std::filesystem::create_directories(folder);
         png_image png{};
         png.version = PNG_IMAGE_VERSION;
@@ -229,7 +259,8 @@ protected:
         png.height = kHeight;
         png.format = PNG_FORMAT_RGBA;
         // A negative row stride writes GL's bottom-up rows top row first.
-        png_image_write_to_file(&png, (folder / (name + ".png")).c_str(), 0, bottomUp.data(), -kWidth * 4, nullptr);
+        png_image_write_to_file(&png, (folder / (name + ".png")).c_str(), 0, bottomUp.data(),
+                                -kWidth * 4, nullptr);
     }
 
     static SDL_Window* window_;

@@ -1,6 +1,5 @@
 // The content builder writes the same bytes on every run.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,17 +22,20 @@ std::string ReadAll(const fs::path& path) {
 std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = ReadAll(entry.path());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = ReadAll(entry.path());
     return files;
 }
 
 }  // namespace
 
 TEST(ContentBuilder, IsDeterministic) {
-    const fs::path root = fs::temp_directory_path() / ("vlmr_content_" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("vlmr_content_" + std::to_string(::getpid()));
     for (const char* run : {"a", "b"}) {
-        const std::string command = std::string(VLMR_CONTENT_BINARY) + " --data " + (root / run / "data").string() +
-                                    " --source " + (root / run / "source").string();
+        const std::string command = std::string(VLMR_CONTENT_BINARY) + " --data " +
+                                    (root / run / "data").string() + " --source " +
+                                    (root / run / "source").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     const auto a = Tree(root / "a"), b = Tree(root / "b");

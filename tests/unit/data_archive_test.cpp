@@ -12,8 +12,8 @@ TEST(DataArchive, MemberBoundsAreCheckedBeforeUse) {
         uint32_t size;
         bool inside;
     } cases[] = {
-        {0, 100, true},       {99, 1, true},          {100, 0, true},  {0, 0, true},
-        {100, 1, false},      {60, 41, false},        {-1, 1, false},  {INT32_MIN, 10, false},
+        {0, 100, true},          {99, 1, true},         {100, 0, true}, {0, 0, true},
+        {100, 1, false},         {60, 41, false},       {-1, 1, false}, {INT32_MIN, 10, false},
         {50, UINT32_MAX, false}, {INT32_MAX, 1, false},
     };
     for (const Case& c : cases) {

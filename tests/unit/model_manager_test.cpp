@@ -18,7 +18,8 @@ constexpr int kInBetweenPack = 101;
 constexpr int kSharedTexturePack = 5;
 
 int LoadSample(MdlEntry& record, const TextureNameMap& names, int category, const char* name) {
-    return LoadMeshFromMemory(record, nullptr, names, reinterpret_cast<const uint8_t*>(kLitTexturedMesh.data()),
+    return LoadMeshFromMemory(record, nullptr, names,
+                              reinterpret_cast<const uint8_t*>(kLitTexturedMesh.data()),
                               kLitTexturedMesh.size(), category, name);
 }
 
@@ -77,14 +78,18 @@ TEST_F(ModelManager, UnloadingAPackLeavesASharingPackTextured) {
 }
 
 TEST(TextureMemberName, IsUpperCaseCutBeforeTheLastDot) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"tex.dds", "TEX"}, {"a.b.c", "A.B"}, {"Road.PNG", "ROAD"}, {"plain", "PLAIN"}, {".png", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"tex.dds", "TEX"},
+                                                         {"a.b.c", "A.B"},
+                                                         {"Road.PNG", "ROAD"},
+                                                         {"plain", "PLAIN"},
+                                                         {".png", ""}};
     for (const auto& [file, member] : cases) EXPECT_EQ(TextureMemberName(file), member) << file;
 }
 
 TEST(LoadMeshFromMemory, TakesMaterialsAndTexturesByMemberName) {
     TextureNameMap names;
-    names["TEX"] = std::make_shared<XTexture>(std::vector<TextureLevel>{{1, 1, {1, 2, 3, 4}}}, nullptr);
+    names["TEX"] =
+        std::make_shared<XTexture>(std::vector<TextureLevel>{{1, 1, {1, 2, 3, 4}}}, nullptr);
     MdlEntry record;
     ASSERT_EQ(LoadSample(record, names, 2, "QUAD"), kXOk);
     ASSERT_EQ(record.materials.size(), 2u);
@@ -121,7 +126,8 @@ TEST(BuildPackGroup, AMemberOutsideTheArchiveOrThatCannotBeMadeFailsThePack) {
     const std::string archive = kLitTexturedMesh + kLitTexturedMesh;
     const int32_t size = int32_t(kLitTexturedMesh.size());
     auto make = [](MdlEntry& entry, const MemberBytes& bytes, const PackMember& member) {
-        return !XFailed(LoadMeshFromMemory(entry, nullptr, {}, bytes.data, bytes.size, 2, member.name));
+        return !XFailed(
+            LoadMeshFromMemory(entry, nullptr, {}, bytes.data, bytes.size, 2, member.name));
     };
     const PackMember good[] = {{0, uint32_t(size), "A"}, {size, uint32_t(size), "B"}, {-1, 0, ""}};
     auto group = BuildPackGroup<MdlEntry>("M", "P", archive, good, make);
@@ -129,11 +135,13 @@ TEST(BuildPackGroup, AMemberOutsideTheArchiveOrThatCannotBeMadeFailsThePack) {
     EXPECT_EQ(group->Count(), 2);
     EXPECT_EQ(group->FileSize(), archive.size());
 
-    const PackMember pastEnd[] = {{0, uint32_t(size), "A"}, {size, uint32_t(size) + 1, "B"}, {-1, 0, ""}};
+    const PackMember pastEnd[] = {
+        {0, uint32_t(size), "A"}, {size, uint32_t(size) + 1, "B"}, {-1, 0, ""}};
     const PackMember negative[] = {{-2, 4, "A"}, {-1, 0, ""}};
     const PackMember truncated[] = {{0, uint32_t(size) - 10, "A"}, {-1, 0, ""}};
     for (const PackMember* members : {pastEnd, negative, truncated})
-        EXPECT_EQ(BuildPackGroup<MdlEntry>("M", "P", archive, members, make), nullptr) << members[0].offset;
+        EXPECT_EQ(BuildPackGroup<MdlEntry>("M", "P", archive, members, make), nullptr)
+            << members[0].offset;
 }
 
 namespace {
@@ -172,7 +180,8 @@ TEST_F(ModelManager, PacksMakeTheirMeshesAndTexturesOnTheDeviceAndRestorePreload
     EXPECT_EQ(device.textures, g_texManager.GetGroup(kSharedTexturePack)->Count());
     int textureReferences = 0;
     for (int m = 0; m < members; ++m)
-        for (const auto& texture : LookupModel(MakeMeshId(kBodyPack, m))->textures) textureReferences += texture != nullptr;
+        for (const auto& texture : LookupModel(MakeMeshId(kBodyPack, m))->textures)
+            textureReferences += texture != nullptr;
     RestoreModelPack(kBodyPack);
     EXPECT_EQ(device.preloads, textureReferences);
     RestoreModelPack(kReflectionPack);  // not loaded: nothing happens

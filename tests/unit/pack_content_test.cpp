@@ -18,8 +18,8 @@ struct NamedMembers {
 };
 
 // The start-up packs with the members the game draws from them.
-constexpr NamedMembers kStartupModels[] = {{48, 108}, {0, 10}, {83, 17}, {82, 35}, {121, 1},
-                                           {100, 8},  {5, 4},  {101, 54}};
+constexpr NamedMembers kStartupModels[] = {{48, 108}, {0, 10},  {83, 17}, {82, 35},
+                                           {121, 1},  {100, 8}, {5, 4},   {101, 54}};
 constexpr NamedMembers kStartupTextures[] = {{0, 52}, {1, 388}, {2, 55}, {55, 25}};
 
 // Meshes whose first material takes a texture from their pack's texture pack.
@@ -47,7 +47,8 @@ TEST(PackDirectory, HasARowForEveryIdWithItsOwnArchive) {
         ASSERT_EQ(file.size(), 16u) << file;
         EXPECT_EQ(file.substr(0, 9), "data\\data");
         EXPECT_EQ(file.substr(12), ".dat");
-        for (const char* sound : {"820", "176", "822", "859", "864"}) EXPECT_NE(file.substr(9, 3), sound);
+        for (const char* sound : {"820", "176", "822", "859", "864"})
+            EXPECT_NE(file.substr(9, 3), sound);
     }
     EXPECT_EQ(FindModelPackDesc(kModelPackCount), nullptr);
     EXPECT_EQ(FindTexturePack(-1), nullptr);
@@ -56,7 +57,8 @@ TEST(PackDirectory, HasARowForEveryIdWithItsOwnArchive) {
 using PackContent = InGameFolder;
 
 TEST_F(PackContent, EveryPackLoads) {
-    for (int id = 0; id < kTexturePackCount; ++id) EXPECT_TRUE(LoadTexturePack(id)) << "texture pack " << id;
+    for (int id = 0; id < kTexturePackCount; ++id)
+        EXPECT_TRUE(LoadTexturePack(id)) << "texture pack " << id;
     for (int id = 0; id < kModelPackCount; ++id) {
         EXPECT_TRUE(LoadModelPack(id)) << "model pack " << id;
         UnloadModelPack(id);
@@ -77,7 +79,8 @@ TEST_F(PackContent, EveryNamedStartupMemberResolves) {
     }
     for (const NamedMembers& pack : kTexturedModels) {
         for (int m = 0; m < pack.count; ++m) {
-            EXPECT_NE(LookupModel(MakeMeshId(pack.pack, m))->textures[0], nullptr) << pack.pack << ":" << m;
+            EXPECT_NE(LookupModel(MakeMeshId(pack.pack, m))->textures[0], nullptr)
+                << pack.pack << ":" << m;
         }
     }
     for (int m = 80; m <= 107; ++m) {

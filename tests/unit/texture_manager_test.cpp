@@ -42,7 +42,8 @@ TEST_F(TextureManager, CopyingToAMapKeepsTheFirstTextureOfAName) {
     TextureNameMap map;
     EXPECT_FALSE(CopyTexturesToMap(map, 55));
     ASSERT_TRUE(LoadTexturePack(55));
-    auto earlier = std::make_shared<platform::XTexture>(std::vector<platform::TextureLevel>{{1, 1, {0, 0, 0, 0}}}, nullptr);
+    auto earlier = std::make_shared<platform::XTexture>(
+        std::vector<platform::TextureLevel>{{1, 1, {0, 0, 0, 0}}}, nullptr);
     map["PUFF"] = earlier;
     ASSERT_TRUE(CopyTexturesToMap(map, 55));
     EXPECT_EQ(map["PUFF"], earlier);

@@ -57,14 +57,18 @@ TEST(Texture, MalformedImagesFailCleanly) {
     std::shared_ptr<XTexture> texture;
     // Cut anywhere before the closing chunk (12 bytes), the image data is incomplete.
     for (size_t length = 0; length < png.size() - 12; ++length) {
-        EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, png.data(), length, texture), kXErrInvalidData) << length;
+        EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, png.data(), length, texture),
+                  kXErrInvalidData)
+            << length;
         EXPECT_EQ(texture, nullptr);
     }
     std::vector<uint8_t> corrupt = png;
     corrupt[40] ^= 0xFF;  // inside the image data: its checksum no longer matches
-    EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, corrupt.data(), corrupt.size(), texture), kXErrInvalidData);
+    EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, corrupt.data(), corrupt.size(), texture),
+              kXErrInvalidData);
     const std::vector<uint8_t> notPng = {'x', 'o', 'f', ' ', '0', '3', '0', '3'};
-    EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, notPng.data(), notPng.size(), texture), kXErrInvalidData);
+    EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, notPng.data(), notPng.size(), texture),
+              kXErrInvalidData);
 }
 
 TEST(Texture, OversizedImagesAreRefusedBeforeDecoding) {
@@ -75,6 +79,8 @@ TEST(Texture, OversizedImagesAreRefusedBeforeDecoding) {
         PutBigEndian(png, 20, side);
         PutBigEndian(png, 29, uint32_t(crc32(0, png.data() + 12, 17)));
         std::shared_ptr<XTexture> texture;
-        EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, png.data(), png.size(), texture), kXErrInvalidData) << side;
+        EXPECT_EQ(CreateTextureFromFileInMemory(nullptr, png.data(), png.size(), texture),
+                  kXErrInvalidData)
+            << side;
     }
 }

@@ -83,8 +83,9 @@ TEST(XFileReader, ReadsFramesMeshesAndMaterials) {
 }
 
 TEST(XFileReader, SplitsVerticesWhoseCornersHaveDifferentNormals) {
-    const std::string text = Replace(kSample, "MeshNormals { 1; 0;0;1;; 2; 4;0,0,0,0;, 3;0,0,0;; }",
-                                     "MeshNormals { 2; 0;0;1;, 0;0;-1;; 2; 4;0,0,0,0;, 3;1,1,1;; }");
+    const std::string text =
+        Replace(kSample, "MeshNormals { 1; 0;0;1;; 2; 4;0,0,0,0;, 3;0,0,0;; }",
+                "MeshNormals { 2; 0;0;1;, 0;0;-1;; 2; 4;0,0,0,0;, 3;1,1,1;; }");
     MeshData mesh;
     ASSERT_EQ(Read(text, mesh), kXOk);
     VertexLayout layout;
@@ -96,7 +97,8 @@ TEST(XFileReader, EveryTruncationFailsCleanly) {
     const size_t lastBrace = kSample.rfind('}');
     for (size_t length = 0; length <= lastBrace; ++length) {
         MeshData mesh;
-        EXPECT_EQ(ReadXFile(reinterpret_cast<const uint8_t*>(kSample.data()), length, mesh), kXErrInvalidData)
+        EXPECT_EQ(ReadXFile(reinterpret_cast<const uint8_t*>(kSample.data()), length, mesh),
+                  kXErrInvalidData)
             << "cut at " << length;
         EXPECT_TRUE(mesh.vertices.empty());
     }
@@ -119,7 +121,8 @@ TEST(XFileReader, MalformedContentFails) {
         {"normal faces differ", Replace(kSample, "2; 4;0,0,0,0;, 3;0,0,0;;", "1; 4;0,0,0,0;;")},
         {"normal corner count differs", Replace(kSample, "3;0,0,0;; }", "4;0,0,0,0;; }")},
         {"normal index out of range", Replace(kSample, "3;0,0,0;; }", "3;0,0,1;; }")},
-        {"texture coordinates short", Replace(kSample, "MeshTextureCoords { 5;", "MeshTextureCoords { 4;")},
+        {"texture coordinates short",
+         Replace(kSample, "MeshTextureCoords { 5;", "MeshTextureCoords { 4;")},
         {"colour of a missing vertex", Replace(kSample, "{ 1; 2;1.0", "{ 1; 9;1.0")},
         {"material index out of range", Replace(kSample, "2; 2; 0, 1;;", "2; 2; 0, 2;;")},
         {"fewer materials than listed", Replace(kSample, "      { Shiny }\n", "")},
@@ -138,7 +141,8 @@ TEST(XFileReader, MalformedContentFails) {
 TEST(XFileReader, DeepFrameNestingFails) {
     std::string text = "xof 0303txt 0032\n";
     for (int i = 0; i < 200; ++i) text += "Frame F {\n";
-    text += kSample.substr(kSample.find("Mesh Shape"), kSample.rfind('}') - kSample.find("Mesh Shape"));
+    text +=
+        kSample.substr(kSample.find("Mesh Shape"), kSample.rfind('}') - kSample.find("Mesh Shape"));
     for (int i = 0; i < 200; ++i) text += "}\n";
     MeshData mesh;
     EXPECT_EQ(Read(text, mesh), kXErrInvalidData);

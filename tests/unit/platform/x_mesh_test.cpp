@@ -25,7 +25,8 @@ MeshData Strip(int triangles, const std::vector<uint32_t>& attributes) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(values);
         data.vertices.insert(data.vertices.end(), bytes, bytes + sizeof values);
     }
-    for (int t = 0; t < triangles; ++t) data.indices.insert(data.indices.end(), {uint32_t(t), uint32_t(t + 1), uint32_t(t + 2)});
+    for (int t = 0; t < triangles; ++t)
+        data.indices.insert(data.indices.end(), {uint32_t(t), uint32_t(t + 1), uint32_t(t + 2)});
     data.attributes = attributes;
     return data;
 }
@@ -35,7 +36,9 @@ std::multiset<std::pair<uint32_t, Triangle>> Triangles(const XMesh& mesh) {
     for (size_t f = 0; f < mesh.FaceCount(); ++f) {
         Triangle t;
         for (int c = 0; c < 3; ++c)
-            std::memcpy(&t[c * 3], mesh.Vertices().data() + mesh.Indices()[f * 3 + c] * mesh.VertexStride(), 12);
+            std::memcpy(&t[c * 3],
+                        mesh.Vertices().data() + mesh.Indices()[f * 3 + c] * mesh.VertexStride(),
+                        12);
         out.insert({mesh.Attributes()[f], t});
     }
     return out;
@@ -53,7 +56,9 @@ public:
         createdFvf.push_back(fvf);
         return std::make_unique<Buffers>(*this);
     }
-    std::unique_ptr<XDeviceTexture> CreateTexture(const std::vector<TextureLevel>&) override { return nullptr; }
+    std::unique_ptr<XDeviceTexture> CreateTexture(const std::vector<TextureLevel>&) override {
+        return nullptr;
+    }
     std::vector<uint32_t> createdFvf;
     std::vector<AttributeRange> drawn;
 };
@@ -121,6 +126,7 @@ TEST(XMesh, InconsistentDataIsRefused) {
     badIndex.indices[4] = 99;
     EXPECT_EQ(XMesh::Create(std::move(badIndex), kMeshSystemMem, nullptr, mesh), kXErrInvalidData);
     MeshData shortAttributes = Strip(2, {0});
-    EXPECT_EQ(XMesh::Create(std::move(shortAttributes), kMeshSystemMem, nullptr, mesh), kXErrInvalidData);
+    EXPECT_EQ(XMesh::Create(std::move(shortAttributes), kMeshSystemMem, nullptr, mesh),
+              kXErrInvalidData);
     EXPECT_EQ(mesh, nullptr);
 }

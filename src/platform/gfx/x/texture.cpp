@@ -40,10 +40,14 @@ std::vector<TextureLevel> BuildMipChain(TextureLevel base) {
         next.rgba.resize(size_t(next.width) * next.height * 4);
         for (uint32_t y = 0; y < next.height; ++y) {
             for (uint32_t x = 0; x < next.width; ++x) {
-                const uint32_t x0 = std::min(x * 2, from.width - 1), x1 = std::min(x * 2 + 1, from.width - 1);
-                const uint32_t y0 = std::min(y * 2, from.height - 1), y1 = std::min(y * 2 + 1, from.height - 1);
+                const uint32_t x0 = std::min(x * 2, from.width - 1),
+                               x1 = std::min(x * 2 + 1, from.width - 1);
+                const uint32_t y0 = std::min(y * 2, from.height - 1),
+                               y1 = std::min(y * 2 + 1, from.height - 1);
                 for (int c = 0; c < 4; ++c) {
-                    auto at = [&](uint32_t px, uint32_t py) { return from.rgba[(size_t(py) * from.width + px) * 4 + c]; };
+                    auto at = [&](uint32_t px, uint32_t py) {
+                        return from.rgba[(size_t(py) * from.width + px) * 4 + c];
+                    };
                     next.rgba[(size_t(y) * next.width + x) * 4 + c] =
                         uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
                 }

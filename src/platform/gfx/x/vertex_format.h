@@ -15,7 +15,7 @@ constexpr uint32_t kFvfSupported = kFvfXyz | kFvfNormal | kFvfDiffuse | kFvfTex1
 
 struct VertexLayout {
     size_t stride = 0;
-    int normal = -1;   // byte offsets, -1 when absent
+    int normal = -1;  // byte offsets, -1 when absent
     int diffuse = -1;
     int texCoord = -1;
 };

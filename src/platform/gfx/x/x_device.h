@@ -34,7 +34,8 @@ public:
                                                               const std::vector<uint32_t>& indices,
                                                               bool use32BitIndices) = 0;
     // The full mip chain, largest level first, RGBA bytes top row first.
-    virtual std::unique_ptr<XDeviceTexture> CreateTexture(const std::vector<TextureLevel>& levels) = 0;
+    virtual std::unique_ptr<XDeviceTexture> CreateTexture(
+        const std::vector<TextureLevel>& levels) = 0;
 };
 
 }  // namespace platform

@@ -50,7 +50,8 @@ public:
             return token;
         }
         if (c == '"') {
-            const char* close = static_cast<const char*>(std::memchr(pos_ + 1, '"', size_t(end_ - pos_ - 1)));
+            const char* close =
+                static_cast<const char*>(std::memchr(pos_ + 1, '"', size_t(end_ - pos_ - 1)));
             if (!close) {
                 token.kind = TokenKind::Bad;
                 return token;
@@ -73,13 +74,6 @@ public:
         token.kind = (parsed.ec == std::errc() && parsed.ptr == pos_ && std::isfinite(token.number))
                          ? TokenKind::Number
                          : TokenKind::Bad;
-        return token;
-    }
-
-    Token Peek() {
-        const char* saved = pos_;
-        Token token = Next();
-        pos_ = saved;
         return token;
     }
 
@@ -136,7 +130,8 @@ struct MeshPart {
 class Reader {
 public:
     Reader(const uint8_t* data, size_t size)
-        : tokens_(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size) {}
+        : tokens_(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size) {
+    }
 
     bool ReadFile() {
         for (;;) {
@@ -291,11 +286,16 @@ private:
             if (token.kind == TokenKind::Close) break;
             if (token.kind != TokenKind::Name) return false;
             bool ok;
-            if (token.text == "MeshNormals") ok = ReadNormals(part);
-            else if (token.text == "MeshTextureCoords") ok = ReadTexCoords(part);
-            else if (token.text == "MeshVertexColors") ok = ReadColours(part);
-            else if (token.text == "MeshMaterialList") ok = ReadMaterialList(part);
-            else ok = SkipNamedBlock();
+            if (token.text == "MeshNormals")
+                ok = ReadNormals(part);
+            else if (token.text == "MeshTextureCoords")
+                ok = ReadTexCoords(part);
+            else if (token.text == "MeshVertexColors")
+                ok = ReadColours(part);
+            else if (token.text == "MeshMaterialList")
+                ok = ReadMaterialList(part);
+            else
+                ok = SkipNamedBlock();
             if (!ok) return false;
         }
         parts_.push_back(std::move(part));
@@ -339,7 +339,8 @@ private:
             uint32_t packed = 0;
             const int shift[4] = {16, 8, 0, 24};
             for (int c = 0; c < 4; ++c)
-                packed |= uint32_t(std::lround(std::clamp(rgba[c], 0.0f, 1.0f) * 255.0f)) << shift[c];
+                packed |= uint32_t(std::lround(std::clamp(rgba[c], 0.0f, 1.0f) * 255.0f))
+                          << shift[c];
             part.colours[index] = packed;
         }
         return ExpectClose();
@@ -448,7 +449,8 @@ bool Reader::Merge(MeshData& mesh) {
             plain.material.diffuse = {1, 1, 1, 1};
             mesh.materials.push_back(plain);
         } else {
-            mesh.materials.insert(mesh.materials.end(), part.materials.begin(), part.materials.end());
+            mesh.materials.insert(mesh.materials.end(), part.materials.begin(),
+                                  part.materials.end());
         }
         // A vertex of the merged mesh per distinct (position, normal) pair.
         std::unordered_map<uint64_t, uint32_t> vertexOf;
@@ -465,7 +467,8 @@ bool Reader::Merge(MeshData& mesh) {
             std::memcpy(v, p.data(), sizeof p);
             if (layout.normal >= 0) {
                 std::array<float, 3> n = {0, 0, 0};
-                if (!part.normals.empty()) n = Normalised(TransformPoint(part.transform, part.normals[normal], 0.0f));
+                if (!part.normals.empty())
+                    n = Normalised(TransformPoint(part.transform, part.normals[normal], 0.0f));
                 std::memcpy(v + layout.normal, n.data(), sizeof n);
             }
             if (layout.diffuse >= 0) {
@@ -473,12 +476,14 @@ bool Reader::Merge(MeshData& mesh) {
                 std::memcpy(v + layout.diffuse, &c, sizeof c);
             }
             if (layout.texCoord >= 0 && !part.texCoords.empty())
-                std::memcpy(v + layout.texCoord, part.texCoords[position].data(), 2 * sizeof(float));
+                std::memcpy(v + layout.texCoord, part.texCoords[position].data(),
+                            2 * sizeof(float));
             return index;
         };
         for (size_t f = 0; f < part.faces.size(); ++f) {
             const auto& face = part.faces[f];
-            const uint32_t material = materialBase + (part.faceMaterials.empty() ? 0 : part.faceMaterials[f]);
+            const uint32_t material =
+                materialBase + (part.faceMaterials.empty() ? 0 : part.faceMaterials[f]);
             auto corner = [&](size_t i) {
                 const uint32_t normal = part.faceNormals.empty() ? 0 : part.faceNormals[f][i];
                 return vertexFor(face[i], normal);

@@ -79,17 +79,19 @@ int XMesh::Optimize(uint32_t flags) {
         std::vector<uint32_t> reordered(indices_.size());
         for (const AttributeRange& range : ranges_) {
             uint32_t* source = indices_.data() + range.faceStart * 3;
-            meshopt_optimizeVertexCache(reordered.data(), source, range.faceCount * 3, VertexCount());
+            meshopt_optimizeVertexCache(reordered.data(), source, range.faceCount * 3,
+                                        VertexCount());
             std::copy_n(reordered.data(), range.faceCount * 3, source);
         }
     }
     if (flags & kMeshOptCompact) {
         const size_t vertexCount = VertexCount();
         std::vector<uint32_t> remap(vertexCount);
-        const size_t used =
-            meshopt_optimizeVertexFetchRemap(remap.data(), indices_.data(), indices_.size(), vertexCount);
+        const size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), indices_.data(),
+                                                             indices_.size(), vertexCount);
         std::vector<uint8_t> vertices(used * stride_);
-        meshopt_remapVertexBuffer(vertices.data(), vertices_.data(), vertexCount, stride_, remap.data());
+        meshopt_remapVertexBuffer(vertices.data(), vertices_.data(), vertexCount, stride_,
+                                  remap.data());
         meshopt_remapIndexBuffer(indices_.data(), indices_.data(), indices_.size(), remap.data());
         vertices_ = std::move(vertices);
     }
@@ -97,7 +99,8 @@ int XMesh::Optimize(uint32_t flags) {
     return kXOk;
 }
 
-int XMesh::CloneFvf(uint32_t options, uint32_t fvf, XDevice* device, std::unique_ptr<XMesh>& out) const {
+int XMesh::CloneFvf(uint32_t options, uint32_t fvf, XDevice* device,
+                    std::unique_ptr<XMesh>& out) const {
     out.reset();
     VertexLayout from, to;
     DescribeVertexFormat(fvf_, from);
@@ -115,7 +118,8 @@ int XMesh::CloneFvf(uint32_t options, uint32_t fvf, XDevice* device, std::unique
         if (to.normal >= 0 && from.normal >= 0)
             std::memcpy(target + to.normal, source + from.normal, 3 * sizeof(float));
         if (to.diffuse >= 0) {
-            const void* colour = from.diffuse >= 0 ? static_cast<const void*>(source + from.diffuse) : &white;
+            const void* colour =
+                from.diffuse >= 0 ? static_cast<const void*>(source + from.diffuse) : &white;
             std::memcpy(target + to.diffuse, colour, sizeof white);
         }
         if (to.texCoord >= 0 && from.texCoord >= 0)

@@ -16,7 +16,7 @@ namespace platform {
 constexpr uint32_t kMeshSystemMem = 0x0001;  // CPU only, no device buffers
 constexpr uint32_t kMeshManaged = 0x0002;    // device buffers made from the CPU copy
 constexpr uint32_t kMeshVbWriteOnly = 0x0004;
-constexpr uint32_t kMesh32Bit = 0x0008;      // 32-bit indices
+constexpr uint32_t kMesh32Bit = 0x0008;  // 32-bit indices
 
 // Optimisation flags.
 constexpr uint32_t kMeshOptCompact = 0x01;      // drop unused vertices, order by first use
@@ -34,7 +34,8 @@ struct AttributeRange {
 class XMesh {
 public:
     // Takes the mesh data of the reader; fails on an inconsistent one.
-    static int Create(MeshData&& data, uint32_t options, XDevice* device, std::unique_ptr<XMesh>& out);
+    static int Create(MeshData&& data, uint32_t options, XDevice* device,
+                      std::unique_ptr<XMesh>& out);
 
     uint32_t Fvf() const { return fvf_; }
     size_t VertexStride() const { return stride_; }
@@ -50,7 +51,8 @@ public:
 
     // Only for a mesh without device buffers.
     int Optimize(uint32_t flags);
-    int CloneFvf(uint32_t options, uint32_t fvf, XDevice* device, std::unique_ptr<XMesh>& out) const;
+    int CloneFvf(uint32_t options, uint32_t fvf, XDevice* device,
+                 std::unique_ptr<XMesh>& out) const;
     // Draws every triangle of one attribute; kXErrInvalidCall without device buffers.
     int DrawSubset(uint32_t attribId) const;
 

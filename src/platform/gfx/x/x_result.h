@@ -8,6 +8,8 @@ constexpr int kXErrInvalidData = -2005531767;  // malformed, truncated or oversi
 constexpr int kXErrInvalidCall = -2005530516;  // a request the object cannot serve
 constexpr int kXErrDevice = -2005530520;       // the device could not make the resource
 
-inline bool XFailed(int result) { return result < 0; }
+inline bool XFailed(int result) {
+    return result < 0;
+}
 
 }  // namespace platform
