@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "pack_directory.h"
+#include "platform/file/file_read.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -29,6 +31,20 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+constexpr int kFirstStartupPack = 48;
+
+// The first model pack start-up loads: its archive's file name.
+fs::path FirstStartupArchive() {
+    return fs::path(platform::NativePath(FindModelPackDesc(kFirstStartupPack)->file)).filename();
+}
+
+// Every archive but the first start-up pack's linked into the folder.
+void LinkOtherArchives(const fs::path& data) {
+    for (const auto& entry : fs::directory_iterator(testing_support::GameDataDir()))
+        if (entry.path().filename() != FirstStartupArchive())
+            fs::create_symlink(entry.path(), data / entry.path().filename());
+}
+
 // Runs the game over a data folder made by prepare, and returns its message log.
 std::string RunWithData(void (*prepare)(const fs::path& data), int& status) {
     XvfbServer server(1024, 768, false);
@@ -49,7 +65,7 @@ std::string RunWithData(void (*prepare)(const fs::path& data), int& status) {
 
 TEST(DataArchives, AMissingArchiveEndsStartupWithTheModelLoadMessage) {
     int status = 0;
-    const std::string messages = RunWithData([](const fs::path&) {}, status);
+    const std::string messages = RunWithData(LinkOtherArchives, status);
     EXPECT_NE(status, 0);
     EXPECT_NE(messages.find(kModelLoadFailed), std::string::npos) << messages;
 }
@@ -58,11 +74,11 @@ TEST(DataArchives, ATruncatedArchiveEndsStartupWithTheModelLoadMessage) {
     int status = 0;
     const std::string messages = RunWithData(
         [](const fs::path& data) {
-            for (const auto& entry : fs::directory_iterator(testing_support::GameDataDir())) {
-                const std::string bytes = ReadFile(entry.path().string());
-                std::ofstream(data / entry.path().filename(), std::ios::binary)
-                    .write(bytes.data(), std::streamsize(bytes.size() / 2));
-            }
+            LinkOtherArchives(data);
+            const std::string bytes = ReadFile(
+                (fs::path(testing_support::GameDataDir()) / FirstStartupArchive()).string());
+            std::ofstream(data / FirstStartupArchive(), std::ios::binary)
+                .write(bytes.data(), std::streamsize(bytes.size() / 2));
         },
         status);
     EXPECT_NE(status, 0);
