@@ -47,6 +47,7 @@ extern const char* const kLitSceneryMeshNames[6];
 void AddDigitPack(PackSet& packs);
 void AddEffectPacks(PackSet& packs);
 void AddCourseObjectPack(PackSet& packs);
+void AddCoursePacks(PackSet& packs);
 void AddMachinePacks(PackSet& packs);
 void AddShadowPacks(PackSet& packs);
 void AddSpritePackA(PackSet& packs);

@@ -1,16 +1,21 @@
 #include "sprite_art.h"
 
 #include <algorithm>
+#include <cctype>
+
+#include "race/course_description.h"
 
 namespace content {
 
 const char* const kMachineNames[15] = {"KESTREL",  "HALBERD", "MERIDIAN", "CORVANE",  "SOLSTICE",
                                        "TALON VX", "BRISEIS", "QUASAR",   "NIMBUS",   "GRANITE",
                                        "OBELISK",  "ECHO I",  "ECHO II",  "ECHO III", "ECHO IV"};
-const char* const kCourseNames[12] = {"HARBOUR LOOP", "SKYLINE RUN",   "RED CANYON",
-                                      "AURORA PASS",  "DUNE FLATS",    "MIRROR LAKE",
-                                      "CLOUD SPIRE",  "IRON VALLEY",   "NEON DISTRICT",
-                                      "GLACIER RUN",  "NIGHT CIRCUIT", "HARBOUR NIGHT"};
+std::string CourseTitle(int course) {
+    constexpr int kRepeatedCourse = 11;
+    std::string title = GetCourseDescription(course == kRepeatedCourse ? 0 : course).name;
+    for (char& c : title) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return course == kRepeatedCourse ? title + " II" : title;
+}
 
 Bytes Label(int w, int h, const std::string& text) {
     Image image(w, h);

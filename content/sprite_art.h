@@ -26,6 +26,7 @@ Image Background(int w, int h, const std::string& title, Rgba top, Rgba bottom);
 Image Crop(const Image& image, int x, int y, int w, int h, int padW, int padH);
 
 extern const char* const kMachineNames[15];
-extern const char* const kCourseNames[12];
+// A course's name as its pictures show it (course 11 runs course 0 again).
+std::string CourseTitle(int course);
 
 }  // namespace content

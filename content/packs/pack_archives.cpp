@@ -60,6 +60,7 @@ bool WritePackArchives(Output& out) {
     AddDigitPack(packs);
     AddEffectPacks(packs);
     AddCourseObjectPack(packs);
+    AddCoursePacks(packs);
     AddMachinePacks(packs);
     AddShadowPacks(packs);
     AddSpritePackA(packs);

@@ -33,14 +33,14 @@ void AddSelectPicturePack(PackSet& packs) {
     set(21, Plate(128, 64, "AT", {40, 120, 200, 255}));
     set(22, Plate(128, 64, "MT", {200, 90, 40, 255}));
     const int courseOfMember[10] = {3, 9, 4, 2, 8, 7, 10, 6, 5, 1};
-    for (int i = 0; i < 10; ++i) set(23 + i, Label(512, 64, kCourseNames[courseOfMember[i]]));
+    for (int i = 0; i < 10; ++i) set(23 + i, Label(512, 64, CourseTitle(courseOfMember[i])));
     const char* courseIntro = "CELORSTU";
     for (int i = 0; i < 8; ++i) set(33 + i, Letter(32, std::string(1, courseIntro[i]), 24, 24));
     set(41, BackgroundPart("COURSE SELECT", true));
     set(42, BackgroundPart("COURSE SELECT", false));
-    set(43, Label(256, 64, kCourseNames[0]));
+    set(43, Label(256, 64, CourseTitle(0)));
     for (int m = 44; m <= 53; ++m) set(m, Placeholder(32));
-    set(54, Label(256, 64, kCourseNames[11]));
+    set(54, Label(256, 64, CourseTitle(11)));
 }
 
 }  // namespace content

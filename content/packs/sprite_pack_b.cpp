@@ -194,7 +194,7 @@ void AddSpritePackB(PackSet& packs) {
 
     // Classic sound and game screens.
     std::vector<std::string> soundRows = {"BGM VOLUME"};
-    for (int c = 1; c <= 9; ++c) soundRows.push_back(kCourseNames[c]);
+    for (int c = 1; c <= 9; ++c) soundRows.push_back(CourseTitle(c));
     soundRows.push_back("EXIT");
     out.Pairs(211, 256, 32, soundRows);
     std::vector<std::string> digits;

@@ -8,6 +8,7 @@
 #include "game_folder.h"
 #include "model_manager.h"
 #include "pack_directory.h"
+#include "platform/gfx/x/vertex_format.h"
 #include "texture_manager.h"
 
 namespace {
@@ -99,4 +100,25 @@ TEST_F(PackContent, EveryNamedStartupMemberResolves) {
             ASSERT_NE(entry->texture, nullptr) << pack.pack << ":" << m;
         }
     }
+}
+
+TEST_F(PackContent, CourseRoadsTakeTheirSurfacesAndCourseElevenRepeatsCourseZero) {
+    constexpr int kRoadPacks[] = {62, 50, 54, 58, 66, 70, 74, 78, 89, 85, 93, 97};
+    for (int pack : kRoadPacks) {
+        ASSERT_TRUE(LoadModelPack(pack)) << pack;
+        const CMdlGroup* group = g_mdlManager.GetGroup(pack);
+        ASSERT_GE(group->Count(), 4) << pack;
+        EXPECT_EQ(group->GetEntry(0)->name, "ROAD");
+        for (int m = 0; m < group->Count(); ++m) {
+            const MdlEntry* entry = group->GetEntry(m);
+            EXPECT_EQ(entry->category, 6);
+            EXPECT_EQ(entry->mesh->Fvf() & platform::kFvfNormal, 0u);  // drawn by vertex colour
+            ASSERT_NE(entry->textures[0], nullptr) << pack << ":" << m;
+        }
+    }
+    const CMdlGroup* first = g_mdlManager.GetGroup(62);
+    const CMdlGroup* repeat = g_mdlManager.GetGroup(97);
+    ASSERT_EQ(first->Count(), repeat->Count());
+    for (int m = 0; m < first->Count(); ++m)
+        EXPECT_EQ(first->GetEntry(m)->mesh->Vertices(), repeat->GetEntry(m)->mesh->Vertices());
 }
