@@ -27,7 +27,9 @@ bool WriteIfChanged(const std::filesystem::path& path, const void* data, size_t 
         std::ifstream in(path, std::ios::binary);
         if (in) {
             std::string old((std::istreambuf_iterator<char>(in)), {});
-            if (old.size() == size && std::memcmp(old.data(), data, size) == 0) return true;
+            // An empty pack's archive has no bytes (and its data pointer may be null).
+            if (old.size() == size && (size == 0 || std::memcmp(old.data(), data, size) == 0))
+                return true;
         }
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
