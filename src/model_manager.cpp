@@ -32,8 +32,9 @@ std::string TextureMemberName(const std::string& textureFilename) {
     return name;
 }
 
-int LoadMeshFromMemory(MdlEntry& record, platform::XDevice* device, const TextureNameMap& nameMap,
-                       const uint8_t* data, size_t size, int category, const char* name) {
+int LoadMeshFromMemory(MdlEntry& record, platform::gfx::Device* device,
+                       const TextureNameMap& nameMap, const uint8_t* data, size_t size,
+                       int category, const char* name) {
     platform::MeshData meshData;
     int result = platform::ReadXFile(data, size, meshData);
     if (platform::XFailed(result)) return result;
@@ -60,7 +61,7 @@ int LoadMeshFromMemory(MdlEntry& record, platform::XDevice* device, const Textur
     uint32_t fvf = loaded->Fvf();
     // Course geometry is drawn unlit with baked vertex colours; the team buildings stay lit.
     if (category == kCourseGeometryCategory && !KeepsNormals(name))
-        fvf = (fvf & ~platform::kFvfNormal) | platform::kFvfDiffuse;
+        fvf = (fvf & ~platform::gfx::kFvfNormal) | platform::gfx::kFvfDiffuse;
     uint32_t options = platform::kMeshManaged | platform::kMeshVbWriteOnly;
     if (loaded->Uses32BitIndices()) options |= platform::kMesh32Bit;
     std::unique_ptr<platform::XMesh> clone;

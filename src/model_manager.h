@@ -25,7 +25,7 @@ constexpr int kCourseGeometryCategory = 6;
 
 struct MdlEntry {
     std::shared_ptr<platform::XMesh> mesh;
-    std::vector<platform::Material> materials;                  // one per subset
+    std::vector<platform::gfx::Material> materials;             // one per subset
     std::vector<std::shared_ptr<platform::XTexture>> textures;  // one per subset, may be null
     std::string name;
     int category = 0;
@@ -43,8 +43,9 @@ extern CMdlManager g_mdlManager;
 // The texture member a material's file names: upper case, cut before its last '.'.
 std::string TextureMemberName(const std::string& textureFilename);
 
-int LoadMeshFromMemory(MdlEntry& record, platform::XDevice* device, const TextureNameMap& nameMap,
-                       const uint8_t* data, size_t size, int category, const char* name);
+int LoadMeshFromMemory(MdlEntry& record, platform::gfx::Device* device,
+                       const TextureNameMap& nameMap, const uint8_t* data, size_t size,
+                       int category, const char* name);
 
 bool LoadModelPack(int id);
 void UnloadModelPack(int id);

@@ -1,12 +1,12 @@
 #include "resource_device.h"
 
 namespace {
-platform::XDevice* g_resourceDevice = nullptr;
+platform::gfx::Device* g_resourceDevice = nullptr;
 }
 
-platform::XDevice* ResourceDevice() {
+platform::gfx::Device* ResourceDevice() {
     return g_resourceDevice;
 }
-void SetResourceDevice(platform::XDevice* device) {
+void SetResourceDevice(platform::gfx::Device* device) {
     g_resourceDevice = device;
 }

@@ -1,10 +1,10 @@
-// The device on which packs make their meshes and textures; null until the renderer
-// has made one, and then packs stay on the CPU.
+// The device on which packs make their meshes and textures; while it is null (before the
+// renderer has made one, and in tools), packs stay on the CPU.
 #pragma once
 
-namespace platform {
-class XDevice;
+namespace platform::gfx {
+class Device;
 }
 
-platform::XDevice* ResourceDevice();
-void SetResourceDevice(platform::XDevice* device);
+platform::gfx::Device* ResourceDevice();
+void SetResourceDevice(platform::gfx::Device* device);

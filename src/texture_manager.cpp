@@ -7,7 +7,7 @@
 
 CTexManager g_texManager;
 
-int TexEntry::CreateFromMemory(platform::XDevice* device, const uint8_t* data, size_t size,
+int TexEntry::CreateFromMemory(platform::gfx::Device* device, const uint8_t* data, size_t size,
                                const char* memberName) {
     name = memberName;
     return platform::CreateTextureFromFileInMemory(device, data, size, texture);

@@ -22,7 +22,7 @@ struct TexEntry {
     std::shared_ptr<platform::XTexture> texture;  // null when its image failed to decode
     std::string name;
 
-    int CreateFromMemory(platform::XDevice* device, const uint8_t* data, size_t size,
+    int CreateFromMemory(platform::gfx::Device* device, const uint8_t* data, size_t size,
                          const char* memberName);
 };
 

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loaded->Optimize(platform::kMeshOptCompact | platform::kMeshOptAttrSort |
                      platform::kMeshOptVertexCache);
     loaded->CloneFvf(platform::kMeshManaged | platform::kMesh32Bit,
-                     platform::kFvfXyz | platform::kFvfDiffuse, nullptr, clone);
+                     platform::gfx::kFvfXyz | platform::gfx::kFvfDiffuse, nullptr, clone);
     return 0;
 }

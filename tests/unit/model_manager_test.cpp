@@ -6,9 +6,11 @@
 #include "pack_loader.h"
 #include "platform/gfx/x/vertex_format.h"
 #include "platform/gfx/x/x_result.h"
+#include "unit/recorded_device.h"
 #include "x_sample.h"
 
 using namespace platform;
+using namespace platform::gfx;
 
 namespace {
 
@@ -144,46 +146,29 @@ TEST(BuildPackGroup, AMemberOutsideTheArchiveOrThatCannotBeMadeFailsThePack) {
             << members[0].offset;
 }
 
-namespace {
-
-// Counts what the packs make on a device and how often its textures are preloaded.
-class CountingDevice : public XDevice {
-public:
-    struct Texture : XDeviceTexture {
-        explicit Texture(int& preloads) : preloads(preloads) {}
-        void PreLoad() override { ++preloads; }
-        int& preloads;
-    };
-    struct Buffers : XDeviceBuffers {
-        void DrawRange(const AttributeRange&) override {}
-    };
-    std::unique_ptr<XDeviceBuffers> CreateMeshBuffers(uint32_t, const std::vector<uint8_t>&,
-                                                      const std::vector<uint32_t>&, bool) override {
-        ++meshes;
-        return std::make_unique<Buffers>();
-    }
-    std::unique_ptr<XDeviceTexture> CreateTexture(const std::vector<TextureLevel>&) override {
-        ++textures;
-        return std::make_unique<Texture>(preloads);
-    }
-    int meshes = 0, textures = 0, preloads = 0;
-};
-
-}  // namespace
-
-TEST_F(ModelManager, PacksMakeTheirMeshesAndTexturesOnTheDeviceAndRestorePreloadsThem) {
-    CountingDevice device;
-    SetResourceDevice(&device);
+TEST_F(ModelManager, PacksMakeTheirMeshesAndTexturesOnTheDevice) {
+    RecordedDevice device;
+    SetResourceDevice(device.Get());
     ASSERT_TRUE(LoadModelPack(kBodyPack));
     const int members = g_mdlManager.GetGroup(kBodyPack)->Count();
-    EXPECT_EQ(device.meshes, members);
-    EXPECT_EQ(device.textures, g_texManager.GetGroup(kSharedTexturePack)->Count());
-    int textureReferences = 0;
-    for (int m = 0; m < members; ++m)
-        for (const auto& texture : LookupModel(MakeMeshId(kBodyPack, m))->textures)
-            textureReferences += texture != nullptr;
+    for (int m = 0; m < members; ++m) {
+        const MdlEntry* entry = LookupModel(MakeMeshId(kBodyPack, m));
+        EXPECT_TRUE(entry->mesh->HasDeviceBuffers());
+        for (const auto& texture : entry->textures) {
+            if (texture) {
+                EXPECT_NE(texture->DeviceTexture(), nullptr);
+            }
+        }
+    }
+    const TexEntry* body = LookupTexture(MakeTextureHandle(kSharedTexturePack, 0));
+    ASSERT_NE(body->texture->DeviceTexture(), nullptr);
+    EXPECT_EQ(body->texture->DeviceTexture()->GetLevelCount(), 7u);  // 64 x 64 down to 1 x 1
+    EXPECT_TRUE(body->texture->Levels().empty());
     RestoreModelPack(kBodyPack);
-    EXPECT_EQ(device.preloads, textureReferences);
-    RestoreModelPack(kReflectionPack);  // not loaded: nothing happens
-    EXPECT_EQ(device.preloads, textureReferences);
+    device->ClearLog();
+    device->BeginScene();
+    EXPECT_EQ(LookupModel(MakeMeshId(kBodyPack, 0))->mesh->DrawSubset(0), kXOk);
+    EXPECT_EQ(device->Draws().size(), 1u);
+    device->EndScene();
+    // The packs stay loaded past the device: releasing them then is harmless.
 }

@@ -53,7 +53,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 TEST(XFileReader, ReadsFramesMeshesAndMaterials) {
     MeshData mesh;
     ASSERT_EQ(Read(kSample, mesh), kXOk);
-    EXPECT_EQ(mesh.fvf, kFvfXyz | kFvfNormal | kFvfDiffuse | kFvfTex1);
+    EXPECT_EQ(mesh.fvf, gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfDiffuse | gfx::kFvfTex1);
     ASSERT_EQ(mesh.indices.size(), 9u);  // the quad is two triangles
     EXPECT_EQ(mesh.attributes, (std::vector<uint32_t>{0, 0, 1}));
     ASSERT_EQ(mesh.materials.size(), 2u);
@@ -62,15 +62,14 @@ TEST(XFileReader, ReadsFramesMeshesAndMaterials) {
     EXPECT_FLOAT_EQ(mesh.materials[1].material.diffuse.b, 0.6f);
     EXPECT_TRUE(mesh.materials[1].textureFilename.empty());
 
-    VertexLayout layout;
-    ASSERT_TRUE(DescribeVertexFormat(mesh.fvf, layout));
-    ASSERT_EQ(mesh.vertices.size(), 5 * layout.stride);
+    const gfx::VertexLayout layout = gfx::LayoutOf(mesh.fvf);
+    ASSERT_EQ(mesh.vertices.size(), 5u * layout.stride);
     auto vertex = [&](int i) { return mesh.vertices.data() + i * layout.stride; };
     float position[3], normal[3], uv[2];
     uint32_t colour;
     std::memcpy(position, vertex(2), sizeof position);
     std::memcpy(normal, vertex(2) + layout.normal, sizeof normal);
-    std::memcpy(uv, vertex(2) + layout.texCoord, sizeof uv);
+    std::memcpy(uv, vertex(2) + layout.texCoord[0], sizeof uv);
     std::memcpy(&colour, vertex(2) + layout.diffuse, sizeof colour);
     EXPECT_FLOAT_EQ(position[0], 11.0f);  // moved by the frame
     EXPECT_FLOAT_EQ(position[1], 1.0f);
@@ -88,9 +87,7 @@ TEST(XFileReader, SplitsVerticesWhoseCornersHaveDifferentNormals) {
                 "MeshNormals { 2; 0;0;1;, 0;0;-1;; 2; 4;0,0,0,0;, 3;1,1,1;; }");
     MeshData mesh;
     ASSERT_EQ(Read(text, mesh), kXOk);
-    VertexLayout layout;
-    DescribeVertexFormat(mesh.fvf, layout);
-    EXPECT_EQ(mesh.vertices.size() / layout.stride, 7u);  // corners 0 and 1 twice
+    EXPECT_EQ(mesh.vertices.size() / gfx::LayoutOf(mesh.fvf).stride, 7u);  // corners 0 and 1 twice
 }
 
 TEST(XFileReader, EveryTruncationFailsCleanly) {

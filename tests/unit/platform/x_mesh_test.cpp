@@ -8,8 +8,10 @@
 
 #include "platform/gfx/x/vertex_format.h"
 #include "platform/gfx/x/x_result.h"
+#include "unit/recorded_device.h"
 
 using namespace platform;
+using namespace platform::gfx;
 
 namespace {
 
@@ -43,25 +45,6 @@ std::multiset<std::pair<uint32_t, Triangle>> Triangles(const XMesh& mesh) {
     }
     return out;
 }
-
-class RecordingDevice : public XDevice {
-public:
-    struct Buffers : XDeviceBuffers {
-        explicit Buffers(RecordingDevice& d) : device(d) {}
-        void DrawRange(const AttributeRange& range) override { device.drawn.push_back(range); }
-        RecordingDevice& device;
-    };
-    std::unique_ptr<XDeviceBuffers> CreateMeshBuffers(uint32_t fvf, const std::vector<uint8_t>&,
-                                                      const std::vector<uint32_t>&, bool) override {
-        createdFvf.push_back(fvf);
-        return std::make_unique<Buffers>(*this);
-    }
-    std::unique_ptr<XDeviceTexture> CreateTexture(const std::vector<TextureLevel>&) override {
-        return nullptr;
-    }
-    std::vector<uint32_t> createdFvf;
-    std::vector<AttributeRange> drawn;
-};
 
 }  // namespace
 
@@ -104,20 +87,28 @@ TEST(XMesh, CloneChangesTheVertexFormatAndKeepsPositions) {
     EXPECT_EQ(mesh->CloneFvf(kMeshManaged, kFvfNormal, nullptr, clone), kXErrInvalidCall);
 }
 
-TEST(XMesh, DrawsEachRangeOfASubsetOnItsDevice) {
-    RecordingDevice device;
+TEST(XMesh, DrawsEachRangeOfASubsetFromItsDeviceBuffers) {
+    RecordedDevice device;
     std::unique_ptr<XMesh> mesh, clone;
-    ASSERT_EQ(XMesh::Create(Strip(4, {3, 3, 5, 3}), kMeshSystemMem, nullptr, mesh), kXOk);
-    EXPECT_EQ(mesh->DrawSubset(3), kXErrInvalidCall);  // no device buffers
-    ASSERT_EQ(mesh->CloneFvf(kMeshManaged, kFvfXyz | kFvfNormal, &device, clone), kXOk);
-    EXPECT_EQ(device.createdFvf, (std::vector<uint32_t>{kFvfXyz | kFvfNormal}));
+    ASSERT_EQ(XMesh::Create(Strip(4, {3, 3, 5, 3}), kMeshSystemMem, device.Get(), mesh), kXOk);
+    EXPECT_FALSE(mesh->HasDeviceBuffers());
+    EXPECT_EQ(mesh->DrawSubset(3), kXErrInvalidCall);
+    ASSERT_EQ(mesh->CloneFvf(kMeshManaged, kFvfXyz | kFvfNormal, device.Get(), clone), kXOk);
+    EXPECT_TRUE(clone->HasDeviceBuffers());
     EXPECT_EQ(clone->Optimize(kMeshOptAttrSort), kXErrInvalidCall);
+    device->ClearLog();
+    device->BeginScene();
     ASSERT_EQ(clone->DrawSubset(3), kXOk);
-    ASSERT_EQ(device.drawn.size(), 2u);  // faces 0..1 and face 3
-    EXPECT_EQ(device.drawn[0].faceCount, 2u);
-    EXPECT_EQ(device.drawn[1].faceStart, 3u);
+    const auto& draws = device->Draws();
+    ASSERT_EQ(draws.size(), 2u);  // faces 0..1 and face 3
+    EXPECT_TRUE(draws[0].indexed);
+    EXPECT_EQ(draws[0].primitiveCount, 2u);
+    EXPECT_EQ(draws[1].primitiveCount, 1u);
+    EXPECT_EQ(draws[0].state.fvf, kFvfXyz | kFvfNormal);
+    EXPECT_EQ(draws[0].state.streamStride, 24u);
     EXPECT_EQ(clone->DrawSubset(9), kXOk);
-    EXPECT_EQ(device.drawn.size(), 2u);
+    EXPECT_EQ(device->Draws().size(), 2u);
+    device->EndScene();
 }
 
 TEST(XMesh, InconsistentDataIsRefused) {

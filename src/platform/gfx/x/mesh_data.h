@@ -6,22 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/gfx_types.h"
+
 namespace platform {
 
-struct ColorValue {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-
-struct Material {
-    ColorValue diffuse;
-    ColorValue ambient;
-    ColorValue specular;
-    ColorValue emissive;
-    float power = 0;
-};
-
 struct XMaterial {
-    Material material;
+    gfx::Material material;
     std::string textureFilename;  // empty when the material has no texture
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/device.h"
 #include "platform/gfx/x/x_result.h"
 
 namespace platform {
@@ -58,19 +59,62 @@ std::vector<TextureLevel> BuildMipChain(TextureLevel base) {
     return levels;
 }
 
-int CreateTextureFromFileInMemory(XDevice* device, const uint8_t* data, size_t size,
+XTexture::XTexture(std::vector<TextureLevel> levels, gfx::Texture* onDevice)
+    : levels_(std::move(levels)),
+      width_(levels_.front().width),
+      height_(levels_.front().height),
+      onDevice_(onDevice) {
+    if (onDevice_) levels_.clear();
+}
+
+XTexture::~XTexture() {
+    if (onDevice_) onDevice_->Release();
+}
+
+namespace {
+
+// The chain in the device's 32-bit ARGB words; null when the device cannot take it.
+gfx::Texture* MakeDeviceTexture(gfx::Device& device, const std::vector<TextureLevel>& levels) {
+    gfx::Texture* texture = nullptr;
+    if (gfx::Failed(device.CreateTexture(levels.front().width, levels.front().height,
+                                         uint32_t(levels.size()), 0, gfx::kFmtA8R8G8B8,
+                                         gfx::kPoolDefault, &texture)))
+        return nullptr;
+    for (uint32_t l = 0; l < levels.size(); ++l) {
+        gfx::LockedRect locked;
+        if (gfx::Failed(texture->LockRect(l, &locked, nullptr, 0))) {
+            texture->Release();
+            return nullptr;
+        }
+        const TextureLevel& level = levels[l];
+        for (uint32_t y = 0; y < level.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                    size_t(y) * locked.pitch);
+            const uint8_t* rgba = level.rgba.data() + size_t(y) * level.width * 4;
+            for (uint32_t x = 0; x < level.width; ++x, rgba += 4)
+                row[x] = (uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) |
+                         (uint32_t(rgba[1]) << 8) | rgba[2];
+        }
+        texture->UnlockRect(l);
+    }
+    return texture;
+}
+
+}  // namespace
+
+int CreateTextureFromFileInMemory(gfx::Device* device, const uint8_t* data, size_t size,
                                   std::shared_ptr<XTexture>& out) {
     out.reset();
     TextureLevel base;
     const int result = DecodePng(data, size, base);
     if (XFailed(result)) return result;
     std::vector<TextureLevel> levels = BuildMipChain(std::move(base));
-    std::unique_ptr<XDeviceTexture> onDevice;
+    gfx::Texture* onDevice = nullptr;
     if (device) {
-        onDevice = device->CreateTexture(levels);
+        onDevice = MakeDeviceTexture(*device, levels);
         if (!onDevice) return kXErrDevice;
     }
-    out = std::make_shared<XTexture>(std::move(levels), std::move(onDevice));
+    out = std::make_shared<XTexture>(std::move(levels), onDevice);
     return kXOk;
 }
 

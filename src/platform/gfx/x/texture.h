@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/x/x_device.h"
+#include "platform/gfx/resources.h"
 
 namespace platform {
 
@@ -19,18 +19,26 @@ struct TextureLevel {
 
 class XTexture {
 public:
-    XTexture(std::vector<TextureLevel> levels, std::unique_ptr<XDeviceTexture> device)
-        : levels_(std::move(levels)), device_(std::move(device)) {}
+    // Takes the device texture's reference; with one, the CPU levels are not kept.
+    XTexture(std::vector<TextureLevel> levels, gfx::Texture* onDevice);
+    ~XTexture();
+    XTexture(const XTexture&) = delete;
+    XTexture& operator=(const XTexture&) = delete;
+
+    // The mip chain on the CPU, largest first; empty for a texture on a device.
     const std::vector<TextureLevel>& Levels() const { return levels_; }
-    uint32_t Width() const { return levels_.front().width; }
-    uint32_t Height() const { return levels_.front().height; }
+    uint32_t Width() const { return width_; }
+    uint32_t Height() const { return height_; }
+    gfx::Texture* DeviceTexture() const { return onDevice_; }
+    // Moves the texture into video memory ahead of its first use.
     void PreLoad() const {
-        if (device_) device_->PreLoad();
+        if (onDevice_) onDevice_->PreLoad();
     }
 
 private:
     std::vector<TextureLevel> levels_;
-    std::unique_ptr<XDeviceTexture> device_;
+    uint32_t width_, height_;
+    gfx::Texture* onDevice_;
 };
 
 constexpr uint32_t kMaxTextureSize = 4096;
@@ -42,7 +50,7 @@ int DecodePng(const uint8_t* data, size_t size, TextureLevel& image);
 std::vector<TextureLevel> BuildMipChain(TextureLevel base);
 
 // With a device the texture is also made on it; out stays null on failure.
-int CreateTextureFromFileInMemory(XDevice* device, const uint8_t* data, size_t size,
+int CreateTextureFromFileInMemory(gfx::Device* device, const uint8_t* data, size_t size,
                                   std::shared_ptr<XTexture>& out);
 
 }  // namespace platform

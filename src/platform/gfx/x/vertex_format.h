@@ -1,26 +1,18 @@
-// Vertex formats as flag sets; a vertex holds its elements in this order: position,
-// normal, diffuse colour (0xAARRGGBB), one texture coordinate pair.
+// The vertex formats meshes use: a position, and any of a normal, a diffuse colour
+// (0xAARRGGBB) and one texture coordinate pair, laid out as gfx::LayoutOf gives.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "platform/gfx/gfx_types.h"
 
 namespace platform {
 
-constexpr uint32_t kFvfXyz = 0x002;
-constexpr uint32_t kFvfNormal = 0x010;
-constexpr uint32_t kFvfDiffuse = 0x040;
-constexpr uint32_t kFvfTex1 = 0x100;
-constexpr uint32_t kFvfSupported = kFvfXyz | kFvfNormal | kFvfDiffuse | kFvfTex1;
+constexpr uint32_t kMeshFvfSupported =
+    gfx::kFvfXyz | gfx::kFvfNormal | gfx::kFvfDiffuse | gfx::kFvfTex1;
 
-struct VertexLayout {
-    size_t stride = 0;
-    int normal = -1;  // byte offsets, -1 when absent
-    int diffuse = -1;
-    int texCoord = -1;
-};
-
-// False for a format outside the supported set or without a position.
-bool DescribeVertexFormat(uint32_t fvf, VertexLayout& layout);
+constexpr bool IsMeshVertexFormat(uint32_t fvf) {
+    return (fvf & ~kMeshFvfSupported) == 0 && (fvf & gfx::kFvfXyz) != 0;
+}
 
 }  // namespace platform

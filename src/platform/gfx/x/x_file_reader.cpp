@@ -346,7 +346,7 @@ private:
         return ExpectClose();
     }
 
-    bool ReadColour(ColorValue& colour, bool withAlpha) {
+    bool ReadColour(gfx::ColorValue& colour, bool withAlpha) {
         if (!ReadFloat(colour.r) || !ReadFloat(colour.g) || !ReadFloat(colour.b)) return false;
         colour.a = 1.0f;
         return !withAlpha || ReadFloat(colour.a);
@@ -354,7 +354,7 @@ private:
 
     // The body of a Material after its opening brace, up to its closing brace.
     bool ReadMaterialBody(XMaterial& out) {
-        Material& m = out.material;
+        gfx::Material& m = out.material;
         if (!ReadColour(m.diffuse, true) || !ReadFloat(m.power) || !ReadColour(m.specular, false) ||
             !ReadColour(m.emissive, false))
             return false;
@@ -437,10 +437,11 @@ bool Reader::Merge(MeshData& mesh) {
         colours |= !part.colours.empty();
     }
     mesh = {};
-    mesh.fvf = kFvfXyz | (normals ? kFvfNormal : 0) | (colours ? kFvfDiffuse : 0) |
-               (texCoords ? kFvfTex1 : 0);
-    VertexLayout layout;
-    DescribeVertexFormat(mesh.fvf, layout);
+    mesh.fvf = gfx::kFvfXyz;
+    if (normals) mesh.fvf |= gfx::kFvfNormal;
+    if (colours) mesh.fvf |= gfx::kFvfDiffuse;
+    if (texCoords) mesh.fvf |= gfx::kFvfTex1;
+    const gfx::VertexLayout layout = gfx::LayoutOf(mesh.fvf);
     size_t vertexCount = 0;
     for (const MeshPart& part : parts_) {
         const uint32_t materialBase = static_cast<uint32_t>(mesh.materials.size());
@@ -475,8 +476,8 @@ bool Reader::Merge(MeshData& mesh) {
                 const uint32_t c = part.colours.empty() ? 0xFFFFFFFFu : part.colours[position];
                 std::memcpy(v + layout.diffuse, &c, sizeof c);
             }
-            if (layout.texCoord >= 0 && !part.texCoords.empty())
-                std::memcpy(v + layout.texCoord, part.texCoords[position].data(),
+            if (layout.texCoord[0] >= 0 && !part.texCoords.empty())
+                std::memcpy(v + layout.texCoord[0], part.texCoords[position].data(),
                             2 * sizeof(float));
             return index;
         };

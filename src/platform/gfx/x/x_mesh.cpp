@@ -11,20 +11,22 @@
 
 namespace platform {
 
-int XMesh::Create(MeshData&& data, uint32_t options, XDevice* device, std::unique_ptr<XMesh>& out) {
+int XMesh::Create(MeshData&& data, uint32_t options, gfx::Device* device,
+                  std::unique_ptr<XMesh>& out) {
     out.reset();
-    VertexLayout layout;
-    if (!DescribeVertexFormat(data.fvf, layout) || data.vertices.size() % layout.stride != 0 ||
+    if (!IsMeshVertexFormat(data.fvf)) return kXErrInvalidData;
+    const gfx::VertexLayout layout = gfx::LayoutOf(data.fvf);
+    if (data.vertices.size() % size_t(layout.stride) != 0 ||
         data.indices.size() != data.attributes.size() * 3 || data.attributes.empty())
         return kXErrInvalidData;
-    const size_t vertexCount = data.vertices.size() / layout.stride;
+    const size_t vertexCount = data.vertices.size() / size_t(layout.stride);
     for (uint32_t index : data.indices)
         if (index >= vertexCount) return kXErrInvalidData;
     if (vertexCount > 0xFFFF) options |= kMesh32Bit;
     std::unique_ptr<XMesh> mesh(new XMesh);
     mesh->fvf_ = data.fvf;
     mesh->options_ = options;
-    mesh->stride_ = layout.stride;
+    mesh->stride_ = size_t(layout.stride);
     mesh->vertices_ = std::move(data.vertices);
     mesh->indices_ = std::move(data.indices);
     mesh->attributes_ = std::move(data.attributes);
@@ -35,11 +37,52 @@ int XMesh::Create(MeshData&& data, uint32_t options, XDevice* device, std::uniqu
     return kXOk;
 }
 
-int XMesh::MakeDeviceBuffers(XDevice* device) {
-    buffers_.reset();
+XMesh::~XMesh() {
+    ReleaseDeviceBuffers();
+}
+
+void XMesh::ReleaseDeviceBuffers() {
+    if (vertexBuffer_) vertexBuffer_->Release();
+    if (indexBuffer_) indexBuffer_->Release();
+    vertexBuffer_ = nullptr;
+    indexBuffer_ = nullptr;
+}
+
+namespace {
+
+bool Fill(gfx::Buffer& buffer, const void* bytes, size_t size) {
+    void* target = nullptr;
+    if (gfx::Failed(buffer.Lock(0, 0, &target, 0))) return false;
+    std::memcpy(target, bytes, size);
+    return !gfx::Failed(buffer.Unlock());
+}
+
+}  // namespace
+
+int XMesh::MakeDeviceBuffers(gfx::Device* device) {
+    ReleaseDeviceBuffers();
     if (!device || (options_ & kMeshSystemMem)) return kXOk;
-    buffers_ = device->CreateMeshBuffers(fvf_, vertices_, indices_, Uses32BitIndices());
-    return buffers_ ? kXOk : kXErrDevice;
+    const uint32_t usage = (options_ & kMeshVbWriteOnly) ? uint32_t(gfx::kUsageWriteOnly) : 0u;
+    const gfx::Pool pool = (options_ & kMeshManaged) ? gfx::kPoolManaged : gfx::kPoolDefault;
+    std::vector<uint16_t> shortIndices;
+    const void* indexBytes = indices_.data();
+    size_t indexSize = indices_.size() * sizeof(uint32_t);
+    if (!Uses32BitIndices()) {
+        shortIndices.assign(indices_.begin(), indices_.end());
+        indexBytes = shortIndices.data();
+        indexSize = shortIndices.size() * sizeof(uint16_t);
+    }
+    const bool made =
+        !gfx::Failed(device->CreateVertexBuffer(uint32_t(vertices_.size()), usage, fvf_, pool,
+                                                &vertexBuffer_)) &&
+        !gfx::Failed(device->CreateIndexBuffer(
+            uint32_t(indexSize), usage, Uses32BitIndices() ? gfx::kFmtIndex32 : gfx::kFmtIndex16,
+            pool, &indexBuffer_)) &&
+        Fill(*vertexBuffer_, vertices_.data(), vertices_.size()) &&
+        Fill(*indexBuffer_, indexBytes, indexSize);
+    if (made) return kXOk;
+    ReleaseDeviceBuffers();
+    return kXErrDevice;
 }
 
 // One range per run of triangles with the same attribute.
@@ -59,7 +102,7 @@ void XMesh::BuildRanges() {
 
 int XMesh::Optimize(uint32_t flags) {
     // Only a mesh in system memory is optimised: device buffers would go stale.
-    if (buffers_) return kXErrInvalidCall;
+    if (vertexBuffer_) return kXErrInvalidCall;
     const size_t faces = attributes_.size();
     if (flags & kMeshOptAttrSort) {
         std::vector<uint32_t> order(faces);
@@ -99,21 +142,20 @@ int XMesh::Optimize(uint32_t flags) {
     return kXOk;
 }
 
-int XMesh::CloneFvf(uint32_t options, uint32_t fvf, XDevice* device,
+int XMesh::CloneFvf(uint32_t options, uint32_t fvf, gfx::Device* device,
                     std::unique_ptr<XMesh>& out) const {
     out.reset();
-    VertexLayout from, to;
-    DescribeVertexFormat(fvf_, from);
-    if (!DescribeVertexFormat(fvf, to)) return kXErrInvalidCall;
+    if (!IsMeshVertexFormat(fvf)) return kXErrInvalidCall;
+    const gfx::VertexLayout from = gfx::LayoutOf(fvf_), to = gfx::LayoutOf(fvf);
     const size_t count = VertexCount();
     if (count > 0xFFFF && !(options & kMesh32Bit)) return kXErrInvalidCall;
     MeshData data;
     data.fvf = fvf;
-    data.vertices.assign(count * to.stride, 0);
+    data.vertices.assign(count * size_t(to.stride), 0);
     const uint32_t white = 0xFFFFFFFFu;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t* source = vertices_.data() + i * from.stride;
-        uint8_t* target = data.vertices.data() + i * to.stride;
+        const uint8_t* source = vertices_.data() + i * size_t(from.stride);
+        uint8_t* target = data.vertices.data() + i * size_t(to.stride);
         std::memcpy(target, source, 3 * sizeof(float));
         if (to.normal >= 0 && from.normal >= 0)
             std::memcpy(target + to.normal, source + from.normal, 3 * sizeof(float));
@@ -122,8 +164,8 @@ int XMesh::CloneFvf(uint32_t options, uint32_t fvf, XDevice* device,
                 from.diffuse >= 0 ? static_cast<const void*>(source + from.diffuse) : &white;
             std::memcpy(target + to.diffuse, colour, sizeof white);
         }
-        if (to.texCoord >= 0 && from.texCoord >= 0)
-            std::memcpy(target + to.texCoord, source + from.texCoord, 2 * sizeof(float));
+        if (to.texCoord[0] >= 0 && from.texCoord[0] >= 0)
+            std::memcpy(target + to.texCoord[0], source + from.texCoord[0], 2 * sizeof(float));
     }
     data.indices = indices_;
     data.attributes = attributes_;
@@ -131,9 +173,18 @@ int XMesh::CloneFvf(uint32_t options, uint32_t fvf, XDevice* device,
 }
 
 int XMesh::DrawSubset(uint32_t attribId) const {
-    if (!buffers_) return kXErrInvalidCall;
-    for (const AttributeRange& range : ranges_)
-        if (range.attribId == attribId) buffers_->DrawRange(range);
+    gfx::Device* device = vertexBuffer_ ? vertexBuffer_->GetDevice() : nullptr;
+    if (!device) return kXErrInvalidCall;
+    device->SetStreamSource(0, vertexBuffer_, 0, uint32_t(stride_));
+    device->SetIndices(indexBuffer_);
+    device->SetFVF(fvf_);
+    for (const AttributeRange& range : ranges_) {
+        if (range.attribId != attribId) continue;
+        const gfx::HResult result =
+            device->DrawIndexedPrimitive(gfx::kPtTriangleList, 0, range.vertexStart,
+                                         range.vertexCount, range.faceStart * 3, range.faceCount);
+        if (gfx::Failed(result)) return result;
+    }
     return kXOk;
 }
 

@@ -1,20 +1,20 @@
 // A mesh with its vertices, triangle list, per-triangle attribute (subset) ids and the
 // ranges of triangles that share an attribute. It is optimised and converted on the
-// CPU; with a device it also owns the device's buffers, from which it draws.
+// CPU; with a device it also holds a vertex and an index buffer, from which it draws.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/device.h"
 #include "platform/gfx/x/mesh_data.h"
-#include "platform/gfx/x/x_device.h"
 
 namespace platform {
 
 // Creation and clone options.
 constexpr uint32_t kMeshSystemMem = 0x0001;  // CPU only, no device buffers
-constexpr uint32_t kMeshManaged = 0x0002;    // device buffers made from the CPU copy
+constexpr uint32_t kMeshManaged = 0x0002;    // buffers in the managed pool, from the CPU copy
 constexpr uint32_t kMeshVbWriteOnly = 0x0004;
 constexpr uint32_t kMesh32Bit = 0x0008;  // 32-bit indices
 
@@ -34,8 +34,11 @@ struct AttributeRange {
 class XMesh {
 public:
     // Takes the mesh data of the reader; fails on an inconsistent one.
-    static int Create(MeshData&& data, uint32_t options, XDevice* device,
+    static int Create(MeshData&& data, uint32_t options, gfx::Device* device,
                       std::unique_ptr<XMesh>& out);
+    ~XMesh();
+    XMesh(const XMesh&) = delete;
+    XMesh& operator=(const XMesh&) = delete;
 
     uint32_t Fvf() const { return fvf_; }
     size_t VertexStride() const { return stride_; }
@@ -47,19 +50,21 @@ public:
     const std::vector<uint32_t>& Indices() const { return indices_; }
     const std::vector<uint32_t>& Attributes() const { return attributes_; }
     const std::vector<AttributeRange>& AttributeTable() const { return ranges_; }
-    bool HasDeviceBuffers() const { return buffers_ != nullptr; }
+    bool HasDeviceBuffers() const { return vertexBuffer_ != nullptr; }
 
     // Only for a mesh without device buffers.
     int Optimize(uint32_t flags);
-    int CloneFvf(uint32_t options, uint32_t fvf, XDevice* device,
+    int CloneFvf(uint32_t options, uint32_t fvf, gfx::Device* device,
                  std::unique_ptr<XMesh>& out) const;
-    // Draws every triangle of one attribute; kXErrInvalidCall without device buffers.
+    // Draws every triangle of one attribute on the buffers' device; kXErrInvalidCall
+    // without device buffers or once the device is gone.
     int DrawSubset(uint32_t attribId) const;
 
 private:
     XMesh() = default;
     void BuildRanges();
-    int MakeDeviceBuffers(XDevice* device);
+    int MakeDeviceBuffers(gfx::Device* device);
+    void ReleaseDeviceBuffers();
 
     uint32_t fvf_ = 0;
     uint32_t options_ = 0;
@@ -68,7 +73,8 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<uint32_t> attributes_;
     std::vector<AttributeRange> ranges_;
-    std::unique_ptr<XDeviceBuffers> buffers_;
+    gfx::VertexBuffer* vertexBuffer_ = nullptr;
+    gfx::IndexBuffer* indexBuffer_ = nullptr;
 };
 
 }  // namespace platform
