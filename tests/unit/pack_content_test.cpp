@@ -112,7 +112,8 @@ TEST_F(PackContent, CourseRoadsTakeTheirSurfacesAndCourseElevenRepeatsCourseZero
         for (int m = 0; m < group->Count(); ++m) {
             const MdlEntry* entry = group->GetEntry(m);
             EXPECT_EQ(entry->category, 6);
-            EXPECT_EQ(entry->mesh->Fvf() & platform::gfx::kFvfNormal, 0u);  // drawn by vertex colour
+            EXPECT_EQ(entry->mesh->Fvf() & platform::gfx::kFvfNormal,
+                      0u);  // drawn by vertex colour
             ASSERT_NE(entry->textures[0], nullptr) << pack << ":" << m;
         }
     }

@@ -7,7 +7,8 @@
 
 class RecordedDevice {
 public:
-    RecordedDevice() : d3d_(new platform::gfx::RecordingDirect3D(platform::gfx::StandardAdapter())) {
+    RecordedDevice()
+        : d3d_(new platform::gfx::RecordingDirect3D(platform::gfx::StandardAdapter())) {
         platform::gfx::PresentParameters parameters;
         parameters.backBufferWidth = 640;
         parameters.backBufferHeight = 480;
@@ -16,7 +17,8 @@ public:
         parameters.autoDepthStencilFormat = platform::gfx::kFmtD24S8;
         platform::gfx::Device* device = nullptr;
         EXPECT_EQ(d3d_->CreateDevice(0, platform::gfx::kDevTypeHal, nullptr,
-                                     platform::gfx::kCreateHardwareVertexProcessing, &parameters, &device),
+                                     platform::gfx::kCreateHardwareVertexProcessing, &parameters,
+                                     &device),
                   platform::gfx::kOk);
         device_ = static_cast<platform::gfx::RecordingDevice*>(device);
     }
