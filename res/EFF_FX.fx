@@ -9,6 +9,8 @@
 #   technique NAME / pass NAME / STATE = VALUE or use GROUP / end / end
 #
 # A state's value is a literal or <PARAMETER>; the pass reads the parameter when it begins.
+# The programs read the device's vertex inputs (inPosition, inNormal, inDiffuse, inTex0) and
+# every parameter as a uniform of its name, and end with the device's EmitVertex.
 
 # Light intensities.
 parameter float4 I_a : COLOR2 = 0.5 0.5 0.5 1
@@ -46,12 +48,13 @@ struct Lit {
     vec4 specular;
 };
 
+// Matrices read as M * v, which is the row vector's v x M.
 vec3 ViewNormal() {
-    return normalize(vec4(inNormal, 0.0) * World * View).xyz;
+    return normalize(mat3(View) * (mat3(World) * inNormal));
 }
 
 vec3 ViewPosition() {
-    return (vec4(inPosition, 1.0) * World * View).xyz;
+    return (View * (World * vec4(inPosition.xyz, 1.0))).xyz;
 }
 
 // Ambient plus diffuse from the light, and the specular highlight with a power of n/4.
@@ -65,19 +68,16 @@ Lit LightVertex(vec3 N, vec3 P, vec4 ambient, vec4 diffuse, vec4 specular) {
     return lit;
 }
 
-void Emit(vec3 viewPosition, Lit lit, vec2 texCoord) {
-    gl_Position = vec4(viewPosition, 1.0) * Projection;
-    vViewPosition = viewPosition;
-    vDiffuse = clamp(lit.diffuse, 0.0, 1.0);
-    vSpecular = clamp(lit.specular, 0.0, 1.0);
-    vTexCoord0 = texCoord;
+void Emit(vec3 P, Lit lit, vec2 texCoord) {
+    EmitVertex(P, Projection * vec4(P, 1.0), clamp(lit.diffuse, 0.0, 1.0),
+               clamp(lit.specular, 0.0, 1.0), texCoord);
 }
 end
 
 program PerVertexLighting
 void main() {
     vec3 P = ViewPosition();
-    Emit(P, LightVertex(ViewNormal(), P, I_a, I_d, I_s), inTexCoord0);
+    Emit(P, LightVertex(ViewNormal(), P, I_a, I_d, I_s), inTex0);
 }
 end
 
@@ -95,7 +95,7 @@ end
 program Road
 void main() {
     vec3 P = ViewPosition();
-    Emit(P, LightVertex(ViewNormal(), P, RI_a, RI_d, RI_s), inTexCoord0);
+    Emit(P, LightVertex(ViewNormal(), P, RI_a, RI_d, RI_s), inTex0);
 }
 end
 
@@ -105,7 +105,7 @@ void main() {
     Lit lit;
     lit.diffuse = inDiffuse;
     lit.specular = vec4(0.0);
-    Emit(ViewPosition(), lit, inTexCoord0 + UV_add);
+    Emit(ViewPosition(), lit, inTex0 + UV_add);
 }
 end
 

@@ -18,7 +18,7 @@
 #include "race/smoke_trails.h"
 #include "race/spark_trails.h"
 #include "race/streak_overlay.h"
-#include "render/draw_queues.h"
+#include "render/frame_render.h"
 #include "render/renderer.h"
 #include "scene_manager.h"
 #include "sound/sound_manager.h"

@@ -48,6 +48,8 @@ public:
     int GetLightPower() const { return lightPower_; }
     int GetExRenderMode() const { return exRenderMode_; }
     bool HasEffect(EffectFlag flag) const { return effectFlags_[flag] != 0; }
+    // The high-effects flag: the extended settings ("MAX-QUALITY") are in force.
+    bool HasHighEffects() const { return HasEffect(kEffectExtendedSettings); }
     int GetViewMode() const { return viewMode_; }
     bool GetShowMinimap() const { return showMinimap_ != 0; }
     bool GetTransformAnimationActive() const { return transformAnimationActive_ != 0; }

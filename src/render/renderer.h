@@ -1,12 +1,14 @@
-// Renderer set-up and shutdown (stand-in: nothing is drawn yet).
+// The renderer's set-up and shutdown: the device, its fixed states and default light, the
+// effect, and the two option hooks that the screen effects follow.
 #pragma once
 
 #include "platform/window/window.h"
 
-// Negative on failure.
+// 0 on success, negative after its own message box.
 int InitRender(platform::WindowHandle window);
 void ShutdownRender();
-// The screen effects follow the options' glare and motion-blur flags.
+
+// The screen effects follow the glare and motion-blur flags (the EFFECT option changed).
 void ApplyEffectOptions();
-// The screen effects take "LIGHT POWER" as their glare level.
+// The screen effects' glare level follows LIGHT POWER.
 void ApplyLightPower();
