@@ -132,6 +132,7 @@ void Device::ReleaseEverything() {
     for (auto& texture : state_.textures) Rebind<Texture>(texture, nullptr);
     Rebind<VertexBuffer>(state_.stream, nullptr);
     Rebind<IndexBuffer>(state_.indices, nullptr);
+    Rebind<VertexShader>(state_.vertexShader, nullptr);
     ReleaseBackBuffer();
     for (Resource* resource : resources_) {
         DestroyNative(*resource);
@@ -398,6 +399,48 @@ HResult Device::CreateIndexBuffer(uint32_t length, uint32_t, Format format, Pool
     if (length == 0 || (format != kFmtIndex16 && format != kFmtIndex32)) return kErrInvalidCall;
     auto* made = new IndexBuffer(this, length, format);
     return Adopt(made, buffer);
+}
+
+HResult Device::CreateVertexShader(const char* source, VertexShader** shader) {
+    if (!shader) return kErrInvalidCall;
+    *shader = nullptr;
+    if (!source) return kErrInvalidCall;
+    auto* made = new VertexShader(this, source);
+    return Adopt(made, shader);
+}
+
+HResult Device::SetVertexShader(VertexShader* shader) {
+    Rebind(state_.vertexShader, shader);
+    return kOk;
+}
+
+HResult Device::GetVertexShader(VertexShader** shader) const {
+    if (!shader) return kErrInvalidCall;
+    *shader = state_.vertexShader;
+    if (*shader) (*shader)->AddRef();
+    return kOk;
+}
+
+HResult Device::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+    if (!data || start > kVertexShaderConstantCount || count > kVertexShaderConstantCount - start)
+        return kErrInvalidCall;
+    for (uint32_t i = 0; i < count; ++i)
+        state_.vertexShaderConstants[start + i] = {data[4 * i], data[4 * i + 1], data[4 * i + 2],
+                                                   data[4 * i + 3]};
+    return kOk;
+}
+
+HResult Device::GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count) const {
+    if (!data || start > kVertexShaderConstantCount || count > kVertexShaderConstantCount - start)
+        return kErrInvalidCall;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vector4& c = state_.vertexShaderConstants[start + i];
+        data[4 * i] = c.x;
+        data[4 * i + 1] = c.y;
+        data[4 * i + 2] = c.z;
+        data[4 * i + 3] = c.w;
+    }
+    return kOk;
 }
 
 }  // namespace platform::gfx

@@ -16,6 +16,7 @@ namespace platform::gfx {
 constexpr uint32_t kStageCount = 8;
 constexpr uint32_t kDrawnStages = 2;
 constexpr uint32_t kLightCount = 8;
+constexpr uint32_t kVertexShaderConstantCount = 96;
 
 // Everything a draw depends on; recorded with each draw by the recording backend.
 struct DeviceState {
@@ -35,6 +36,8 @@ struct DeviceState {
     IndexBuffer* indices = nullptr;
     Surface* renderTarget = nullptr;
     Surface* depthStencil = nullptr;
+    VertexShader* vertexShader = nullptr;  // null: the fixed-function vertex stage
+    std::array<Vector4, kVertexShaderConstantCount> vertexShaderConstants{};
 };
 
 class Device {
@@ -79,6 +82,12 @@ public:
     virtual HResult SetIndices(IndexBuffer* buffer);
     virtual HResult SetFVF(uint32_t fvf);
     HResult GetFVF(uint32_t* fvf) const;
+    virtual HResult SetVertexShader(VertexShader* shader);
+    // Adds a reference to what it returns.
+    HResult GetVertexShader(VertexShader** shader) const;
+    // count four-float constants from start.
+    virtual HResult SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count);
+    HResult GetVertexShaderConstantF(uint32_t start, float* data, uint32_t count) const;
     // The ramp maps the presented picture; it is kept until changed or the device goes
     // windowed.
     virtual void SetGammaRamp(uint32_t swapChain, uint32_t flags, const GammaRamp* ramp);
@@ -110,6 +119,8 @@ public:
                                VertexBuffer** buffer);
     HResult CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
                               IndexBuffer** buffer);
+    // Fails when the backend cannot compile the program.
+    HResult CreateVertexShader(const char* source, VertexShader** shader);
 
     const DeviceState& State() const { return state_; }
     const PresentParameters& Parameters() const { return parameters_; }

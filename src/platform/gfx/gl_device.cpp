@@ -254,6 +254,13 @@ HResult GlDevice::CreateNative(Resource& resource) {
                               surface->Width(), surface->Height());
         return glGetError() == GL_NO_ERROR ? kOk : kErrOutOfVideoMemory;
     }
+    if (auto* shader = dynamic_cast<VertexShader*>(&resource)) {
+        shader->native[0] = BuildVertexShaderProgram(shader->Source());
+        if (!shader->native[0]) return kFail;
+        shader->native[1] = static_cast<uint32_t>(
+            glGetUniformLocation(shader->native[0], "vsConstant"));
+        return kOk;
+    }
     if (auto* buffer = dynamic_cast<Buffer*>(&resource)) {
         glGenBuffers(1, &buffer->native[0]);
         glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->native[0]);
@@ -268,6 +275,7 @@ void GlDevice::DestroyNative(Resource& resource) {
         if (dynamic_cast<Texture*>(&resource)) glDeleteTextures(1, &resource.native[0]);
         else if (dynamic_cast<Surface*>(&resource)) glDeleteRenderbuffers(1, &resource.native[0]);
         else if (dynamic_cast<Buffer*>(&resource)) glDeleteBuffers(1, &resource.native[0]);
+        else if (dynamic_cast<VertexShader*>(&resource)) glDeleteProgram(resource.native[0]);
     }
     resource.native[0] = 0;
     if (&resource == attachedColour_ || &resource == attachedDepth_) targetsValid_ = false;
@@ -490,7 +498,14 @@ HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, GLuint buffe
     ApplyRasterStates();
     ApplyStages();
     ApplyBlock(layout);
-    glUseProgram(program_);
+    const VertexShader* shader = layout.positionSize == 4 ? nullptr : state_.vertexShader;
+    if (shader && shader->native[0]) {
+        glUseProgram(shader->native[0]);
+        glUniform4fv(static_cast<GLint>(shader->native[1]), kVertexShaderConstantCount,
+                     &state_.vertexShaderConstants[0].x);
+    } else {
+        glUseProgram(program_);
+    }
     glBindVertexArray(vertexArray_);
     BindVertices(buffer, offset, layout, stride);
     GLsizei count = GLsizei(VertexCountOf(type, primitiveCount));

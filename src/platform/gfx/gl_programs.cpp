@@ -1,6 +1,7 @@
 #include "platform/gfx/gl_programs.h"
 
 #include <cstdio>
+#include <string>
 
 namespace platform::gfx {
 
@@ -31,7 +32,7 @@ layout(std140) uniform FixedFunction {
 )";
 
 // Matrices arrive in row-vector layout; read as GL column matrices, M * v is the row-vector v × M.
-constexpr char kVertex[] = R"(
+constexpr char kVertexCommon[] = R"(
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec4 inDiffuse;
@@ -44,6 +45,40 @@ out vec2 tex0;
 out vec2 tex1;
 out float fogFactor;
 
+// Rows top first, pixel centres on whole coordinates, depth 0..w.
+vec4 DeviceClip(vec4 clip) {
+    clip.y = -clip.y;
+    clip.xy += clip.w / viewportRect.zw;
+    clip.z = clip.z * 2.0 - clip.w;
+    return clip;
+}
+
+float FogFactor(vec3 viewPos) {
+    if (fog.x == 0 || fog.y == 0) return 1.0;
+    float d = fog.z != 0 ? length(viewPos) : abs(viewPos.z);
+    float f;
+    if (fog.y == 3) f = (fogParams.y - d) / (fogParams.y - fogParams.x);
+    else if (fog.y == 1) f = exp(-fogParams.z * d);
+    else f = exp(-(fogParams.z * d) * (fogParams.z * d));
+    return clamp(f, 0.0, 1.0);
+}
+)";
+
+// What a vertex program reads besides the vertex, and how it hands on its results.
+constexpr char kVertexShaderCommon[] = R"(
+uniform vec4 vsConstant[96];
+
+void EmitVertex(vec3 viewPos, vec4 clip, vec4 d, vec4 s, vec2 t) {
+    gl_Position = DeviceClip(clip);
+    diffuse = d;
+    specular = s;
+    tex0 = t;
+    tex1 = inTex1;
+    fogFactor = FogFactor(viewPos);
+}
+)";
+
+constexpr char kVertex[] = R"(
 vec4 Source(int source, vec4 material, vec4 vertexDiffuse, vec4 vertexSpecular) {
     if (vertexFlags.w == 0) return material;
     if (source == 1 && vertexFlags.y != 0) return vertexDiffuse;
@@ -85,12 +120,7 @@ void main() {
         return;
     }
     vec3 viewPos = (worldView * vec4(inPosition.xyz, 1.0)).xyz;
-    vec4 clip = projection * vec4(viewPos, 1.0);
-    // Rows top first, pixel centres on whole coordinates, depth 0..w.
-    clip.y = -clip.y;
-    clip.xy += clip.w / viewportRect.zw;
-    clip.z = clip.z * 2.0 - clip.w;
-    gl_Position = clip;
+    gl_Position = DeviceClip(projection * vec4(viewPos, 1.0));
 
     vec3 normal = mat3(normalMatrix) * inNormal;
     if (lighting.w != 0 && dot(normal, normal) > 0.0) normal = normalize(normal);
@@ -124,15 +154,7 @@ void main() {
     }
     tex0 = StageCoordinates(0, viewPos, normal);
     tex1 = StageCoordinates(1, viewPos, normal);
-
-    fogFactor = 1.0;
-    if (fog.x != 0 && fog.y != 0) {
-        float d = fog.z != 0 ? length(viewPos) : abs(viewPos.z);
-        if (fog.y == 3) fogFactor = (fogParams.y - d) / (fogParams.y - fogParams.x);
-        else if (fog.y == 1) fogFactor = exp(-fogParams.z * d);
-        else fogFactor = exp(-(fogParams.z * d) * (fogParams.z * d));
-        fogFactor = clamp(fogFactor, 0.0, 1.0);
-    }
+    fogFactor = FogFactor(viewPos);
 }
 )";
 
@@ -270,16 +292,23 @@ GLuint Link(const char* block, const char* vertex, const char* fragment) {
     return program;
 }
 
-}  // namespace
-
-GLuint BuildFixedFunctionProgram() {
-    GLuint program = Link(kBlock, kVertex, kFragment);
+// A vertex stage with the texture-stage fragment program.
+GLuint BuildStageProgram(const std::string& vertex) {
+    GLuint program = Link(kBlock, vertex.c_str(), kFragment);
     if (!program) return 0;
     glUniformBlockBinding(program, glGetUniformBlockIndex(program, "FixedFunction"), 0);
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "stageTexture0"), 0);
     glUniform1i(glGetUniformLocation(program, "stageTexture1"), 1);
     return program;
+}
+
+}  // namespace
+
+GLuint BuildFixedFunctionProgram() { return BuildStageProgram(std::string(kVertexCommon) + kVertex); }
+
+GLuint BuildVertexShaderProgram(const std::string& source) {
+    return BuildStageProgram(std::string(kVertexCommon) + kVertexShaderCommon + source);
 }
 
 GLuint BuildPresentProgram() {

@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <string>
+
 #include "platform/gfx/x/maths.h"
 
 namespace platform::gfx {
@@ -42,6 +44,8 @@ struct FixedFunctionBlock {
 
 // Compiles and links; 0 on failure (the log goes to stderr).
 GLuint BuildFixedFunctionProgram();
+// A vertex program (VertexShader's source) with the same texture stages and fog.
+GLuint BuildVertexShaderProgram(const std::string& source);
 GLuint BuildPresentProgram();
 
 }  // namespace platform::gfx

@@ -107,6 +107,17 @@ HResult RecordingDevice::SetIndices(IndexBuffer* buffer) {
     return Device::SetIndices(buffer);
 }
 
+HResult RecordingDevice::SetVertexShader(VertexShader* shader) {
+    Log("SetVertexShader", {shader ? 1.0 : 0.0});
+    return Device::SetVertexShader(shader);
+}
+
+HResult RecordingDevice::SetVertexShaderConstantF(uint32_t start, const float* data,
+                                                  uint32_t count) {
+    Log("SetVertexShaderConstantF", {double(start), double(count)});
+    return Device::SetVertexShaderConstantF(start, data, count);
+}
+
 HResult RecordingDevice::SetFVF(uint32_t fvf) {
     Log("SetFVF", {double(fvf)});
     return Device::SetFVF(fvf);

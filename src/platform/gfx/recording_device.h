@@ -52,6 +52,8 @@ public:
                             uint32_t stride) override;
     HResult SetIndices(IndexBuffer* buffer) override;
     HResult SetFVF(uint32_t fvf) override;
+    HResult SetVertexShader(VertexShader* shader) override;
+    HResult SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
     void SetGammaRamp(uint32_t swapChain, uint32_t flags, const GammaRamp* ramp) override;
     HResult BeginScene() override;
     HResult EndScene() override;

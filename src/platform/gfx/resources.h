@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/gfx_types.h"
@@ -123,6 +124,19 @@ private:
 class IndexBuffer : public Buffer {
 public:
     IndexBuffer(Device* device, uint32_t length, Format format) : Buffer(device, length, format) {}
+};
+
+// A vertex program in place of the fixed-function vertex stage: GLSL that reads the vertex
+// inputs (inPosition, inNormal, inDiffuse, inSpecular, inTex0, inTex1) and the constants
+// vsConstant[], and hands its results to EmitVertex.
+class VertexShader : public Resource {
+public:
+    VertexShader(Device* device, std::string source)
+        : Resource(device), source_(std::move(source)) {}
+    const std::string& Source() const { return source_; }
+
+private:
+    std::string source_;
 };
 
 }  // namespace platform::gfx
