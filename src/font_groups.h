@@ -6,6 +6,7 @@ public:
     // Negative on failure.
     int Init(int groupCount);
     void Destroy();
+    void Render();
 };
 
 extern CFontGroupManager* g_fontGroups;

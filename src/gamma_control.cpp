@@ -8,3 +8,5 @@ void CGammaControl::SetBrightness(int) {}
 void SetBrightnessLevel(int level) {
     if (g_gammaControl) g_gammaControl->SetBrightness(level);
 }
+bool CGammaControl::Flash(int) { return false; }
+void CGammaControl::Reapply() {}

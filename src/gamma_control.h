@@ -7,6 +7,9 @@ public:
     // Whether the device takes a full-screen gamma ramp.
     bool SupportsFullScreenGamma() const { return false; }
     void SetBrightness(int level);
+    // The inverted ramp of a flash; false when the ramp cannot be set.
+    bool Flash(int strength);
+    void Reapply();
 };
 
 extern CGammaControl* g_gammaControl;

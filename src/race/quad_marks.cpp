@@ -2,6 +2,8 @@
 
 bool CQuadMarkBatch::Create(int) { return true; }
 void CQuadMarkBatch::Release() {}
+void CQuadMarkBatch::Render() {}
+void CQuadMarkBatch::Clear() {}
 
 CQuadMarkBatch& GetQuadMarksA() {
     static CQuadMarkBatch batch;

@@ -6,6 +6,8 @@ public:
     // capacity −1 takes the default of 512.
     bool Create(int capacity);
     void Release();
+    void Render();
+    void Clear();
 };
 
 CQuadMarkBatch& GetQuadMarksA();

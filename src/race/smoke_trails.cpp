@@ -1,7 +1,10 @@
 #include "race/smoke_trails.h"
 
+bool CSmokeManager::Create(uint8_t enable, int) { return enable != 0; }
+void CSmokeManager::Destroy() {}
 void CSmokeManager::UpdateAll() {}
 int CSmokeManager::Spawn(int) { return -1; }
+void CSmokeManager::RenderAll(int) {}
 
 CSmokeManager& GetSmokeManager() {
     static CSmokeManager manager;

@@ -8,3 +8,4 @@ void CSparkTrails::ClearLines() {}
 void CSparkTrails::Update() {}
 void CSparkTrails::UpdateView() {}
 void CSparkTrails::Emit(const carmath::Vector3&, const carmath::Vector3&) {}
+void CSparkTrails::Draw() {}

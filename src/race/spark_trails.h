@@ -12,6 +12,7 @@ public:
     void UpdateView();
     // Starts one spark.
     void Emit(const carmath::Vector3& position, const carmath::Vector3& velocity);
+    void Draw();
 };
 
 extern CSparkTrails* g_sparkTrails;

@@ -4,3 +4,4 @@ CStreakOverlay* g_streakOverlay = nullptr;
 
 bool CStreakOverlay::Create(bool) { return true; }
 void CStreakOverlay::Release() {}
+void CStreakOverlay::Draw() {}

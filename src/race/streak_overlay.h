@@ -5,6 +5,11 @@ class CStreakOverlay {
 public:
     bool Create(bool fullScreenGamma);
     void Release();
+    void Draw();
+    bool IsOn() const { return false; }
+    int EmittingSteps() const { return 0; }
+    bool IsFlashEndRequested() const { return false; }
+    void ClearFlashEndRequest() {}
 };
 
 extern CStreakOverlay* g_streakOverlay;

@@ -59,8 +59,14 @@ void QueueUvMesh(MeshId id, float u, float v);
 void QueueLitMesh(MeshId id, float value);
 void QueueMeshByFlags(const FlaggedMesh& record);
 
+// The origin of a world matrix on the screen (x, y, depth) through the main camera.
+void ProjectToScreen(platform::gfx::Vector3* out, const platform::gfx::Matrix& world);
+// The same in the rear-view mirror; nothing without the screen effects.
+void ProjectToExScreen(platform::gfx::Vector3* out, const platform::gfx::Matrix& world);
 // True when the screen effects show the rear-view mirror this frame.
 bool IsMirrorVisible();
+// ... and have the mirror switched on.
+bool IsMirrorDrawn();
 
 // All counts 0, all ids 0, all world matrices identity.
 void ResetDrawQueues();

@@ -2,8 +2,12 @@
 // never made yet, so g_exRender stays null and every caller skips it).
 #pragma once
 
+#include "platform/gfx/gfx_types.h"
+
 class CExRender {
 public:
+    const platform::gfx::Viewport& MirrorViewport() const { return mirrorViewport_; }
+    const platform::gfx::Matrix& MirrorProjection() const { return mirrorProjection_; }
     void EnableGlare() {}
     void DisableGlare() {}
     void EnableMotionBlur() {}
@@ -23,6 +27,10 @@ public:
     void BeginBlurCapture() {}
     void RenderMotionBlur() {}
     void ReleaseAll() {}
+
+private:
+    platform::gfx::Viewport mirrorViewport_;
+    platform::gfx::Matrix mirrorProjection_;
 };
 
 extern CExRender* g_exRender;
