@@ -1,0 +1,138 @@
+#include "unit/render/render_fixture.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app_frame.h"
+#include "effect_options.h"
+#include "game_state.h"
+#include "matrix_stack.h"
+#include "option_data.h"
+#include "render/draw_queues.h"
+#include "render/renderer.h"
+
+using namespace platform::gfx;
+
+namespace render_test {
+
+void TestMesh::DrawSubset(uint32_t subset) const {
+    const std::vector<uint8_t>& bytes = subsets_.at(subset);
+    g_d3dDevice->SetFVF(fvf_);
+    g_d3dDevice->DrawPrimitiveUP(kPtTriangleList,
+                                 static_cast<uint32_t>(bytes.size() / stride_ / 3), bytes.data(),
+                                 stride_);
+}
+
+std::vector<LitVertex> LitSquare(float cx, float cy, float half) {
+    const LitVertex tl{cx - half, cy + half, 0, 0, 0, 1, 0, 0};
+    const LitVertex tr{cx + half, cy + half, 0, 0, 0, 1, 1, 0};
+    const LitVertex bl{cx - half, cy - half, 0, 0, 0, 1, 0, 1};
+    const LitVertex br{cx + half, cy - half, 0, 0, 0, 1, 1, 1};
+    return {tl, bl, tr, tr, bl, br};
+}
+
+std::vector<ColouredVertex> ColouredSquare(float cx, float cy, float half, uint32_t argb) {
+    const ColouredVertex tl{cx - half, cy + half, 0, argb, 0, 0};
+    const ColouredVertex tr{cx + half, cy + half, 0, argb, 1, 0};
+    const ColouredVertex bl{cx - half, cy - half, 0, argb, 0, 1};
+    const ColouredVertex br{cx + half, cy - half, 0, argb, 1, 1};
+    return {tl, bl, tr, tr, bl, br};
+}
+
+Material WhiteMaterial() {
+    Material m;
+    m.diffuse = m.ambient = m.specular = {1, 1, 1, 1};
+    m.power = 32;
+    return m;
+}
+
+template <class Vertex>
+std::vector<uint8_t> Bytes(const std::vector<Vertex>& vertices) {
+    std::vector<uint8_t> bytes(vertices.size() * sizeof(Vertex));
+    std::memcpy(bytes.data(), vertices.data(), bytes.size());
+    return bytes;
+}
+
+MdlEntry MakeEntry(int category, const std::vector<std::vector<LitVertex>>& subsets,
+                   const std::vector<Texture*>& textures) {
+    MdlEntry entry;
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const auto& subset : subsets) {
+        bytes.push_back(Bytes(subset));
+        entry.materials.push_back(WhiteMaterial());
+    }
+    entry.textures = textures;
+    entry.textures.resize(subsets.size());
+    entry.mesh = std::make_shared<TestMesh>(kLitFvf, sizeof(LitVertex), std::move(bytes));
+    entry.category = category;
+    return entry;
+}
+
+MdlEntry MakeEntry(int category, const std::vector<ColouredVertex>& vertices, Texture* texture) {
+    MdlEntry entry;
+    entry.materials.push_back(WhiteMaterial());
+    entry.textures.push_back(texture);
+    entry.mesh = std::make_shared<TestMesh>(kColouredFvf, sizeof(ColouredVertex),
+                                            std::vector<std::vector<uint8_t>>{Bytes(vertices)});
+    entry.category = category;
+    return entry;
+}
+
+TestPack::TestPack(int pack, const std::vector<MdlEntry>& records) : pack_(pack) {
+    auto group = std::make_unique<CMdlGroup>(g_mdlManager.Name(), "TEST", 0);
+    for (size_t i = 0; i < records.size(); ++i) group->SetEntry(static_cast<int>(i), records[i]);
+    g_mdlManager.SetGroup(pack, std::move(group));
+}
+
+TestPack::~TestPack() { g_mdlManager.DeleteSlot(pack_); }
+
+WorkingFolder::WorkingFolder() {
+    char pattern[] = "/tmp/vlmr-render-XXXXXX";
+    path_ = mkdtemp(pattern);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+}
+
+WorkingFolder::~WorkingFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+}
+
+std::string WorkingFolder::Read(const std::string& name) const {
+    std::ifstream in(path_ + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+RecordingRenderer::RecordingRenderer(AdapterDesc adapter)
+    : d3d_(new RecordingDirect3D(std::move(adapter))) {
+    setenv("VLMR_TEST_MESSAGE_LOG", (folder_.Path() + "/messages.txt").c_str(), 1);
+    g_optionRecord.SetDefaults();
+    g_optionData = &g_optionRecord;
+    GetEffectOptionEx().SetDefaults();
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    g_gameState.tickCounter = 0;
+    ResetMatrixStack();
+    g_d3d = d3d_;
+}
+
+RecordingRenderer::~RecordingRenderer() {
+    ShutdownRender();
+    ClearDrawQueues();
+    g_d3d = nullptr;
+    d3d_->Release();
+    unsetenv("VLMR_TEST_MESSAGE_LOG");
+}
+
+int RecordingRenderer::Init() { return InitRender(nullptr); }
+
+RecordingDevice* RecordingRenderer::Device() { return static_cast<RecordingDevice*>(g_d3dDevice); }
+
+}  // namespace render_test
