@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -134,5 +135,62 @@ RecordingRenderer::~RecordingRenderer() {
 int RecordingRenderer::Init() { return InitRender(nullptr); }
 
 RecordingDevice* RecordingRenderer::Device() { return static_cast<RecordingDevice*>(g_d3dDevice); }
+
+::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance) {
+    if (std::abs(actual.r - expected.r) <= tolerance &&
+        std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", "
+                                         << actual.b << ") wanted (" << expected.r << ", "
+                                         << expected.g << ", " << expected.b << ")";
+}
+
+namespace {
+constexpr char kGlClass[] = "VLMRRENDER";
+intptr_t GlWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                      intptr_t lParam) {
+    return platform::DefaultWindowProc(window, message, wParam, lParam);
+}
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("VLMR_TEST_MESSAGE_LOG", (folder_.Path() + "/messages.txt").c_str(), 1);
+    g_optionRecord.SetDefaults();
+    g_optionData = &g_optionRecord;
+    GetEffectOptionEx().SetDefaults();
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    g_gameState.tickCounter = 0;
+    ResetMatrixStack();
+    if (!platform::RegisterWindowClass({kGlClass, GlWindowProc, 0})) return;
+    window_ = platform::CreateAppWindow(kGlClass, "render", 0, 0, 640, 480);
+    g_d3d = CreateDirect3D(31);
+    ready_ = window_ && g_d3d && InitRender(window_) == 0;
+}
+
+GlRenderer::~GlRenderer() {
+    ShutdownRender();
+    ClearDrawQueues();
+    if (g_d3d) g_d3d->Release();
+    g_d3d = nullptr;
+    if (window_) platform::DestroyAppWindow(window_);
+    platform::UnregisterWindowClass(kGlClass);
+    unsetenv("VLMR_TEST_MESSAGE_LOG");
+}
+
+Pixel GlRenderer::At(int x, int y) {
+    Surface* back = nullptr;
+    g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    LockedRect locked;
+    back->LockRect(&locked, nullptr, kLockReadOnly);
+    const uint32_t argb =
+        static_cast<const uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x];
+    back->UnlockRect();
+    back->Release();
+    return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)};
+}
 
 }  // namespace render_test

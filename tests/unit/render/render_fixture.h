@@ -2,6 +2,8 @@
 // recording graphics system in a working folder of its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "model_manager.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/recording_device.h"
+#include "platform/window/window.h"
 
 namespace render_test {
 
@@ -92,6 +95,29 @@ public:
 private:
     WorkingFolder folder_;
     platform::gfx::RecordingDirect3D* d3d_;
+};
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+// Within tolerance in red, green and blue.
+::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance = 3);
+
+// The real program's renderer on the GL device over SDL's offscreen driver (Mesa's software
+// rasteriser), 640 × 480, set up by InitRender in a working folder of its own.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    bool Ready() const { return ready_; }
+    // The back buffer's pixel, rows top first, as last drawn.
+    Pixel At(int x, int y);
+
+private:
+    WorkingFolder folder_;
+    platform::WindowHandle window_ = nullptr;
+    bool ready_ = false;
 };
 
 }  // namespace render_test
