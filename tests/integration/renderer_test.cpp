@@ -1,0 +1,90 @@
+// The real program's renderer under Xvfb with a window manager: full screen in the mode the
+// "RESOLUTION" option asks for, its "render_err.txt", black frames presented, a clean exit.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/x11_window.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::GameProcess;
+using testing_support::TempDir;
+using testing_support::XConnection;
+using testing_support::XvfbServer;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
+    XvfbServer server(1024, 768, true);
+    ASSERT_TRUE(server.Started());
+    XConnection x(server.Display());
+    ASSERT_TRUE(x.Open());
+    TempDir dir;
+    GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
+                                  {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
+    ASSERT_TRUE(window);
+    std::this_thread::sleep_for(1500ms);  // full screen and a few frames
+    ASSERT_TRUE(game.Running());
+
+    auto geometry = x.GetGeometry(*window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 1024);
+    EXPECT_EQ(geometry->height, 768);
+
+    // The 640 × 480 back buffer in the first display format with its first depth format.
+    const std::string log = ReadFile(dir.Path() + "/render_err.txt");
+    EXPECT_EQ(log.rfind("<==== selecter hal ====>\n", 0), 0u) << log;
+    EXPECT_NE(log.find("<Display Mode List>\n   (640, 480) 60Hz Depth : 22, (75 80 )\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("<Display Mode Selecter List>\n   (640, 480) 60Hz Depth : 22, 75\n"),
+              std::string::npos)
+        << log;
+
+    // Nothing is queued yet: every presented frame is the cleared black screen.
+    const auto shot = x.GrabRoot();
+    ASSERT_EQ(shot.width, 1024);
+    for (auto [px, py] : {std::pair{0, 0}, {512, 384}, {1023, 767}, {100, 700}})
+        EXPECT_EQ(shot.At(px, py), 0u) << px << "," << py;
+
+    ASSERT_TRUE(x.SendDeleteWindow(*window));
+    EXPECT_EQ(game.Wait(20s), 0);
+    EXPECT_EQ(ReadFile(dir.Path() + "/messages.txt"), "");
+}
+
+TEST(Renderer, StartsFullScreenOnADesktopOfAnotherShape) {
+    XvfbServer server(800, 500, true);
+    ASSERT_TRUE(server.Started());
+    XConnection x(server.Display());
+    ASSERT_TRUE(x.Open());
+    TempDir dir;
+    GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
+                                  {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
+    ASSERT_TRUE(window);
+    std::this_thread::sleep_for(1000ms);
+    auto geometry = x.GetGeometry(*window);
+    ASSERT_TRUE(geometry);
+    // The mode list does not depend on the desktop's size; the picture is scaled at present.
+    EXPECT_EQ(geometry->width, 800);
+    EXPECT_EQ(geometry->height, 500);
+    EXPECT_NE(ReadFile(dir.Path() + "/render_err.txt")
+                  .find("<Display Mode Selecter List>\n   (640, 480) 60Hz Depth : 22, 75\n"),
+              std::string::npos);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(20s), 0);
+}
+
+}  // namespace
