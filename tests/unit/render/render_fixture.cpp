@@ -1,5 +1,6 @@
 #include "unit/render/render_fixture.h"
 
+#include <SDL.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -165,7 +166,11 @@ GlRenderer::GlRenderer() {
     g_screenHeight = 480;
     g_gameState.tickCounter = 0;
     ResetMatrixStack();
-    if (!platform::RegisterWindowClass({kGlClass, GlWindowProc, 0})) return;
+    // Video and the GL library stay loaded until the process ends (SDL would unload GL with
+    // each window), so the leak checker can still name Mesa's own allocations.
+    static const bool loaded = platform::RegisterWindowClass({kGlClass, GlWindowProc, 0}) &&
+                               SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!loaded) return;
     window_ = platform::CreateAppWindow(kGlClass, "render", 0, 0, 640, 480);
     g_d3d = CreateDirect3D(31);
     ready_ = window_ && g_d3d && InitRender(window_) == 0;
@@ -177,7 +182,6 @@ GlRenderer::~GlRenderer() {
     if (g_d3d) g_d3d->Release();
     g_d3d = nullptr;
     if (window_) platform::DestroyAppWindow(window_);
-    platform::UnregisterWindowClass(kGlClass);
     unsetenv("VLMR_TEST_MESSAGE_LOG");
 }
 
