@@ -57,7 +57,8 @@ protected:
         for (uint32_t pass = 0; pass < passes; ++pass) {
             g_effect->BeginPass(pass);
             for (size_t i = 0; i < mesh.materials.size(); ++i) {
-                g_d3dDevice->SetTexture(0, mesh.textures[i]);
+                g_d3dDevice->SetTexture(0, mesh.textures[i] ? mesh.textures[i]->DeviceTexture()
+                                                            : nullptr);
                 mesh.mesh->DrawSubset(uint32_t(i));
             }
             g_effect->EndPass();

@@ -275,8 +275,8 @@ TEST_F(FrameRenderTest, MeshRebindsItsTextureAfterAnotherPathBoundOne) {
 
 TEST_F(FrameRenderTest, AnimatedAlphaMeshesSwapTexturesEvery80TicksAndGlareOnesWait) {
     auto group = std::make_unique<CTexGroup>(g_texManager.Name(), "SPR3", 0);
-    group->SetEntry(37, TexEntry{textures_[1], "A"});
-    group->SetEntry(38, TexEntry{textures_[2], "B"});
+    group->SetEntry(37, TexEntry{Share(textures_[1]), "A"});
+    group->SetEntry(38, TexEntry{Share(textures_[2]), "B"});
     g_texManager.SetGroup(3, std::move(group));
     TestPack pack(42, {MakeEntry(7, {LitSquare(0, 0, 1)}, {textures_[0]})});
 

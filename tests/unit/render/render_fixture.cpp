@@ -22,14 +22,6 @@ using namespace platform::gfx;
 
 namespace render_test {
 
-void TestMesh::DrawSubset(uint32_t subset) const {
-    const std::vector<uint8_t>& bytes = subsets_.at(subset);
-    g_d3dDevice->SetFVF(fvf_);
-    g_d3dDevice->DrawPrimitiveUP(kPtTriangleList,
-                                 static_cast<uint32_t>(bytes.size() / stride_ / 3), bytes.data(),
-                                 stride_);
-}
-
 std::vector<LitVertex> LitSquare(float cx, float cy, float half) {
     const LitVertex tl{cx - half, cy + half, 0, 0, 0, 1, 0, 0};
     const LitVertex tr{cx + half, cy + half, 0, 0, 0, 1, 1, 0};
@@ -53,36 +45,51 @@ Material WhiteMaterial() {
     return m;
 }
 
-template <class Vertex>
-std::vector<uint8_t> Bytes(const std::vector<Vertex>& vertices) {
-    std::vector<uint8_t> bytes(vertices.size() * sizeof(Vertex));
-    std::memcpy(bytes.data(), vertices.data(), bytes.size());
-    return bytes;
+std::shared_ptr<platform::XTexture> Share(Texture* texture) {
+    if (!texture) return nullptr;
+    texture->AddRef();
+    return std::make_shared<platform::XTexture>(
+        std::vector<platform::TextureLevel>{{texture->Width(), texture->Height(), {}}}, texture);
 }
+
+namespace {
+
+template <class Vertex>
+MdlEntry Build(int category, uint32_t fvf, const std::vector<std::vector<Vertex>>& subsets,
+               const std::vector<Texture*>& textures) {
+    platform::MeshData data;
+    data.fvf = fvf;
+    MdlEntry entry;
+    for (size_t subset = 0; subset < subsets.size(); ++subset) {
+        for (const Vertex& vertex : subsets[subset]) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&vertex);
+            data.indices.push_back(static_cast<uint32_t>(data.vertices.size() / sizeof(Vertex)));
+            data.vertices.insert(data.vertices.end(), bytes, bytes + sizeof(Vertex));
+        }
+        data.attributes.insert(data.attributes.end(), subsets[subset].size() / 3,
+                               static_cast<uint32_t>(subset));
+        data.materials.push_back({WhiteMaterial(), ""});
+        entry.materials.push_back(WhiteMaterial());
+        entry.textures.push_back(Share(subset < textures.size() ? textures[subset] : nullptr));
+    }
+    std::unique_ptr<platform::XMesh> mesh;
+    EXPECT_EQ(platform::XMesh::Create(std::move(data), platform::kMeshManaged, g_d3dDevice, mesh),
+              0);
+    entry.mesh = std::move(mesh);
+    entry.category = category;
+    return entry;
+}
+
+}  // namespace
 
 MdlEntry MakeEntry(int category, const std::vector<std::vector<LitVertex>>& subsets,
                    const std::vector<Texture*>& textures) {
-    MdlEntry entry;
-    std::vector<std::vector<uint8_t>> bytes;
-    for (const auto& subset : subsets) {
-        bytes.push_back(Bytes(subset));
-        entry.materials.push_back(WhiteMaterial());
-    }
-    entry.textures = textures;
-    entry.textures.resize(subsets.size());
-    entry.mesh = std::make_shared<TestMesh>(kLitFvf, sizeof(LitVertex), std::move(bytes));
-    entry.category = category;
-    return entry;
+    return Build(category, kLitFvf, subsets, textures);
 }
 
 MdlEntry MakeEntry(int category, const std::vector<ColouredVertex>& vertices, Texture* texture) {
-    MdlEntry entry;
-    entry.materials.push_back(WhiteMaterial());
-    entry.textures.push_back(texture);
-    entry.mesh = std::make_shared<TestMesh>(kColouredFvf, sizeof(ColouredVertex),
-                                            std::vector<std::vector<uint8_t>>{Bytes(vertices)});
-    entry.category = category;
-    return entry;
+    return Build(category, kColouredFvf, std::vector<std::vector<ColouredVertex>>{vertices},
+                 {texture});
 }
 
 TestPack::TestPack(int pack, const std::vector<MdlEntry>& records) : pack_(pack) {

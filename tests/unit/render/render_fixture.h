@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model_manager.h"
+#include "platform/gfx/x/texture.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/window/window.h"
@@ -30,23 +31,15 @@ constexpr uint32_t kLitFvf =
 constexpr uint32_t kColouredFvf =
     platform::gfx::kFvfXyz | platform::gfx::kFvfDiffuse | platform::gfx::kFvfTex1;
 
-// Each subset a triangle list drawn straight from memory.
-class TestMesh : public MeshSubsets {
-public:
-    TestMesh(uint32_t fvf, uint32_t stride, std::vector<std::vector<uint8_t>> subsets)
-        : fvf_(fvf), stride_(stride), subsets_(std::move(subsets)) {}
-    void DrawSubset(uint32_t subset) const override;
-
-private:
-    uint32_t fvf_, stride_;
-    std::vector<std::vector<uint8_t>> subsets_;
-};
-
 // A square of side 2·half in the z = 0 plane facing +z, as two triangles, u and v 0..1.
 std::vector<LitVertex> LitSquare(float cx, float cy, float half);
 std::vector<ColouredVertex> ColouredSquare(float cx, float cy, float half, uint32_t argb);
 
-// One subset per vertex list, each with a white material and the given texture.
+// A device texture shared the way the packs share theirs (the test keeps its own reference).
+std::shared_ptr<platform::XTexture> Share(platform::gfx::Texture* texture);
+
+// A mesh on the renderer's device, one subset per vertex list, each with a white material
+// and the given texture.
 MdlEntry MakeEntry(int category, const std::vector<std::vector<LitVertex>>& subsets,
                    const std::vector<platform::gfx::Texture*>& textures);
 MdlEntry MakeEntry(int category, const std::vector<ColouredVertex>& vertices,
