@@ -34,8 +34,8 @@ void ResetCamera() {
 }
 
 void ApplyCameraTransforms() {
-    g_projection = Perspective(g_viewFovDegrees, static_cast<float>(g_screenWidth) /
-                                                     static_cast<float>(g_screenHeight));
+    g_projection = Perspective(
+        g_viewFovDegrees, static_cast<float>(g_screenWidth) / static_cast<float>(g_screenHeight));
     if (!g_d3dDevice) return;
     platform::gfx::Matrix view;
     std::memcpy(view.m, g_view.m, sizeof view.m);
@@ -43,16 +43,34 @@ void ApplyCameraTransforms() {
     g_d3dDevice->SetTransform(platform::gfx::kTsProjection, &g_projection);
 }
 
-void UpdateCamera() { g_view = carmath::MatrixLookAtRH(g_eye, g_at, {0, 1, 0}); }
+void UpdateCamera() {
+    g_view = carmath::MatrixLookAtRH(g_eye, g_at, {0, 1, 0});
+}
 
-void SetCameraMode(int mode) { g_cameraMode = mode; }
-int GetCameraMode() { return g_cameraMode; }
-carmath::Vector3 GetCameraEye() { return g_eye; }
-carmath::Vector3 GetCameraAt() { return g_at; }
-void SetCameraEye(float x, float y, float z) { g_eye = {x, y, z}; }
-const carmath::Matrix& GetViewMatrix() { return g_view; }
-const platform::gfx::Matrix& GetProjectionMatrix() { return g_projection; }
-const platform::gfx::Matrix& GetMirrorViewMatrix() { return g_mirrorView; }
+void SetCameraMode(int mode) {
+    g_cameraMode = mode;
+}
+int GetCameraMode() {
+    return g_cameraMode;
+}
+carmath::Vector3 GetCameraEye() {
+    return g_eye;
+}
+carmath::Vector3 GetCameraAt() {
+    return g_at;
+}
+void SetCameraEye(float x, float y, float z) {
+    g_eye = {x, y, z};
+}
+const carmath::Matrix& GetViewMatrix() {
+    return g_view;
+}
+const platform::gfx::Matrix& GetProjectionMatrix() {
+    return g_projection;
+}
+const platform::gfx::Matrix& GetMirrorViewMatrix() {
+    return g_mirrorView;
+}
 
 void SetProjection(float fovDegrees, float aspect) {
     const platform::gfx::Matrix projection = Perspective(fovDegrees, aspect);

@@ -30,7 +30,9 @@ int Append(MeshId id, int layer) {
 }
 
 // The fractional part, truncating toward zero.
-float Fraction(float x) { return x - static_cast<float>(static_cast<int64_t>(x)); }
+float Fraction(float x) {
+    return x - static_cast<float>(static_cast<int64_t>(x));
+}
 
 }  // namespace
 

@@ -12,14 +12,14 @@ constexpr int kDrawLayerCapacity = 256;
 
 // The layers that the queue calls and the frame name; the others are reached by category.
 enum DrawLayer : int {
-    kLayerSceneryUnlit = 6,   // course geometry: unlit, vertex coloured
-    kLayerAlpha = 7,          // with a mode word
-    kLayerUvScroll = 8,       // with a texture offset
-    kLayerCutOut = 9,         // alpha-tested at 254
-    kLayerForcedUnlit = 12,   // unlit, state applied again
+    kLayerSceneryUnlit = 6,  // course geometry: unlit, vertex coloured
+    kLayerAlpha = 7,         // with a mode word
+    kLayerUvScroll = 8,      // with a texture offset
+    kLayerCutOut = 9,        // alpha-tested at 254
+    kLayerForcedUnlit = 12,  // unlit, state applied again
     kLayerAdditive = 14,
-    kLayerLit = 17,           // glow sources, with a light value
-    kLayerInstruments = 18,   // over everything, own projection
+    kLayerLit = 17,          // glow sources, with a light value
+    kLayerInstruments = 18,  // over everything, own projection
 };
 
 // Mode words of the alpha layer.

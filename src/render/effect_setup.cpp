@@ -17,7 +17,9 @@ Vector4 g_effectColors[4] = {
 
 namespace {
 
-bool Is(const char* semantic, const char* name) { return strcasecmp(semantic, name) == 0; }
+bool Is(const char* semantic, const char* name) {
+    return strcasecmp(semantic, name) == 0;
+}
 
 void FindHandles() {
     g_effectHandles = {};
@@ -27,15 +29,12 @@ void FindHandles() {
         EffectParameterDesc p;
         if (Failed(g_effect->GetParameterDesc(handle, &p)) || !p.semantic) continue;
         if (p.paramClass == EffectParamClass::kMatrixRows) {
-            EffectHandle* const matrices[] = {&g_effectHandles.world,
-                                              &g_effectHandles.view,
-                                              &g_effectHandles.projection,
-                                              &g_effectHandles.worldView,
-                                              &g_effectHandles.viewProjection,
-                                              &g_effectHandles.worldViewProjection};
-            const char* const names[] = {"world",          "view",
-                                         "projection",     "worldview",
-                                         "viewprojection", "worldviewprojection"};
+            EffectHandle* const matrices[] = {
+                &g_effectHandles.world,          &g_effectHandles.view,
+                &g_effectHandles.projection,     &g_effectHandles.worldView,
+                &g_effectHandles.viewProjection, &g_effectHandles.worldViewProjection};
+            const char* const names[] = {"world",     "view",           "projection",
+                                         "worldview", "viewprojection", "worldviewprojection"};
             for (int m = 0; m < 6; ++m)
                 if (Is(p.semantic, names[m])) *matrices[m] = handle;
             continue;

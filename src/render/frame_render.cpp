@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "effect_options.h"
 #include "font_groups.h"
 #include "frame_timer.h"
 #include "game_state.h"
 #include "gamma_control.h"
 #include "option_data.h"
-#include "effect_options.h"
 #include "race/camera.h"
 #include "race/quad_marks.h"
 #include "race/smoke_trails.h"
@@ -52,7 +52,9 @@ void Mark(int i) {
     if (g_frameTimer) g_frameTimer->Mark(i);
 }
 
-void SetWorld(const Matrix& world) { g_d3dDevice->SetTransform(kTsWorld, &world); }
+void SetWorld(const Matrix& world) {
+    g_d3dDevice->SetTransform(kTsWorld, &world);
+}
 
 bool GlareDrawsLitLayer() {
     return g_exRender && g_optionData->HasEffect(kEffectGlare) && GetEffectOptionEx().glare != 1 &&
@@ -60,7 +62,8 @@ bool GlareDrawsLitLayer() {
 }
 
 void DrawWithTechnique(int layer, int slot, const MdlEntry& mesh) {
-    if (g_effectHandles.world) g_effect->SetMatrix(g_effectHandles.world, &g_drawQueueWorld[layer][slot]);
+    if (g_effectHandles.world)
+        g_effect->SetMatrix(g_effectHandles.world, &g_drawQueueWorld[layer][slot]);
     if (g_effectHandles.color[3]) g_effect->SetVector(g_effectHandles.color[3], &g_effectColors[3]);
     if (g_techniqueIndex == kUvScrollTechnique)
         g_effect->SetValue(g_effect->GetParameterByName("UV_add"), &g_drawQueueUv[slot],
@@ -129,7 +132,8 @@ void BindFrameParameters() {
     if (g_effectHandles.viewProjection)
         g_effect->SetMatrix(g_effectHandles.viewProjection, &viewProjection);
     for (int c = 0; c < 3; ++c)
-        if (g_effectHandles.color[c]) g_effect->SetVector(g_effectHandles.color[c], &g_effectColors[c]);
+        if (g_effectHandles.color[c])
+            g_effect->SetVector(g_effectHandles.color[c], &g_effectColors[c]);
 }
 
 void DrawWithScreenEffects() {
@@ -161,7 +165,8 @@ void DrawWithScreenEffects() {
 void DrawMesh(const MdlEntry& mesh) {
     for (size_t i = 0; i < mesh.materials.size(); ++i) {
         g_d3dDevice->SetMaterial(&mesh.materials[i]);
-        Texture* texture = DeviceTextureOf(i < mesh.textures.size() ? mesh.textures[i].get() : nullptr);
+        Texture* texture =
+            DeviceTextureOf(i < mesh.textures.size() ? mesh.textures[i].get() : nullptr);
         if (texture != g_d3dDevice->State().textures[0]) g_d3dDevice->SetTexture(0, texture);
         mesh.mesh->DrawSubset(static_cast<uint32_t>(i));
     }
@@ -306,7 +311,9 @@ void ProjectToExScreen(Vector3* out, const Matrix& world) {
                        GetMirrorViewMatrix(), world);
 }
 
-bool IsMirrorVisible() { return g_exRender && g_exRender->IsMirrorShown(); }
+bool IsMirrorVisible() {
+    return g_exRender && g_exRender->IsMirrorShown();
+}
 
 bool IsMirrorDrawn() {
     return g_exRender && g_exRender->IsMirrorShown() && g_exRender->IsMirrorEnabled();

@@ -12,9 +12,9 @@
 using namespace platform::gfx;
 
 int g_techniqueIndex = 0;
-const char* const kTechniqueNames[6] = {"Default",     "TNoShader",
-                                        "TPerPixelShader", "TRoadShader",
-                                        "TEnvironmentMapShader", "TUVAnimationShader"};
+const char* const kTechniqueNames[6] = {
+    "Default",           "TNoShader", "TPerPixelShader", "TRoadShader", "TEnvironmentMapShader",
+    "TUVAnimationShader"};
 bool g_layer6StateApplied = false;
 
 namespace {
@@ -83,7 +83,8 @@ const LayerPreset kPresets[kDrawLayerCount] = {
     /* 6 */ {{Op::kLayer6State}, {}},
     /* 7 */ {{Op::kLayer6State}, {}},
     /* 8 */ {{Op::kTechniqueUvScroll, Op::kLayer6State}, {Op::kTechnique0}},
-    /* 9 */ {{Op::kAlphaTestOn, Op::kAlphaRef254, Op::kLayer6State}, {Op::kAlphaTestOn, Op::kAlphaRef1}},
+    /* 9 */
+    {{Op::kAlphaTestOn, Op::kAlphaRef254, Op::kLayer6State}, {Op::kAlphaTestOn, Op::kAlphaRef1}},
     /* 10 */
     {{Op::kSolid, Op::kLightingOn, Op::kSpecularOn, Op::kZTestOn, Op::kZWriteOff,
       Op::kTechniqueRoad},
@@ -99,8 +100,7 @@ const LayerPreset kPresets[kDrawLayerCount] = {
     {{Op::kWireframe, Op::kLightingOff, Op::kSpecularOff, Op::kZWriteOff}, {Op::kSolid}},
     /* 16 */ {kLitBegin, {}},
     /* 17 */
-    {{Op::kSpecularOff, Op::kSolid, Op::kZTestOn, Op::kZWriteOff, Op::kFogOff,
-      Op::kAdditiveBlend},
+    {{Op::kSpecularOff, Op::kSolid, Op::kZTestOn, Op::kZWriteOff, Op::kFogOff, Op::kAdditiveBlend},
      kAdditiveEnd},
     /* 18 */
     {{Op::kInstrumentProjection, Op::kSolid, Op::kLightingOff, Op::kSpecularOff, Op::kZTestOff,
@@ -108,7 +108,9 @@ const LayerPreset kPresets[kDrawLayerCount] = {
      {Op::kFogRestore}},
 };
 
-void SetState(RenderState state, uint32_t value) { g_d3dDevice->SetRenderState(state, value); }
+void SetState(RenderState state, uint32_t value) {
+    g_d3dDevice->SetRenderState(state, value);
+}
 
 void Run(Ops ops);
 
@@ -122,49 +124,91 @@ void ApplyLayer6State() {
 void Run(Ops ops) {
     for (Op op : ops) {
         switch (op) {
-        case Op::kSolid: SetState(kRsFillMode, kFillSolid); break;
-        case Op::kWireframe: SetState(kRsFillMode, kFillWireframe); break;
-        case Op::kLightingOn: SetState(kRsLighting, 1); break;
-        case Op::kLightingOff: SetState(kRsLighting, 0); break;
-        case Op::kSpecularOn: SetState(kRsSpecularEnable, 1); break;
-        case Op::kSpecularOff: SetState(kRsSpecularEnable, 0); break;
-        case Op::kZTestOn: SetState(kRsZEnable, 1); break;
-        case Op::kZTestOff: SetState(kRsZEnable, 0); break;
-        case Op::kZWriteOn: SetState(kRsZWriteEnable, 1); break;
-        case Op::kZWriteOff: SetState(kRsZWriteEnable, 0); break;
-        case Op::kFogOff: FogOff(); break;
-        case Op::kFogRestore: FogRestore(); break;
-        case Op::kTechnique0: g_techniqueIndex = 0; break;
-        case Op::kTechniquePerVertex: g_techniqueIndex = 2; break;
-        case Op::kTechniqueRoad: g_techniqueIndex = 3; break;
-        case Op::kTechniqueUvScroll: g_techniqueIndex = 5; break;
-        case Op::kLayer6State: ApplyLayer6State(); break;
-        case Op::kClearLayer6Flag: g_layer6StateApplied = false; break;
-        case Op::kAlphaTestOn: SetState(kRsAlphaTestEnable, 1); break;
-        case Op::kAlphaRef1: SetState(kRsAlphaRef, 1); break;
-        case Op::kAlphaRef254: SetState(kRsAlphaRef, 254); break;
-        case Op::kAdditiveBlend:
-            SetState(kRsSrcBlend, kBlendSrcAlpha);
-            SetState(kRsDestBlend, kBlendOne);
-            break;
-        case Op::kNormalBlend:
-            SetState(kRsSrcBlend, kBlendSrcAlpha);
-            SetState(kRsDestBlend, kBlendInvSrcAlpha);
-            break;
-        case Op::kEnvironmentMap:
-            g_d3dDevice->SetTransform(kTsTexture0, &g_environmentMatrix);
-            g_d3dDevice->SetTextureStageState(0, kTssTextureTransformFlags, kTtffCount2);
-            g_d3dDevice->SetTextureStageState(0, kTssTexCoordIndex,
-                                              kTciCameraSpaceReflectionVector);
-            break;
-        case Op::kTextureTransformOff:
-            g_d3dDevice->SetTextureStageState(0, kTssTextureTransformFlags, kTtffDisable);
-            g_d3dDevice->SetTextureStageState(0, kTssTexCoordIndex, 0);
-            break;
-        case Op::kInstrumentProjection:
-            SetProjection(kInstrumentFovDegrees,
-                          static_cast<float>(g_screenWidth) / static_cast<float>(g_screenHeight));
-            break;
+            case Op::kSolid:
+                SetState(kRsFillMode, kFillSolid);
+                break;
+            case Op::kWireframe:
+                SetState(kRsFillMode, kFillWireframe);
+                break;
+            case Op::kLightingOn:
+                SetState(kRsLighting, 1);
+                break;
+            case Op::kLightingOff:
+                SetState(kRsLighting, 0);
+                break;
+            case Op::kSpecularOn:
+                SetState(kRsSpecularEnable, 1);
+                break;
+            case Op::kSpecularOff:
+                SetState(kRsSpecularEnable, 0);
+                break;
+            case Op::kZTestOn:
+                SetState(kRsZEnable, 1);
+                break;
+            case Op::kZTestOff:
+                SetState(kRsZEnable, 0);
+                break;
+            case Op::kZWriteOn:
+                SetState(kRsZWriteEnable, 1);
+                break;
+            case Op::kZWriteOff:
+                SetState(kRsZWriteEnable, 0);
+                break;
+            case Op::kFogOff:
+                FogOff();
+                break;
+            case Op::kFogRestore:
+                FogRestore();
+                break;
+            case Op::kTechnique0:
+                g_techniqueIndex = 0;
+                break;
+            case Op::kTechniquePerVertex:
+                g_techniqueIndex = 2;
+                break;
+            case Op::kTechniqueRoad:
+                g_techniqueIndex = 3;
+                break;
+            case Op::kTechniqueUvScroll:
+                g_techniqueIndex = 5;
+                break;
+            case Op::kLayer6State:
+                ApplyLayer6State();
+                break;
+            case Op::kClearLayer6Flag:
+                g_layer6StateApplied = false;
+                break;
+            case Op::kAlphaTestOn:
+                SetState(kRsAlphaTestEnable, 1);
+                break;
+            case Op::kAlphaRef1:
+                SetState(kRsAlphaRef, 1);
+                break;
+            case Op::kAlphaRef254:
+                SetState(kRsAlphaRef, 254);
+                break;
+            case Op::kAdditiveBlend:
+                SetState(kRsSrcBlend, kBlendSrcAlpha);
+                SetState(kRsDestBlend, kBlendOne);
+                break;
+            case Op::kNormalBlend:
+                SetState(kRsSrcBlend, kBlendSrcAlpha);
+                SetState(kRsDestBlend, kBlendInvSrcAlpha);
+                break;
+            case Op::kEnvironmentMap:
+                g_d3dDevice->SetTransform(kTsTexture0, &g_environmentMatrix);
+                g_d3dDevice->SetTextureStageState(0, kTssTextureTransformFlags, kTtffCount2);
+                g_d3dDevice->SetTextureStageState(0, kTssTexCoordIndex,
+                                                  kTciCameraSpaceReflectionVector);
+                break;
+            case Op::kTextureTransformOff:
+                g_d3dDevice->SetTextureStageState(0, kTssTextureTransformFlags, kTtffDisable);
+                g_d3dDevice->SetTextureStageState(0, kTssTexCoordIndex, 0);
+                break;
+            case Op::kInstrumentProjection:
+                SetProjection(kInstrumentFovDegrees, static_cast<float>(g_screenWidth) /
+                                                         static_cast<float>(g_screenHeight));
+                break;
         }
     }
 }
@@ -179,4 +223,6 @@ void EndLayerState(int layer) {
     if (layer >= 0 && layer < kDrawLayerCount) Run(kPresets[layer].end);
 }
 
-void SetViewMatrix(const Matrix& matrix) { g_environmentMatrix = matrix; }
+void SetViewMatrix(const Matrix& matrix) {
+    g_environmentMatrix = matrix;
+}

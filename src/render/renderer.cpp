@@ -111,8 +111,8 @@ bool CreateDevice(platform::WindowHandle window, CFileLogStream& log) {
                                  &g_presentParameters, &g_d3dDevice);
         if (Failed(hr)) {
             g_d3dDevice = nullptr;
-            log << kDirect3DFailed << " (" << __FILE__ << "(" << __LINE__ << "), "
-                << ResultName(hr) << ")\n";
+            log << kDirect3DFailed << " (" << __FILE__ << "(" << __LINE__ << "), " << ResultName(hr)
+                << ")\n";
             ShowError(kDirect3DFailedBox, "VLMR");
             return false;
         }
@@ -220,10 +220,16 @@ void InitRenderStates() {
     g_d3dDevice->SetSamplerState(0, kSampMaxMipLevel, 0);
 }
 
-void SetDefaultLightEx() { SetLight0(DirectionalLight(1.0f, 0.8f)); }
-void SetDefaultLight() { SetLight0(DirectionalLight(2.0f, 1.0f)); }
+void SetDefaultLightEx() {
+    SetLight0(DirectionalLight(1.0f, 0.8f));
+}
+void SetDefaultLight() {
+    SetLight0(DirectionalLight(2.0f, 1.0f));
+}
 
-Format GetDepthFormat() { return g_depthFormat; }
+Format GetDepthFormat() {
+    return g_depthFormat;
+}
 
 void ApplyEffectOptions() {
     if (!g_exRender) return;

@@ -122,8 +122,9 @@ TEST(EffectSourceTest, ShippedTechniquesSetTheirLightingProgramAndModulateStageZ
         EXPECT_EQ(FindState(pass, EffectStateTarget::kLightType)->value, 3u) << "directional";
         EXPECT_FLOAT_EQ(FindState(pass, EffectStateTarget::kLightRange)->number, 100000.0f);
         EXPECT_EQ(FindState(pass, EffectStateTarget::kLightEnable)->value, 1u);
-        EXPECT_EQ(effect.parameters[static_cast<size_t>(
-                                        FindState(pass, EffectStateTarget::kMaterialPower)->source)]
+        EXPECT_EQ(effect
+                      .parameters[static_cast<size_t>(
+                          FindState(pass, EffectStateTarget::kMaterialPower)->source)]
                       .name,
                   "n");
         EXPECT_NE(FindState(pass, EffectStateTarget::kTransform, 256), nullptr);
@@ -151,8 +152,7 @@ TEST(EffectSourceTest, MalformedTextFailsWithTheLineNamed) {
         {"technique T\npass P\nColorOp = Modulate\nend\nend\n", "line 3: ColorOp needs index"},
         {"technique T\npass P\nColorOp[9] = Modulate\nend\nend\n",
          "line 3: bad index in 'ColorOp[9]'"},
-        {"technique T\npass P\nLighting[0] = true\nend\nend\n",
-         "line 3: Lighting takes no index"},
+        {"technique T\npass P\nLighting[0] = true\nend\nend\n", "line 3: Lighting takes no index"},
         {"technique T\npass P\nFogColor = 1\nend\nend\n", "line 3: unknown state 'FogColor'"},
         {"parameter float3 v\ntechnique T\npass P\nMaterialDiffuse = <v>\nend\nend\n",
          "line 4: bad value '<v>' for MaterialDiffuse"},

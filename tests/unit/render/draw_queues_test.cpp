@@ -22,7 +22,9 @@ MdlEntry EntryOfCategory(int category) {
 }
 
 // Pack 5 holds one mesh of each category 0..18, member i of category i.
-MeshId MeshOfCategory(int category) { return MakeMeshId(kPack, category); }
+MeshId MeshOfCategory(int category) {
+    return MakeMeshId(kPack, category);
+}
 
 class DrawQueuesTest : public ::testing::Test {
 protected:
@@ -166,8 +168,7 @@ TEST_F(DrawQueuesTest, OneGlowMeshStaysDimUnlessTheFineGlareIsOn) {
         int glare;
         float stored;
     };
-    const Case cases[] = {{4, 3, 0.6f}, {4, 1, 0.6f}, {4, 2, 0.01f}, {3, 3, 0.01f},
-                          {2, 3, 0.01f}};
+    const Case cases[] = {{4, 3, 0.6f}, {4, 1, 0.6f}, {4, 2, 0.01f}, {3, 3, 0.01f}, {2, 3, 0.01f}};
     for (const Case& c : cases) {
         ClearDrawQueues();
         g_optionRecord.SetEffectLevel(c.effectLevel);

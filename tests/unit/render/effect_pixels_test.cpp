@@ -20,7 +20,9 @@ namespace {
 constexpr float kHalf = 5.0f;
 constexpr float kDistance = 10.0f;
 
-int Byte(double v) { return int(std::lround(std::min(1.0, std::max(0.0, v)) * 255.0)); }
+int Byte(double v) {
+    return int(std::lround(std::min(1.0, std::max(0.0, v)) * 255.0));
+}
 
 class EffectPixelsTest : public ::testing::Test {
 protected:
@@ -57,8 +59,8 @@ protected:
         for (uint32_t pass = 0; pass < passes; ++pass) {
             g_effect->BeginPass(pass);
             for (size_t i = 0; i < mesh.materials.size(); ++i) {
-                g_d3dDevice->SetTexture(0, mesh.textures[i] ? mesh.textures[i]->DeviceTexture()
-                                                            : nullptr);
+                g_d3dDevice->SetTexture(
+                    0, mesh.textures[i] ? mesh.textures[i]->DeviceTexture() : nullptr);
                 mesh.mesh->DrawSubset(uint32_t(i));
             }
             g_effect->EndPass();
@@ -96,8 +98,8 @@ TEST_F(EffectPixelsTest, RoadUsesItsOwnIntensities) {
 
 TEST_F(EffectPixelsTest, EnvironmentMapLooksUpMinusGxMinusGz) {
     // Rows red, green, blue, white; v = −G.z = −d/|P| at every corner, wrapped into 0..1.
-    Texture* rows = gfx_scenes::MakeTexture(
-        g_d3dDevice, 1, 4, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+    Texture* rows = gfx_scenes::MakeTexture(g_d3dDevice, 1, 4,
+                                            {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
     const MdlEntry square = MakeEntry(3, {LitSquare(0, 0, kHalf)}, {rows});
     const double gz = kDistance / std::sqrt(2 * kHalf * kHalf + kDistance * kDistance);
     double v = -gz;
@@ -119,8 +121,8 @@ TEST_F(EffectPixelsTest, EnvironmentMapLooksUpMinusGxMinusGz) {
 }
 
 TEST_F(EffectPixelsTest, UvAnimationShiftsTheTextureAndKeepsTheVertexColour) {
-    Texture* rows = gfx_scenes::MakeTexture(
-        g_d3dDevice, 1, 4, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+    Texture* rows = gfx_scenes::MakeTexture(g_d3dDevice, 1, 4,
+                                            {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
     // Every vertex on the first row's centre; the offset moves it to the second row's.
     std::vector<ColouredVertex> vertices = ColouredSquare(0, 0, kHalf, 0xFF808080u);
     for (ColouredVertex& vertex : vertices) vertex.v = 0.125f;

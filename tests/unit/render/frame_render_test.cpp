@@ -9,8 +9,8 @@
 
 #include "game_state.h"
 #include "matrix_stack.h"
-#include "race/camera.h"
 #include "option_data.h"
+#include "race/camera.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
 #include "render/layer_states.h"
@@ -46,11 +46,11 @@ const Calls kUnlit = Join({{Rs(kRsFillMode, kFillSolid), Rs(kRsLighting, 0),
                            kFogOff});
 const Calls kLayer6 = {Rs(kRsFillMode, kFillSolid), Rs(kRsLighting, 0), Rs(kRsSpecularEnable, 0),
                        Rs(kRsZEnable, 1), Rs(kRsZWriteEnable, 1)};
-const Calls kAdditiveEnd = Join({{Tss(kTssTextureTransformFlags, kTtffDisable),
-                                  Tss(kTssTexCoordIndex, 0), Rs(kRsSrcBlend, kBlendSrcAlpha),
-                                  Rs(kRsDestBlend, kBlendInvSrcAlpha)},
-                                 kFogRestore,
-                                 {Rs(kRsAlphaRef, 1), Rs(kRsAlphaTestEnable, 1)}});
+const Calls kAdditiveEnd =
+    Join({{Tss(kTssTextureTransformFlags, kTtffDisable), Tss(kTssTexCoordIndex, 0),
+           Rs(kRsSrcBlend, kBlendSrcAlpha), Rs(kRsDestBlend, kBlendInvSrcAlpha)},
+          kFogRestore,
+          {Rs(kRsAlphaRef, 1), Rs(kRsAlphaTestEnable, 1)}});
 
 class FrameRenderTest : public ::testing::Test {
 protected:
@@ -77,10 +77,9 @@ protected:
     }
 
     static bool HasConstant(const RecordedDraw& draw, Vector4 v) {
-        return std::any_of(draw.state.vertexShaderConstants.begin(),
-                           draw.state.vertexShaderConstants.end(), [&](const Vector4& c) {
-                               return c.x == v.x && c.y == v.y && c.z == v.z && c.w == v.w;
-                           });
+        return std::any_of(
+            draw.state.vertexShaderConstants.begin(), draw.state.vertexShaderConstants.end(),
+            [&](const Vector4& c) { return c.x == v.x && c.y == v.y && c.z == v.z && c.w == v.w; });
     }
 
     RecordingRenderer renderer_;
@@ -105,15 +104,17 @@ TEST_F(FrameRenderTest, EachLayerBeginsAndEndsWithItsPreset) {
                 Tss(kTssTextureTransformFlags, kTtffCount2),
                 Tss(kTssTexCoordIndex, kTciCameraSpaceReflectionVector)},
                kFogOff}),
-         {Tss(kTssTextureTransformFlags, kTtffDisable), Tss(kTssTexCoordIndex, 0),
-          kFogRestore[0], kFogRestore[1]},
+         {Tss(kTssTextureTransformFlags, kTtffDisable), Tss(kTssTexCoordIndex, 0), kFogRestore[0],
+          kFogRestore[1]},
          0},
         {4, kUnlit, kFogRestore, 0},
         {5, kLit, {}, 0},
         {6, kLayer6, {}, 0},
         {8, kLayer6, {}, 5},
-        {9, Join({{Rs(kRsAlphaTestEnable, 1), Rs(kRsAlphaRef, 254)}, kLayer6}),
-         {Rs(kRsAlphaTestEnable, 1), Rs(kRsAlphaRef, 1)}, 0},
+        {9,
+         Join({{Rs(kRsAlphaTestEnable, 1), Rs(kRsAlphaRef, 254)}, kLayer6}),
+         {Rs(kRsAlphaTestEnable, 1), Rs(kRsAlphaRef, 1)},
+         0},
         {10,
          {Rs(kRsFillMode, kFillSolid), Rs(kRsLighting, 1), Rs(kRsSpecularEnable, 1),
           Rs(kRsZEnable, 1), Rs(kRsZWriteEnable, 0)},
@@ -252,9 +253,9 @@ TEST_F(FrameRenderTest, WhatAFrameLeavesBehindAndTheNextFrameSetsAgain) {
 }
 
 TEST_F(FrameRenderTest, MeshRebindsItsTextureAfterAnotherPathBoundOne) {
-    TestPack pack(41, {MakeEntry(1, {LitSquare(0, 0, 1), LitSquare(3, 0, 1)},
-                                 {textures_[0], textures_[0]}),
-                       MakeEntry(1, {LitSquare(0, 0, 1)}, {nullptr})});
+    TestPack pack(
+        41, {MakeEntry(1, {LitSquare(0, 0, 1), LitSquare(3, 0, 1)}, {textures_[0], textures_[0]}),
+             MakeEntry(1, {LitSquare(0, 0, 1)}, {nullptr})});
     QueueMesh(pack.Id(0));
     QueueMesh(pack.Id(0));
     RenderFrame();

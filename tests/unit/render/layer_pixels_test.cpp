@@ -18,8 +18,12 @@ namespace {
 // pixels by these.
 constexpr float kDistance = 100.0f;
 constexpr float kHalf = 6.0f;
-int PixelX(float x) { return int(320 + x / 55.2285f * 320); }
-int PixelY(float y) { return int(240 - y / 41.4214f * 240); }
+int PixelX(float x) {
+    return int(320 + x / 55.2285f * 320);
+}
+int PixelY(float y) {
+    return int(240 - y / 41.4214f * 240);
+}
 
 void Place(float x, float y, float z = -kDistance) {
     LoadIdentityMatrix();
@@ -33,8 +37,8 @@ TEST(LayerPixelsTest, EachKindOfLayerDrawsAsItsPresetSays) {
     Texture* red = gfx_scenes::MakeTexture(device, 1, 1, {0xFF800000u});
     // Opaque red, then red just under the cut-out reference.
     Texture* cutOut = gfx_scenes::MakeTexture(device, 2, 1, {0xFFFF0000u, 0xFDFF0000u});
-    Texture* quarters = gfx_scenes::MakeTexture(
-        device, 2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
+    Texture* quarters =
+        gfx_scenes::MakeTexture(device, 2, 2, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
     Texture* halves = gfx_scenes::MakeTexture(device, 1, 2, {0xFFFF0000u, 0xFF00FF00u});
     TestPack pack(44, {
                           MakeEntry(1, {LitSquare(0, 0, kHalf)}, {nullptr}),

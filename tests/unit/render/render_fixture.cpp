@@ -98,7 +98,9 @@ TestPack::TestPack(int pack, const std::vector<MdlEntry>& records) : pack_(pack)
     g_mdlManager.SetGroup(pack, std::move(group));
 }
 
-TestPack::~TestPack() { g_mdlManager.DeleteSlot(pack_); }
+TestPack::~TestPack() {
+    g_mdlManager.DeleteSlot(pack_);
+}
 
 WorkingFolder::WorkingFolder() {
     char pattern[] = "/tmp/vlmr-render-XXXXXX";
@@ -140,18 +142,22 @@ RecordingRenderer::~RecordingRenderer() {
     unsetenv("VLMR_TEST_MESSAGE_LOG");
 }
 
-int RecordingRenderer::Init() { return InitRender(nullptr); }
+int RecordingRenderer::Init() {
+    return InitRender(nullptr);
+}
 
-RecordingDevice* RecordingRenderer::Device() { return static_cast<RecordingDevice*>(g_d3dDevice); }
+RecordingDevice* RecordingRenderer::Device() {
+    return static_cast<RecordingDevice*>(g_d3dDevice);
+}
 
 ::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance) {
     if (std::abs(actual.r - expected.r) <= tolerance &&
         std::abs(actual.g - expected.g) <= tolerance &&
         std::abs(actual.b - expected.b) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", "
-                                         << actual.b << ") wanted (" << expected.r << ", "
-                                         << expected.g << ", " << expected.b << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << actual.r << ", " << actual.g << ", " << actual.b << ") wanted ("
+           << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }
 
 namespace {
@@ -197,8 +203,7 @@ Pixel GlRenderer::At(int x, int y) {
     g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
     LockedRect locked;
     back->LockRect(&locked, nullptr, kLockReadOnly);
-    const uint32_t argb =
-        static_cast<const uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x];
+    const uint32_t argb = static_cast<const uint32_t*>(locked.bits)[y * (locked.pitch / 4) + x];
     back->UnlockRect();
     back->Release();
     return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)};

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "model_manager.h"
-#include "platform/gfx/x/texture.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/recording_device.h"
+#include "platform/gfx/x/texture.h"
 #include "platform/window/window.h"
 
 namespace render_test {
@@ -76,7 +76,8 @@ private:
 // option record at its defaults and message boxes logged in the working folder.
 class RecordingRenderer {
 public:
-    explicit RecordingRenderer(platform::gfx::AdapterDesc adapter = platform::gfx::StandardAdapter());
+    explicit RecordingRenderer(
+        platform::gfx::AdapterDesc adapter = platform::gfx::StandardAdapter());
     ~RecordingRenderer();
 
     platform::gfx::RecordingDirect3D& D3d() { return *d3d_; }

@@ -15,7 +15,9 @@ using render_test::RecordingRenderer;
 namespace {
 
 // The log is written in CP932, as the message texts are.
-std::string Utf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
+std::string Utf8(const std::string& cp932) {
+    return platform::Cp932ToUtf8(cp932);
+}
 
 TEST(RendererSetupTest, StartsFullScreenInTheChosenModeWithEffectStatesAndLight) {
     RecordingRenderer renderer;
@@ -43,14 +45,24 @@ TEST(RendererSetupTest, StartsFullScreenInTheChosenModeWithEffectStatesAndLight)
 
     const DeviceState& s = device->State();
     const std::pair<RenderState, uint32_t> states[] = {
-        {kRsLighting, 1},        {kRsClipping, 1},       {kRsDitherEnable, 1},
-        {kRsCullMode, kCullCw},  {kRsSpecularEnable, 1}, {kRsFogEnable, 0},
-        {kRsFogColor, 255},      {kRsFogTableMode, kFogNone},
-        {kRsFogVertexMode, kFogLinear},                  {kRsFogStart, FloatBits(4000)},
-        {kRsFogEnd, FloatBits(10000)},                   {kRsRangeFogEnable, 0},
-        {kRsAlphaBlendEnable, 1}, {kRsSrcBlend, kBlendSrcAlpha},
-        {kRsDestBlend, kBlendInvSrcAlpha},               {kRsAlphaTestEnable, 1},
-        {kRsAlphaRef, 1},        {kRsAlphaFunc, kCmpGreaterEqual},
+        {kRsLighting, 1},
+        {kRsClipping, 1},
+        {kRsDitherEnable, 1},
+        {kRsCullMode, kCullCw},
+        {kRsSpecularEnable, 1},
+        {kRsFogEnable, 0},
+        {kRsFogColor, 255},
+        {kRsFogTableMode, kFogNone},
+        {kRsFogVertexMode, kFogLinear},
+        {kRsFogStart, FloatBits(4000)},
+        {kRsFogEnd, FloatBits(10000)},
+        {kRsRangeFogEnable, 0},
+        {kRsAlphaBlendEnable, 1},
+        {kRsSrcBlend, kBlendSrcAlpha},
+        {kRsDestBlend, kBlendInvSrcAlpha},
+        {kRsAlphaTestEnable, 1},
+        {kRsAlphaRef, 1},
+        {kRsAlphaFunc, kCmpGreaterEqual},
     };
     for (const auto& [state, value] : states) EXPECT_EQ(s.renderStates[state], value) << state;
     EXPECT_EQ(s.stageStates[0][kTssColorOp], kTopModulate);

@@ -10,17 +10,23 @@ namespace platform::gfx {
 
 namespace {
 
-ColorValue ColorOf(const std::array<float, 16>& v) { return {v[0], v[1], v[2], v[3]}; }
+ColorValue ColorOf(const std::array<float, 16>& v) {
+    return {v[0], v[1], v[2], v[3]};
+}
 
 // The GLSL swizzle of a parameter of the type inside its vertex constant.
 const char* Swizzle(EffectParamType type) {
     switch (type) {
-    case EffectParamType::kFloat2: return ".xy";
-    case EffectParamType::kFloat3: return ".xyz";
-    case EffectParamType::kFloat:
-    case EffectParamType::kInt: return ".x";
-    case EffectParamType::kFloat4:
-    case EffectParamType::kFloat4x4: return "";
+        case EffectParamType::kFloat2:
+            return ".xy";
+        case EffectParamType::kFloat3:
+            return ".xyz";
+        case EffectParamType::kFloat:
+        case EffectParamType::kInt:
+            return ".x";
+        case EffectParamType::kFloat4:
+        case EffectParamType::kFloat4x4:
+            return "";
     }
     return "";
 }
@@ -275,55 +281,59 @@ void XEffect::ApplyState(const EffectStateSource& state) {
     Material material;
     Light light;
     switch (state.target) {
-    case T::kRenderState:
-        device_->SetRenderState(static_cast<RenderState>(state.state), state.value);
-        return;
-    case T::kTransform: {
-        Matrix matrix;
-        std::memcpy(matrix.m, value->data(), sizeof matrix.m);
-        device_->SetTransform(static_cast<TransformType>(state.state), &matrix);
-        return;
-    }
-    case T::kMaterialAmbient:
-    case T::kMaterialDiffuse:
-    case T::kMaterialSpecular:
-    case T::kMaterialPower:
-        device_->GetMaterial(&material);
-        if (state.target == T::kMaterialAmbient) material.ambient = ColorOf(*value);
-        if (state.target == T::kMaterialDiffuse) material.diffuse = ColorOf(*value);
-        if (state.target == T::kMaterialSpecular) material.specular = ColorOf(*value);
-        if (state.target == T::kMaterialPower) material.power = number;
-        device_->SetMaterial(&material);
-        return;
-    case T::kLightType:
-    case T::kLightAmbient:
-    case T::kLightDiffuse:
-    case T::kLightSpecular:
-    case T::kLightDirection:
-    case T::kLightRange:
-        device_->GetLight(state.index, &light);
-        if (state.target == T::kLightType) light.type = static_cast<LightType>(state.value);
-        if (state.target == T::kLightAmbient) light.ambient = ColorOf(*value);
-        if (state.target == T::kLightDiffuse) light.diffuse = ColorOf(*value);
-        if (state.target == T::kLightSpecular) light.specular = ColorOf(*value);
-        if (state.target == T::kLightDirection) light.direction = {(*value)[0], (*value)[1], (*value)[2]};
-        if (state.target == T::kLightRange) light.range = number;
-        device_->SetLight(state.index, &light);
-        return;
-    case T::kLightEnable: device_->LightEnable(state.index, state.value != 0); return;
-    case T::kTextureStage:
-        device_->SetTextureStageState(state.index, static_cast<TextureStageState>(state.state),
-                                      state.value);
-        return;
-    case T::kSampler:
-        for (const auto& s : source_.samplers[static_cast<size_t>(state.source)].states)
-            device_->SetSamplerState(state.index, static_cast<SamplerState>(s.state), s.value);
-        return;
-    case T::kVertexShader:
-        device_->SetVertexShader(state.source >= 0 ? programs_[static_cast<size_t>(state.source)]
-                                                   : nullptr);
-        return;
-    case T::kPixelShader: return;  // the device has no pixel programs: null is its only state
+        case T::kRenderState:
+            device_->SetRenderState(static_cast<RenderState>(state.state), state.value);
+            return;
+        case T::kTransform: {
+            Matrix matrix;
+            std::memcpy(matrix.m, value->data(), sizeof matrix.m);
+            device_->SetTransform(static_cast<TransformType>(state.state), &matrix);
+            return;
+        }
+        case T::kMaterialAmbient:
+        case T::kMaterialDiffuse:
+        case T::kMaterialSpecular:
+        case T::kMaterialPower:
+            device_->GetMaterial(&material);
+            if (state.target == T::kMaterialAmbient) material.ambient = ColorOf(*value);
+            if (state.target == T::kMaterialDiffuse) material.diffuse = ColorOf(*value);
+            if (state.target == T::kMaterialSpecular) material.specular = ColorOf(*value);
+            if (state.target == T::kMaterialPower) material.power = number;
+            device_->SetMaterial(&material);
+            return;
+        case T::kLightType:
+        case T::kLightAmbient:
+        case T::kLightDiffuse:
+        case T::kLightSpecular:
+        case T::kLightDirection:
+        case T::kLightRange:
+            device_->GetLight(state.index, &light);
+            if (state.target == T::kLightType) light.type = static_cast<LightType>(state.value);
+            if (state.target == T::kLightAmbient) light.ambient = ColorOf(*value);
+            if (state.target == T::kLightDiffuse) light.diffuse = ColorOf(*value);
+            if (state.target == T::kLightSpecular) light.specular = ColorOf(*value);
+            if (state.target == T::kLightDirection)
+                light.direction = {(*value)[0], (*value)[1], (*value)[2]};
+            if (state.target == T::kLightRange) light.range = number;
+            device_->SetLight(state.index, &light);
+            return;
+        case T::kLightEnable:
+            device_->LightEnable(state.index, state.value != 0);
+            return;
+        case T::kTextureStage:
+            device_->SetTextureStageState(state.index, static_cast<TextureStageState>(state.state),
+                                          state.value);
+            return;
+        case T::kSampler:
+            for (const auto& s : source_.samplers[static_cast<size_t>(state.source)].states)
+                device_->SetSamplerState(state.index, static_cast<SamplerState>(s.state), s.value);
+            return;
+        case T::kVertexShader:
+            device_->SetVertexShader(
+                state.source >= 0 ? programs_[static_cast<size_t>(state.source)] : nullptr);
+            return;
+        case T::kPixelShader:
+            return;  // the device has no pixel programs: null is its only state
     }
 }
 
@@ -333,71 +343,74 @@ void XEffect::SaveStates(const EffectTechniqueSource& technique) {
     for (const EffectPassSource& pass : technique.passes) {
         for (const EffectStateSource& state : pass.states) {
             switch (state.target) {
-            case T::kRenderState: {
-                const auto rs = static_cast<RenderState>(state.state);
-                uint32_t v = 0;
-                if (Saved(s.renderStates, rs)) break;
-                device_->GetRenderState(rs, &v);
-                s.renderStates.emplace_back(rs, v);
-                break;
-            }
-            case T::kTransform: {
-                const auto ts = static_cast<TransformType>(state.state);
-                Matrix m;
-                if (Saved(s.transforms, ts)) break;
-                device_->GetTransform(ts, &m);
-                s.transforms.emplace_back(ts, m);
-                break;
-            }
-            case T::kMaterialAmbient:
-            case T::kMaterialDiffuse:
-            case T::kMaterialSpecular:
-            case T::kMaterialPower:
-                if (!s.material) device_->GetMaterial(&s.savedMaterial);
-                s.material = true;
-                break;
-            case T::kLightType:
-            case T::kLightAmbient:
-            case T::kLightDiffuse:
-            case T::kLightSpecular:
-            case T::kLightDirection:
-            case T::kLightRange: {
-                Light light;
-                if (Saved(s.lights, state.index)) break;
-                device_->GetLight(state.index, &light);
-                s.lights.emplace_back(state.index, light);
-                break;
-            }
-            case T::kLightEnable: {
-                bool on = false;
-                if (Saved(s.lightEnables, state.index)) break;
-                device_->GetLightEnable(state.index, &on);
-                s.lightEnables.emplace_back(state.index, on);
-                break;
-            }
-            case T::kTextureStage: {
-                uint32_t v = 0;
-                if (Saved(s.stageStates, std::array<uint32_t, 2>{state.index, state.state})) break;
-                device_->GetTextureStageState(state.index,
-                                              static_cast<TextureStageState>(state.state), &v);
-                s.stageStates.push_back({state.index, state.state, v});
-                break;
-            }
-            case T::kSampler:
-                for (const auto& ss : source_.samplers[static_cast<size_t>(state.source)].states) {
+                case T::kRenderState: {
+                    const auto rs = static_cast<RenderState>(state.state);
                     uint32_t v = 0;
-                    if (Saved(s.samplerStates, std::array<uint32_t, 2>{state.index, ss.state}))
-                        continue;
-                    device_->GetSamplerState(state.index, static_cast<SamplerState>(ss.state),
-                                             &v);
-                    s.samplerStates.push_back({state.index, ss.state, v});
+                    if (Saved(s.renderStates, rs)) break;
+                    device_->GetRenderState(rs, &v);
+                    s.renderStates.emplace_back(rs, v);
+                    break;
                 }
-                break;
-            case T::kVertexShader:
-                if (!s.vertexShader) device_->GetVertexShader(&s.savedVertexShader);
-                s.vertexShader = true;
-                break;
-            case T::kPixelShader: break;
+                case T::kTransform: {
+                    const auto ts = static_cast<TransformType>(state.state);
+                    Matrix m;
+                    if (Saved(s.transforms, ts)) break;
+                    device_->GetTransform(ts, &m);
+                    s.transforms.emplace_back(ts, m);
+                    break;
+                }
+                case T::kMaterialAmbient:
+                case T::kMaterialDiffuse:
+                case T::kMaterialSpecular:
+                case T::kMaterialPower:
+                    if (!s.material) device_->GetMaterial(&s.savedMaterial);
+                    s.material = true;
+                    break;
+                case T::kLightType:
+                case T::kLightAmbient:
+                case T::kLightDiffuse:
+                case T::kLightSpecular:
+                case T::kLightDirection:
+                case T::kLightRange: {
+                    Light light;
+                    if (Saved(s.lights, state.index)) break;
+                    device_->GetLight(state.index, &light);
+                    s.lights.emplace_back(state.index, light);
+                    break;
+                }
+                case T::kLightEnable: {
+                    bool on = false;
+                    if (Saved(s.lightEnables, state.index)) break;
+                    device_->GetLightEnable(state.index, &on);
+                    s.lightEnables.emplace_back(state.index, on);
+                    break;
+                }
+                case T::kTextureStage: {
+                    uint32_t v = 0;
+                    if (Saved(s.stageStates, std::array<uint32_t, 2>{state.index, state.state}))
+                        break;
+                    device_->GetTextureStageState(state.index,
+                                                  static_cast<TextureStageState>(state.state), &v);
+                    s.stageStates.push_back({state.index, state.state, v});
+                    break;
+                }
+                case T::kSampler:
+                    for (const auto& ss :
+                         source_.samplers[static_cast<size_t>(state.source)].states) {
+                        uint32_t v = 0;
+                        if (Saved(s.samplerStates, std::array<uint32_t, 2>{state.index, ss.state}))
+                            continue;
+                        device_->GetSamplerState(state.index, static_cast<SamplerState>(ss.state),
+                                                 &v);
+                        s.samplerStates.push_back({state.index, ss.state, v});
+                    }
+                    break;
+                case T::kVertexShader:
+                    if (!s.vertexShader) device_->GetVertexShader(&s.savedVertexShader);
+                    s.vertexShader = true;
+                    break;
+                case T::kPixelShader:
+                    break;
             }
         }
     }

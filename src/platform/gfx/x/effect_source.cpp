@@ -130,8 +130,8 @@ std::string_view Reference(std::string_view word) {
 bool IsIdentifier(std::string_view word) {
     if (word.empty() || (word[0] >= '0' && word[0] <= '9')) return false;
     for (char c : word) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -146,13 +146,20 @@ public:
             std::string_view words = line_;
             const std::string_view keyword = NextWord(words);
             bool ok = false;
-            if (keyword == "parameter") ok = ParseParameter(words);
-            else if (keyword == "sampler") ok = ParseSampler(words);
-            else if (keyword == "shared") ok = ParseShared(words);
-            else if (keyword == "program") ok = ParseProgram(words);
-            else if (keyword == "states") ok = ParseStateGroup(words);
-            else if (keyword == "technique") ok = ParseTechnique(words);
-            else ok = Fail({"unknown block '", keyword, "'"});
+            if (keyword == "parameter")
+                ok = ParseParameter(words);
+            else if (keyword == "sampler")
+                ok = ParseSampler(words);
+            else if (keyword == "shared")
+                ok = ParseShared(words);
+            else if (keyword == "program")
+                ok = ParseProgram(words);
+            else if (keyword == "states")
+                ok = ParseStateGroup(words);
+            else if (keyword == "technique")
+                ok = ParseTechnique(words);
+            else
+                ok = Fail({"unknown block '", keyword, "'"});
             if (!ok) break;
         }
         if (error_.empty() && out_.techniques.empty()) error_ = "no technique";
@@ -372,38 +379,45 @@ private:
 
     bool ParseValue(const StateRule& rule, std::string_view value, EffectStateSource& state) {
         switch (rule.kind) {
-        case ValueKind::kBool: return Lookup(kBools, value, state.value);
-        case ValueKind::kTextureOp: return Lookup(kTextureOps, value, state.value);
-        case ValueKind::kTextureArg: return Lookup(kTextureArgs, value, state.value);
-        case ValueKind::kLightType: return Lookup(kLightTypes, value, state.value);
-        case ValueKind::kScalar:
-            if (ParseFloat(value, state.number)) return true;
-            return ParameterOf(value, {EffectParamType::kFloat, EffectParamType::kInt}, state);
-        case ValueKind::kColor: return ParameterOf(value, {EffectParamType::kFloat4}, state);
-        case ValueKind::kVector:
-            return ParameterOf(value, {EffectParamType::kFloat3, EffectParamType::kFloat4},
-                               state);
-        case ValueKind::kMatrix: return ParameterOf(value, {EffectParamType::kFloat4x4}, state);
-        case ValueKind::kSampler: {
-            const std::string_view name = Reference(value);
-            for (size_t i = 0; i < out_.samplers.size(); ++i) {
-                if (out_.samplers[i].name == name) {
-                    state.source = static_cast<int>(i);
-                    return true;
+            case ValueKind::kBool:
+                return Lookup(kBools, value, state.value);
+            case ValueKind::kTextureOp:
+                return Lookup(kTextureOps, value, state.value);
+            case ValueKind::kTextureArg:
+                return Lookup(kTextureArgs, value, state.value);
+            case ValueKind::kLightType:
+                return Lookup(kLightTypes, value, state.value);
+            case ValueKind::kScalar:
+                if (ParseFloat(value, state.number)) return true;
+                return ParameterOf(value, {EffectParamType::kFloat, EffectParamType::kInt}, state);
+            case ValueKind::kColor:
+                return ParameterOf(value, {EffectParamType::kFloat4}, state);
+            case ValueKind::kVector:
+                return ParameterOf(value, {EffectParamType::kFloat3, EffectParamType::kFloat4},
+                                   state);
+            case ValueKind::kMatrix:
+                return ParameterOf(value, {EffectParamType::kFloat4x4}, state);
+            case ValueKind::kSampler: {
+                const std::string_view name = Reference(value);
+                for (size_t i = 0; i < out_.samplers.size(); ++i) {
+                    if (out_.samplers[i].name == name) {
+                        state.source = static_cast<int>(i);
+                        return true;
+                    }
                 }
+                return false;
             }
-            return false;
-        }
-        case ValueKind::kProgram:
-            if (value == "null") return true;
-            for (size_t i = 0; i < out_.programs.size(); ++i) {
-                if (out_.programs[i].name == value) {
-                    state.source = static_cast<int>(i);
-                    return true;
+            case ValueKind::kProgram:
+                if (value == "null") return true;
+                for (size_t i = 0; i < out_.programs.size(); ++i) {
+                    if (out_.programs[i].name == value) {
+                        state.source = static_cast<int>(i);
+                        return true;
+                    }
                 }
-            }
-            return false;
-        case ValueKind::kNull: return value == "null";
+                return false;
+            case ValueKind::kNull:
+                return value == "null";
         }
         return false;
     }
@@ -441,12 +455,17 @@ private:
 
 int ComponentCount(EffectParamType type) {
     switch (type) {
-    case EffectParamType::kFloat2: return 2;
-    case EffectParamType::kFloat3: return 3;
-    case EffectParamType::kFloat4: return 4;
-    case EffectParamType::kFloat4x4: return 16;
-    case EffectParamType::kFloat:
-    case EffectParamType::kInt: return 1;
+        case EffectParamType::kFloat2:
+            return 2;
+        case EffectParamType::kFloat3:
+            return 3;
+        case EffectParamType::kFloat4:
+            return 4;
+        case EffectParamType::kFloat4x4:
+            return 16;
+        case EffectParamType::kFloat:
+        case EffectParamType::kInt:
+            return 1;
     }
     return 1;
 }
