@@ -92,7 +92,7 @@ private:
 };
 
 struct Pixel {
-    int r, g, b, a;
+    int r, g, b, a = 255;
 };
 
 // Within tolerance in red, green and blue.
