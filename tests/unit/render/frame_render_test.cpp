@@ -13,6 +13,7 @@
 #include "race/camera.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
+#include "render/fog_state.h"
 #include "render/layer_states.h"
 #include "render/renderer.h"
 #include "unit/render/render_fixture.h"
@@ -356,6 +357,33 @@ TEST_F(FrameRenderTest, FrameBindsTheCameraAndLightVectorsToTheEffect) {
     EXPECT_FLOAT_EQ(projection.m[0][0], GetProjectionMatrix().m[0][0]);
     EXPECT_NE(projection.m[0][0], 0.0f);
     g_effectColors[1] = {0.8f, 0.8f, 0.8f, 1.0f};
+}
+
+TEST_F(FrameRenderTest, FogRecedesAsTheCameraPullsBackExceptForOneCourseColour) {
+    struct Case {
+        float eyeZ;  // the camera looks at (0, 0, -1)
+        uint32_t colour;
+        float start, end;
+    };
+    const Case cases[] = {
+        {0, 0xFF808080u, 4000, 10000},
+        {999, 0xFF808080u, 4000, 10000},
+        {1999, 0xFF808080u, 4500, 12000},
+        {1999, 0xFF000020u, 4000, 10000},
+    };
+    for (const Case& c : cases) {
+        g_fogEnabled = 1;
+        g_fogColor = c.colour;
+        SetCameraEye(0, 0, c.eyeZ);
+        RenderFrame();
+        const DeviceState& s = device_->State();
+        EXPECT_FLOAT_EQ(BitsFloat(s.renderStates[kRsFogStart]), c.start) << c.eyeZ;
+        EXPECT_FLOAT_EQ(BitsFloat(s.renderStates[kRsFogEnd]), c.end) << c.eyeZ;
+        EXPECT_EQ(s.renderStates[kRsFogColor], c.colour);
+        EXPECT_EQ(s.renderStates[kRsFogEnable], 0u) << "off again for the sprites and text";
+    }
+    ResetFog();
+    ResetCamera();
 }
 
 }  // namespace
