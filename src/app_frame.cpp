@@ -126,9 +126,9 @@ bool RunStartup(const std::string& commandLine) {
     DrawLoadingScreen(kLoadingDots, progress++);
 
     g_fontGroups = new CFontGroupManager;
-    if (g_fontGroups->Init(16) < 0) return false;
+    if (!g_fontGroups->Init(16)) return false;
     g_mirrorFontGroups = new CFontGroupManager;
-    if (g_mirrorFontGroups->Init(16) < 0) return false;
+    if (!g_mirrorFontGroups->Init(16)) return false;
     if (!CreateStandardFontGroups()) return false;
 
     g_gammaControl = new CGammaControl;

@@ -1,17 +1,46 @@
-// The sprite queue and the loading screens (stand-in: nothing is drawn yet).
+// The sprite queue: every 2-D image of a frame is queued as a record and drawn in one batch,
+// in queue order (later records over earlier ones), by the renderer's frame.
 #pragma once
 
 #include <cstdint>
 
 #include "texture_manager.h"
 
+struct CSpriteRecord {
+    TextureHandle texture;
+    float x, y;              // the origin after scaling and rotation, in pixels
+    float scaleX, scaleY;    // on the texture's pixel size
+    float centreX, centreY;  // rotation centre, in scaled texture pixels
+    float rotation;          // radians
+    uint32_t colour;         // ARGB, modulates the texture
+};
+static_assert(sizeof(CSpriteRecord) == 9 * 4);
+
+constexpr int kSpriteQueueCapacity = 512;
+
+extern CSpriteRecord g_spriteQueue[kSpriteQueueCapacity];
+extern int32_t g_spriteCount;
+
+// Negative when the sprite object cannot be made; the now-loading picture is optional.
 int CreateSpriteLayer();
 void ReleaseSpriteLayer();
-bool CreateIntroTextures();
-void ReleaseIntroTextures();
-void DrawLoadingScreen(int dots, int lit);
-void DrawNowLoading();
-// Draws and empties the queue (and the chat text).
-void FlushSprites();
+
+// A sprite past the queue's capacity in one frame is dropped.
 void QueueSprite(TextureHandle texture, float x, float y, float scaleX, float scaleY,
                  float centreX, float centreY, float rotation, uint32_t colour);
+// The same with a 640×480 layout placed centred across and 30 % of the surplus height down.
+void QueueSpriteCentred(TextureHandle texture, float x, float y, float scaleX, float scaleY,
+                        float centreX, float centreY, float rotation, uint32_t colour);
+
+// Draws and empties the queue (and the chat text). Draws nothing without a sprite layer.
+void FlushSprites();
+// Shows the queued sprites as a still picture (presented twice), then empties the queue.
+void PresentSprites();
+
+// The start-up pictures.
+bool CreateIntroTextures();
+void ReleaseIntroTextures();
+// The intro picture with a row of dots, the first lit of them lit; presented at once.
+void DrawLoadingScreen(int dots, int lit);
+// The centred now-loading picture; presented at once.
+void DrawNowLoading();
