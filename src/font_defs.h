@@ -4,7 +4,7 @@
 #include "font_glyph_tables.h"
 
 struct FontDef {
-    float advance;     // of a character without glyph
+    float advance;  // of a character without glyph
     float lineHeight;
     float textureWidth, textureHeight;
     TextureHandle sheet;

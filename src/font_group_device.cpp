@@ -2,9 +2,13 @@
 
 // The device side of the font groups: glyph sheets, vertex buffers and drawing.
 
-platform::gfx::Texture* LookupGlyphSheet(TextureHandle) { return nullptr; }
+platform::gfx::Texture* LookupGlyphSheet(TextureHandle) {
+    return nullptr;
+}
 
-bool CFontGroupManager::CreateGlyphBuffer(FontGroup&) { return true; }
+bool CFontGroupManager::CreateGlyphBuffer(FontGroup&) {
+    return true;
+}
 
 void CFontGroupManager::Render() {}
 

@@ -28,7 +28,9 @@ void ShowFontError(const char* text) {
 
 }  // namespace
 
-CFontGroupManager::~CFontGroupManager() { Destroy(); }
+CFontGroupManager::~CFontGroupManager() {
+    Destroy();
+}
 
 int CFontGroupManager::Init(int groupCapacity) {
     if (groupCapacity < 0) return 0;
@@ -230,8 +232,8 @@ FontStringHandle CFontGroupManager::Print(const char* text) {
 
     FontStringHandle handle = -1;
     if (group->stringsUsed < group->stringCapacity) {
-        group->strings[group->stringsUsed] = {group->glyphsUsed, made, group->x, group->y,
-                                              sx,                sy,   offsetX,  offsetY};
+        group->strings[group->stringsUsed] = {group->glyphsUsed, made,   group->x, group->y, sx, sy,
+                                              offsetX,           offsetY};
         handle = ((current_ & 0xFF) << 16) | (group->stringsUsed & 0xFFFF);
         ++group->stringsUsed;
     }

@@ -24,8 +24,8 @@ void DrawNumber(float x, float y, int value) {
     while (text[n] != '\0') ++n;
     for (int k = 0; k < n; ++k) {
         const unsigned char c = static_cast<unsigned char>(text[k]);
-        QueuePlain(kOverlayGlyphs[c - 32], x - 10.0f * static_cast<float>(n + 1 - k), y, 0.5f,
-                   1.0f, 0xFFFFFFFFu);
+        QueuePlain(kOverlayGlyphs[c - 32], x - 10.0f * static_cast<float>(n + 1 - k), y, 0.5f, 1.0f,
+                   0xFFFFFFFFu);
     }
 }
 

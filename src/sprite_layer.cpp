@@ -9,11 +9,17 @@ int CreateSpriteLayer() {
 
 void ReleaseSpriteLayer() {}
 
-void FlushSprites() { g_spriteCount = 0; }
+void FlushSprites() {
+    g_spriteCount = 0;
+}
 
-void PresentSprites() { g_spriteCount = 0; }
+void PresentSprites() {
+    g_spriteCount = 0;
+}
 
-bool CreateIntroTextures() { return false; }
+bool CreateIntroTextures() {
+    return false;
+}
 void ReleaseIntroTextures() {}
 void DrawLoadingScreen(int, int) {}
 void DrawNowLoading() {}

@@ -26,8 +26,8 @@ int CreateSpriteLayer();
 void ReleaseSpriteLayer();
 
 // A sprite past the queue's capacity in one frame is dropped.
-void QueueSprite(TextureHandle texture, float x, float y, float scaleX, float scaleY,
-                 float centreX, float centreY, float rotation, uint32_t colour);
+void QueueSprite(TextureHandle texture, float x, float y, float scaleX, float scaleY, float centreX,
+                 float centreY, float rotation, uint32_t colour);
 // The same with a 640×480 layout placed centred across and 30 % of the surplus height down.
 void QueueSpriteCentred(TextureHandle texture, float x, float y, float scaleX, float scaleY,
                         float centreX, float centreY, float rotation, uint32_t colour);

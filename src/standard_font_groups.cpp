@@ -10,7 +10,7 @@ struct GroupShape {
 
 // Group 3 is the race HUD's small font, 7 the largest (the replay-save menu's lists).
 constexpr GroupShape kStandardShapes[kStandardFontGroupCount] = {
-    {0, 256, 32}, {0, 128, 8}, {1, 32, 8},   {2, 256, 32}, {0, 256, 32},
+    {0, 256, 32}, {0, 128, 8}, {1, 32, 8},    {2, 256, 32}, {0, 256, 32},
     {0, 256, 32}, {0, 8, 2},   {0, 768, 128}, {0, 20, 1},   {0, 200, 40},
 };
 // The name labels seen in the rear-view mirror.

@@ -18,7 +18,7 @@ TEST(ColorFadeTest, StepColorAlphaMovesAlphaAndSaturatesToWhite) {
         {0x80102030u, 16, 0x90102030u},
         {0x80102030u, -16, 0x70102030u},
         {0x01FFFFFFu, -1, 0x00FFFFFFu},
-        {0x01000000u, -1, 0x00FFFFFFu},   // below 0x01FFFFFF: saturates
+        {0x01000000u, -1, 0x00FFFFFFu},  // below 0x01FFFFFF: saturates
         {0x00000000u, 255, 0xFF000000u},
         {0xFF000000u, -255, 0x00FFFFFFu},
         {0x12345678u, 0, 0x12345678u},
