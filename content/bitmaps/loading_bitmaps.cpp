@@ -58,16 +58,16 @@ Canvas IntroPicture() {
     return canvas;
 }
 
-// 16×64, drawn opaque over black: a bright bar for a lit dot, a dim one for an unlit dot.
+// 16×64, on the intro's road: a bright bar for a lit dot, a dim one for an unlit dot.
 Canvas ProgressDot(bool lit) {
-    Canvas canvas(16, 64);
+    Canvas canvas(16, 64, kRoad);
     if (lit) {
         canvas.Glow(8, 12, 8, 52, 8, kAmber, 0.9f);
         canvas.Stroke(8, 14, 8, 50, 8, kGold);
         canvas.Stroke(8, 18, 8, 46, 3, {1, 1, 0.9f});
     } else {
         canvas.Stroke(8, 14, 8, 50, 8, {0.16f, 0.17f, 0.24f});
-        canvas.Stroke(8, 14, 8, 50, 4, {0.08f, 0.08f, 0.12f});
+        canvas.Stroke(8, 14, 8, 50, 4, Mix(kRoad, {0.16f, 0.17f, 0.24f}, 0.4f));
     }
     return canvas;
 }
