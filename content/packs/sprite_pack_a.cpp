@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "font_sheets.h"
 #include "pack_set.h"
 #include "sprite_art.h"
 
@@ -49,33 +50,15 @@ Bytes ReplayBackground(bool left) {
         .EncodePng();
 }
 
-// Font type 0: ASCII 33..126 in a 12 x 8 grid of 21 x 32 cells.
-Bytes FontSheet0() {
-    Image image(256, 256);
-    for (int c = 33; c <= 126; ++c) {
-        const int cell = c - 33;
-        const int x = (cell % 12) * 21, y = (cell / 12) * 32;
-        DrawTextCentred(image, x, y + 2, 21, 28, std::string(1, char(c)), {255, 255, 255, 255}, 22);
-    }
-    return image.EncodePng();
-}
-
-// Font types 1 and 2: A-Z and 0-9 in three rows of 21 x 32 cells, and in the bottom 32
-// rows the small digits, "." and the four word images of the race HUD.
-Bytes FontSheet1() {
-    Image image(256, 128);
-    const std::string big = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (size_t i = 0; i < big.size(); ++i)
-        DrawTextCentred(image, int(i % 12) * 21, int(i / 12) * 32 + 2, 21, 28, big.substr(i, 1),
-                        {255, 255, 255, 255}, 22);
-    const std::string small = "0123456789.";
-    for (size_t i = 0; i < small.size(); ++i)
-        DrawTextCentred(image, int(i) * 11, 96, 11, 16, small.substr(i, 1), {255, 255, 255, 255},
-                        14);
-    const char* words[4] = {"LAP", "TIME", "lap", "time"};
-    for (int i = 0; i < 4; ++i)
-        DrawTextCentred(image, 124 + (i % 2) * 66, 96 + (i / 2) * 16, 60, 16, words[i],
-                        {255, 255, 255, 255}, 13);
+// A font sheet as the layout draws it.
+Bytes FontSheet(int member) {
+    const GlyphSheet sheet = DrawGlyphSheet(member);
+    Image image(sheet.width, sheet.height);
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x) {
+            const uint8_t* p = &sheet.rgba[(size_t(y) * size_t(sheet.width) + size_t(x)) * 4];
+            image.Set(x, y, {p[0], p[1], p[2], p[3]});
+        }
     return image.EncodePng();
 }
 
@@ -105,8 +88,8 @@ void AddSpritePackA(PackSet& packs) {
     for (int i = 0; i < 14; ++i) set(28 + i, Letter(32, std::string(1, char('F' + i)), 24, 24));
     set(42, Letter(32, "#", 24, 24));
     for (int i = 0; i < 7; ++i) set(43 + i, Letter(32, std::string(1, char('T' + i)), 24, 24));
-    set(50, FontSheet0());
-    set(51, FontSheet1());
+    set(50, FontSheet(50));
+    set(51, FontSheet(51));
 }
 
 }  // namespace content
