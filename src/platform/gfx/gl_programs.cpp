@@ -109,7 +109,8 @@ void main() {
     vec4 vertexDiffuse = vertexFlags.y != 0 ? inDiffuse : vec4(1.0);
     vec4 vertexSpecular = vertexFlags.z != 0 ? inSpecular : vec4(0.0);
     if (vertexFlags.x != 0) {
-        float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;
+        // Screen-space vertices are never clipped by their w, whatever its sign.
+        float w = inPosition.w != 0.0 ? 1.0 / abs(inPosition.w) : 1.0;
         vec2 ndc = (inPosition.xy + 0.5 - viewportRect.xy) / viewportRect.zw * 2.0 - 1.0;
         gl_Position = vec4(ndc * w, (inPosition.z * 2.0 - 1.0) * w, w);
         diffuse = vertexDiffuse;
