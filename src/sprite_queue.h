@@ -6,6 +6,10 @@
 
 #include "texture_manager.h"
 
+namespace platform::gfx {
+class Sprite;
+}
+
 struct CSpriteRecord {
     TextureHandle texture;
     float x, y;              // the origin after scaling and rotation, in pixels
@@ -20,6 +24,8 @@ constexpr int kSpriteQueueCapacity = 512;
 
 extern CSpriteRecord g_spriteQueue[kSpriteQueueCapacity];
 extern int32_t g_spriteCount;
+// The one sprite object every 2-D image is drawn through; null without a sprite layer.
+extern platform::gfx::Sprite* g_sprite;
 
 // Negative when the sprite object cannot be made; the now-loading picture is optional.
 int CreateSpriteLayer();

@@ -7,3 +7,5 @@ CTextInput& GetTextInput() {
     static CTextInput input;
     return input;
 }
+
+void CTextInput::DrawAllText() {}

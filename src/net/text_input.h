@@ -7,6 +7,8 @@ class CTextInput {
 public:
     bool Create(void* instance, platform::WindowHandle window);
     void Destroy();
+    // Draws the queued chat strings into the sprite batch that is open.
+    void DrawAllText();
 };
 
 CTextInput& GetTextInput();

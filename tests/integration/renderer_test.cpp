@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -53,11 +54,17 @@ TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
               std::string::npos)
         << log;
 
-    // Nothing is queued yet: every presented frame is the cleared black screen.
-    const auto shot = x.GrabRoot();
-    ASSERT_EQ(shot.width, 1024);
-    for (auto [px, py] : {std::pair{0, 0}, {512, 384}, {1023, 767}, {100, 700}})
-        EXPECT_EQ(shot.At(px, py), 0u) << px << "," << py;
+    // Once the loading screen is gone, nothing is queued yet: every presented frame is the
+    // cleared black screen.
+    const auto black = [&] {
+        const auto shot = x.GrabRoot();
+        for (auto [px, py] : {std::pair{0, 0}, {512, 384}, {1023, 767}, {100, 700}})
+            if (shot.width != 1024 || shot.At(px, py) != 0u) return false;
+        return true;
+    };
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!black() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(black());
 
     ASSERT_TRUE(x.SendDeleteWindow(*window));
     EXPECT_EQ(game.Wait(20s), 0);

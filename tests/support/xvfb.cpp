@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace testing_support {
@@ -133,6 +135,11 @@ std::string TestOutputDir() {
     std::error_code ec;
     std::filesystem::create_directories(VLMR_TEST_OUTPUT_PATH, ec);
     return VLMR_TEST_OUTPUT_PATH;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace testing_support

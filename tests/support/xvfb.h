@@ -29,6 +29,9 @@ private:
     int display_ = -1;
 };
 
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:

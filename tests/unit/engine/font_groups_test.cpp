@@ -5,17 +5,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game_state.h"
+#include "render/renderer.h"
+#include "unit/render/render_fixture.h"
 
 namespace {
 
-// Message boxes go to a file of this test's own.
+// The groups' buffers on a recording device; message boxes go to a file of this test's own.
 class FontGroupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        renderer_ = std::make_unique<render_test::RecordingRenderer>();
+        ASSERT_EQ(renderer_->Init(), 0);
         log_ = testing::TempDir() + "font_groups_" +
                testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
         std::remove(log_.c_str());
@@ -24,6 +29,8 @@ protected:
         g_screenHeight = 480;
     }
     void TearDown() override {
+        fonts_.Destroy();
+        renderer_.reset();
         unsetenv("VLMR_TEST_MESSAGE_LOG");
         std::remove(log_.c_str());
     }
@@ -40,6 +47,7 @@ protected:
         return &group.vertices[size_t(glyph) * kGlyphVertices];
     }
 
+    std::unique_ptr<render_test::RecordingRenderer> renderer_;
     std::string log_;
     CFontGroupManager fonts_;
 };
@@ -78,6 +86,18 @@ TEST_F(FontGroupsTest, CreationErrorsAreReportedAndLeaveNoGroup) {
                               Box("Font group not init!"), Box("Font group release error!"),
                               Box("Font Type error!"), Box("Font Type error!"),
                               Box("Font group is max!"), Box("Font group release error!")}));
+}
+
+TEST_F(FontGroupsTest, AGroupWithoutItsVertexBufferIsNotMade) {
+    ASSERT_EQ(fonts_.Init(4), 1);
+    platform::gfx::Device* device = g_d3dDevice;
+    g_d3dDevice = nullptr;
+    EXPECT_EQ(fonts_.CreateGroup(0, 16, 4), -1);
+    g_d3dDevice = device;
+    EXPECT_EQ(fonts_.SlotsInUse(), 0);
+    EXPECT_EQ(fonts_.CurrentGroup(), -1);
+    EXPECT_EQ(fonts_.CreateGroup(0, 16, 4), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{Box("FontGroup create : cannot create VB!")});
 }
 
 TEST_F(FontGroupsTest, ReleasedSlotsAreReusedAndTheCountShrinks) {

@@ -168,15 +168,15 @@ intptr_t GlWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t
 }
 }  // namespace
 
-GlRenderer::GlRenderer() {
+GlRenderer::GlRenderer(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("VLMR_TEST_MESSAGE_LOG", (folder_.Path() + "/messages.txt").c_str(), 1);
     g_optionRecord.SetDefaults();
     g_optionData = &g_optionRecord;
     GetEffectOptionEx().SetDefaults();
-    g_screenWidth = 640;
-    g_screenHeight = 480;
+    g_screenWidth = width;
+    g_screenHeight = height;
     g_gameState.tickCounter = 0;
     ResetMatrixStack();
     // Video and the GL library stay loaded until the process ends (SDL would unload GL with
@@ -184,7 +184,7 @@ GlRenderer::GlRenderer() {
     static const bool loaded = platform::RegisterWindowClass({kGlClass, GlWindowProc, 0}) &&
                                SDL_GL_LoadLibrary(nullptr) == 0;
     if (!loaded) return;
-    window_ = platform::CreateAppWindow(kGlClass, "render", 0, 0, 640, 480);
+    window_ = platform::CreateAppWindow(kGlClass, "render", 0, 0, width, height);
     g_d3d = CreateDirect3D(31);
     ready_ = window_ && g_d3d && InitRender(window_) == 0;
 }

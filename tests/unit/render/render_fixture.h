@@ -99,10 +99,10 @@ struct Pixel {
 ::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance = 3);
 
 // The real program's renderer on the GL device over SDL's offscreen driver (Mesa's software
-// rasteriser), 640 × 480, set up by InitRender in a working folder of its own.
+// rasteriser), 640 × 480 unless told, set up by InitRender in a working folder of its own.
 class GlRenderer {
 public:
-    GlRenderer();
+    explicit GlRenderer(int width = 640, int height = 480);
     ~GlRenderer();
     bool Ready() const { return ready_; }
     // The back buffer's pixel, rows top first, as last drawn.

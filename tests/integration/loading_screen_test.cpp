@@ -1,0 +1,92 @@
+// The real program's start-up under Xvfb: every loading picture it presents, dumped to PNG,
+// shows the intro picture with the progress dots lighting one by one.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "support/x11_window.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::GameProcess;
+using testing_support::ReadWholeFile;
+using testing_support::TempDir;
+using testing_support::XConnection;
+using testing_support::XvfbServer;
+
+struct Frame {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    int Brightness(uint32_t x, uint32_t y) const {
+        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+        return p[0] + p[1] + p[2];
+    }
+};
+
+bool ReadPng(const std::string& path, Frame* frame) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    frame->width = image.width;
+    frame->height = image.height;
+    frame->rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, frame->rgb.data(), 0, nullptr) != 0;
+}
+
+TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
+    XvfbServer server(640, 480, true);
+    ASSERT_TRUE(server.Started());
+    XConnection x(server.Display());
+    ASSERT_TRUE(x.Open());
+    TempDir dir;
+    const std::string frames = dir.Path() + "/frames";
+    std::filesystem::create_directories(frames);
+    GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
+                                  {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"},
+                                  {"VLMR_TEST_FRAME_DUMP", frames}});
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
+    ASSERT_TRUE(window);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(x.SendDeleteWindow(*window));
+    EXPECT_EQ(game.Wait(20s), 0);
+    EXPECT_EQ(ReadWholeFile(dir.Path() + "/messages.txt"), "");
+
+    std::vector<int> litCounts;
+    for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame%04d.png", i);
+        Frame frame;
+        if (!ReadPng(frames + name, &frame)) break;
+        ASSERT_EQ(frame.width, 640u);
+        ASSERT_EQ(frame.height, 480u);
+        // The intro picture: its bright title over a dark sky, the road's dark ground.
+        EXPECT_GT(frame.Brightness(150, 120), 300) << i;
+        EXPECT_LT(frame.Brightness(20, 20), 90) << i;
+        // Eight dots from x 256, 16 apart, at y 384..448, the lit ones first; an unlit dot
+        // shows its dim rim.
+        int lit = 0;
+        bool unlitSeen = false;
+        for (int dot = 0; dot < 8; ++dot) {
+            const bool isLit = frame.Brightness(256 + 16 * dot + 8, 416) > 450;
+            EXPECT_TRUE(isLit || frame.Brightness(256 + 16 * dot + 5, 416) > 100)
+                << "frame " << i << " shows no dot " << dot;
+            EXPECT_FALSE(isLit && unlitSeen) << "frame " << i << " dot " << dot;
+            unlitSeen = unlitSeen || !isLit;
+            lit += isLit;
+        }
+        litCounts.push_back(lit);
+    }
+    // Eight pictures before the first pack is loaded, then one more dot with each step.
+    ASSERT_GE(litCounts.size(), 13u) << ::testing::PrintToString(litCounts);
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(litCounts[i], 0) << i;
+    for (size_t i = 7; i < litCounts.size(); ++i)
+        EXPECT_EQ(litCounts[i], litCounts[i - 1] + 1) << i;
+}
+
+}  // namespace
