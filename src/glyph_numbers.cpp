@@ -26,6 +26,7 @@ const DigitMeshes kDigitMeshesC = DigitRun(10, 56);
 void DrawGlyphNumber(float x, float y, float z, float spacing, const DigitMeshes& table,
                      int value) {
     value = std::clamp(value, 0, 999);
+    // The camera keeps its view in the car maths' matrix: the same sixteen floats.
     Matrix4 view, cameraToWorld = platform::gfx::MatrixIdentity();
     std::memcpy(view.m, GetViewMatrix().m, sizeof view.m);
     platform::gfx::MatrixInverse(view, &cameraToWorld);
