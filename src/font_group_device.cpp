@@ -60,7 +60,8 @@ void CFontGroupManager::Render() {
     Device* d = g_d3dDevice;
     d->SetVertexShader(nullptr);
     d->SetFVF(kGlyphFvf);
-    int boundType = -1;
+    bool bound = false;
+    Texture* boundSheet = nullptr;
     for (int i = 0; i < slotsInUse_; ++i) {
         FontGroup& group = groups_[i];
         if (group.fontType < 0 || group.glyphsUsed <= 0 || !group.visible || !group.buffer)
@@ -70,9 +71,12 @@ void CFontGroupManager::Render() {
         if (Failed(group.buffer->Lock(0, bytes, &data, kLockDiscard))) continue;
         std::memcpy(data, group.vertices.get(), bytes);
         group.buffer->Unlock();
-        if (group.fontType != boundType) {
-            d->SetTexture(0, metrics_[group.fontType].texture);
-            boundType = group.fontType;
+        // Types 1 and 2 share a sheet: it is bound once for consecutive groups of either.
+        Texture* sheet = metrics_[group.fontType].texture;
+        if (!bound || sheet != boundSheet) {
+            d->SetTexture(0, sheet);
+            boundSheet = sheet;
+            bound = true;
         }
         d->SetStreamSource(0, group.buffer, 0, sizeof(GlyphVertex));
         d->DrawPrimitive(kPtTriangleList, 0, uint32_t(group.glyphsUsed) * 2);

@@ -313,3 +313,63 @@ TEST_F(FontGroupsTest, StandardGroupsAreMadeHiddenButTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontGroupsTest, RenderDrawsEachVisibleGroupOnceAndBindsSheetsOnChange) {
+    platform::gfx::RecordingDevice& device = *renderer_->Device();
+    // The two glyph sheets of texture pack 0.
+    auto pack = std::make_unique<CTexGroup>(g_texManager.Name(), "SPR0", 0);
+    platform::gfx::Texture* sheets[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(device.CreateTexture(256, 256, 1, 0, platform::gfx::kFmtA8R8G8B8,
+                                       platform::gfx::kPoolManaged, &sheets[i]),
+                  platform::gfx::kOk);
+        TexEntry entry;
+        entry.texture = render_test::Share(sheets[i]);
+        entry.name = "SHEET";
+        pack->SetEntry(50 + i, entry);
+        sheets[i]->Release();
+    }
+    g_texManager.SetGroup(0, std::move(pack));
+    ASSERT_EQ(fonts_.Init(16), 1);
+    for (int type : {0, 1, 2, 0, 0}) {
+        ASSERT_GE(fonts_.CreateGroup(type, 32, 4), 0);
+        fonts_.ResetStyle();
+        fonts_.Print("10");
+    }
+    ASSERT_GE(fonts_.CreateGroup(0, 32, 4), 0);  // nothing printed
+    fonts_.SelectGroup(3);
+    fonts_.SetVisible(false);
+    device.BeginScene();
+    device.ClearLog();
+    fonts_.Render();
+    device.EndScene();
+
+    ASSERT_EQ(device.Draws().size(), 4u);
+    platform::gfx::Texture* const drawnWith[4] = {sheets[0], sheets[1], sheets[1], sheets[0]};
+    for (size_t i = 0; i < 4; ++i) {
+        const platform::gfx::RecordedDraw& draw = device.Draws()[i];
+        EXPECT_EQ(draw.primitiveCount, 4u);  // two glyphs
+        EXPECT_EQ(draw.vertices.size(), 2 * kGlyphBytes);
+        EXPECT_EQ(draw.state.textures[0], drawnWith[i]) << i;
+        EXPECT_EQ(draw.state.fvf,
+                  platform::gfx::kFvfXyzRhw | platform::gfx::kFvfDiffuse | platform::gfx::kFvfTex1);
+        EXPECT_EQ(draw.state.renderStates[platform::gfx::kRsAlphaBlendEnable], 1u);
+        EXPECT_EQ(draw.state.renderStates[platform::gfx::kRsAlphaRef], 1u);
+        EXPECT_EQ(draw.state.renderStates[platform::gfx::kRsFogEnable], 0u);
+        EXPECT_EQ(draw.state.samplerStates[0][platform::gfx::kSampAddressU],
+                  platform::gfx::kTaddressClamp);
+    }
+    // Sheets 50, 51 and 50 again (types 1 and 2 share 51), then no texture.
+    int binds = 0;
+    for (const std::string& call : device.Calls()) binds += call.rfind("SetTexture 0", 0) == 0;
+    EXPECT_EQ(binds, 4);
+    EXPECT_EQ(device.State().samplerStates[0][platform::gfx::kSampAddressU],
+              platform::gfx::kTaddressWrap);
+    EXPECT_EQ(device.State().textures[0], nullptr);
+    fonts_.Destroy();
+    g_texManager.DeleteSlot(0);
+}
+
+}  // namespace
