@@ -24,13 +24,6 @@ using testing_support::GameProcess;
 using testing_support::TempDir;
 using testing_support::XvfbServer;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 constexpr int kFirstStartupPack = 48;
 
 // The first model pack start-up loads: its archive's file name.
@@ -58,7 +51,7 @@ std::string RunWithData(void (*prepare)(const fs::path& data), int& status) {
     const auto exit = game.Wait(30s);
     EXPECT_TRUE(exit);
     status = exit.value_or(0);
-    return ReadFile(dir.Path() + "/messages.txt");
+    return testing_support::ReadWholeFile(dir.Path() + "/messages.txt");
 }
 
 }  // namespace
@@ -75,7 +68,7 @@ TEST(DataArchives, ATruncatedArchiveEndsStartupWithTheModelLoadMessage) {
     const std::string messages = RunWithData(
         [](const fs::path& data) {
             LinkOtherArchives(data);
-            const std::string bytes = ReadFile(
+            const std::string bytes = testing_support::ReadWholeFile(
                 (fs::path(testing_support::GameDataDir()) / FirstStartupArchive()).string());
             std::ofstream(data / FirstStartupArchive(), std::ios::binary)
                 .write(bytes.data(), std::streamsize(bytes.size() / 2));

@@ -25,11 +25,6 @@ uint32_t ReferenceCrc(const std::string& bytes) {
     return crc;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(ProgramCrc, SwitchAnywhereInTheCommandLineWritesTmpBinAndTheGameGoesOn) {
     for (const char* argument : {"/gc", "-x/gcq"}) {
         testing_support::XvfbServer server(1024, 768, false);
@@ -47,8 +42,8 @@ TEST(ProgramCrc, SwitchAnywhereInTheCommandLineWritesTmpBinAndTheGameGoesOn) {
 
         char expected[16];
         std::snprintf(expected, sizeof expected, "%x",
-                      ReferenceCrc(ReadFile(testing_support::GameBinary())));
-        EXPECT_EQ(ReadFile(dir.Path() + "/tmp.bin"), expected) << argument;
+                      ReferenceCrc(testing_support::ReadWholeFile(testing_support::GameBinary())));
+        EXPECT_EQ(testing_support::ReadWholeFile(dir.Path() + "/tmp.bin"), expected) << argument;
 
         ASSERT_TRUE(x.SendDeleteWindow(*window));
         EXPECT_EQ(game.Wait(20s), 0) << argument;

@@ -19,13 +19,6 @@ using testing_support::TempDir;
 using testing_support::XConnection;
 using testing_support::XvfbServer;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
     XvfbServer server(1024, 768, true);
     ASSERT_TRUE(server.Started());
@@ -45,7 +38,7 @@ TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
     EXPECT_EQ(geometry->height, 768);
 
     // The 640 × 480 back buffer in the first display format with its first depth format.
-    const std::string log = ReadFile(dir.Path() + "/render_err.txt");
+    const std::string log = testing_support::ReadWholeFile(dir.Path() + "/render_err.txt");
     EXPECT_EQ(log.rfind("<==== selecter hal ====>\n", 0), 0u) << log;
     EXPECT_NE(log.find("<Display Mode List>\n   (640, 480) 60Hz Depth : 22, (75 80 )\n"),
               std::string::npos)
@@ -68,7 +61,7 @@ TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
 
     ASSERT_TRUE(x.SendDeleteWindow(*window));
     EXPECT_EQ(game.Wait(20s), 0);
-    EXPECT_EQ(ReadFile(dir.Path() + "/messages.txt"), "");
+    EXPECT_EQ(testing_support::ReadWholeFile(dir.Path() + "/messages.txt"), "");
 }
 
 TEST(Renderer, StartsFullScreenOnADesktopOfAnotherShape) {
@@ -87,7 +80,7 @@ TEST(Renderer, StartsFullScreenOnADesktopOfAnotherShape) {
     // The mode list does not depend on the desktop's size; the picture is scaled at present.
     EXPECT_EQ(geometry->width, 800);
     EXPECT_EQ(geometry->height, 500);
-    EXPECT_NE(ReadFile(dir.Path() + "/render_err.txt")
+    EXPECT_NE(testing_support::ReadWholeFile(dir.Path() + "/render_err.txt")
                   .find("<Display Mode Selecter List>\n   (640, 480) 60Hz Depth : 22, 75\n"),
               std::string::npos);
     game.Signal(SIGTERM);

@@ -23,13 +23,8 @@ namespace {
 
 constexpr int kCursorBeep = 33;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<int16_t> EffectSamples(int id) {
-    std::string bank = ReadFile(GameDataDir() + "/data820.dat");
+    std::string bank = testing_support::ReadWholeFile(GameDataDir() + "/data820.dat");
     EXPECT_TRUE(DescrambleBuffer(kEffectBankKey, bank));
     const SoundMember& member = kEffectBankMembers[id];
     CWaveReader reader;
@@ -57,14 +52,14 @@ TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::error_code ec;
     while (std::filesystem::file_size(audio, ec) < 2 * 44100 * 4 || ec) {
-        ASSERT_TRUE(game.Running()) << ReadFile(work.Path() + "/messages.txt");
+        ASSERT_TRUE(game.Running()) << testing_support::ReadWholeFile(work.Path() + "/messages.txt");
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     game.Signal(SIGTERM);
     ASSERT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));
 
-    const std::string raw = ReadFile(audio);
+    const std::string raw = testing_support::ReadWholeFile(audio);
     std::vector<int16_t> out(raw.size() / 2);
     std::memcpy(out.data(), raw.data(), out.size() * 2);
     const std::vector<int16_t> beep = EffectSamples(kCursorBeep);
@@ -97,10 +92,10 @@ TEST(SoundOutput, WithoutAnyAudioDeviceTheGameRunsSilently) {
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
     ASSERT_TRUE(x.WaitForWindow("Velmorant Ver 2.10QX-A", std::chrono::seconds(30)))
-        << ReadFile(messages);
+        << testing_support::ReadWholeFile(messages);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(game.Running());
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));
-    EXPECT_EQ(ReadFile(messages), "") << "no message box";
+    EXPECT_EQ(testing_support::ReadWholeFile(messages), "") << "no message box";
 }
