@@ -10,6 +10,8 @@
 enum SceneId : int32_t {
     kSceneLogo = 0,
     kSceneTitleMenu = 1,
+    kSceneClassicMainMenu = 2,
+    kSceneMainMenu = 3,
     kScenePadConfig = 7,
     kSceneVideoOptions = 9,
     kSceneTitlePrompt = 14,

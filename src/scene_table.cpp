@@ -1,5 +1,9 @@
 #include "scene_table.h"
 
+#include "frontend/logo_scene.h"
+#include "frontend/title_menu_scene.h"
+#include "frontend/title_prompt_scene.h"
+
 namespace {
 
 // Scenes not built yet: ready at once, then idle.
@@ -15,12 +19,17 @@ constexpr SceneOps kPlaceholder = {PlaceholderSceneInit, nullptr, nullptr, nullp
 constexpr SceneOps kReturnToTitle = {PlaceholderSceneInit, ReturnToTitleSceneUpdate, nullptr,
                                      nullptr};
 constexpr SceneOps kNoScene = {nullptr, nullptr, nullptr, nullptr};
+constexpr SceneOps kLogoScene = {LogoSceneInit, LogoSceneUpdate, LogoSceneExit, LogoSceneDraw};
+constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, TitleMenuSceneExit,
+                                  TitleMenuSceneDraw};
+constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
+                                   TitlePromptSceneExit, TitlePromptSceneDraw};
 
 }  // namespace
 
 const SceneOps g_sceneTable[kSceneCount] = {
-    kPlaceholder,    // 0 logo
-    kPlaceholder,    // 1 title menu
+    kLogoScene,      // 0 logo
+    kTitleScene,     // 1 title menu
     kPlaceholder,    // 2 classic main menu
     kPlaceholder,    // 3 main menu
     kPlaceholder,    // 4 classic option menu
@@ -33,7 +42,7 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 11 sound options
     kPlaceholder,    // 12 classic game options
     kPlaceholder,    // 13 game options
-    kPlaceholder,    // 14 title prompt
+    kPromptScene,    // 14 title prompt
     kPlaceholder,    // 15 records viewer
     kPlaceholder,    // 16 machine select
     kPlaceholder,    // 17 course select

@@ -205,6 +205,10 @@ void PlayEffect(int id) {
     ++g_recentEffectCount;
 }
 
+int GetRecentEffectFrames(int id) {
+    return id >= 0 && id < kSoundIdCount ? g_recentEffects[id] : 0;
+}
+
 void StopEffect(int id) {
     if (id < 0 || id >= kSoundIdCount || !g_soundPerformance || !g_effectSegments[id]) return;
     g_soundPerformance->StopEx(g_effectSegments[id], 0, 0);

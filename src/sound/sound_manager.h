@@ -16,6 +16,8 @@ void UpdateSoundFrame();
 
 void PlayEffect(int id);
 void StopEffect(int id);
+// The frames for which effect id still counts as recently started; 0 when it does not.
+int GetRecentEffectFrames(int id);
 void StopAllSound();
 void MuteEffects();
 void UnmuteEffects();

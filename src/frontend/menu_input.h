@@ -1,0 +1,15 @@
+// The input rules the menus share, read from this step's and the previous step's keyboard and
+// controller states.
+#pragma once
+
+enum class MenuDirection { kUp, kDown, kLeft, kRight };
+
+// A controller button newly pressed, or one of Return, keypad Enter, Space, X and Z held now
+// when none of the five was held in the previous step.
+bool IsDecidePress();
+// The direction's key or the controller axis past 500 now, and neither in the previous step.
+bool IsNewDirectionPress(MenuDirection direction);
+// Z or ACCELERATOR, A or BRAKE, Return / keypad Enter or PAUSE, or the five decide keys.
+bool IsConfirmPress();
+// A or BRAKE, S or BOOST, X or TRANSFORM.
+bool IsCancelPress();
