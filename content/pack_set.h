@@ -52,6 +52,9 @@ void AddMachinePacks(PackSet& packs);
 void AddShadowPacks(PackSet& packs);
 void AddSpritePackA(PackSet& packs);
 void AddSpritePackB(PackSet& packs);
+// The logo, the title picture and the title menu's and title prompt's pictures in packs 0
+// and 1.
+void AddTitlePictures(PackSet& packs);
 void AddSelectPicturePack(PackSet& packs);
 
 }  // namespace content

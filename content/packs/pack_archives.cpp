@@ -65,6 +65,7 @@ bool WritePackArchives(Output& out) {
     AddShadowPacks(packs);
     AddSpritePackA(packs);
     AddSpritePackB(packs);
+    AddTitlePictures(packs);
     AddSelectPicturePack(packs);
 
     std::string lists, modelRows, textureRows;

@@ -1,5 +1,5 @@
-// Sprite set A (texture pack 0): buttons, fills, glows, the studio logo, digits and
-// letters of the overlay and the letter wheel, and the two font sheets.
+// Sprite set A (texture pack 0): buttons, fills, glows, digits and letters of the overlay and
+// the letter wheel, and the two font sheets.
 #include <algorithm>
 #include <cmath>
 
@@ -12,17 +12,6 @@ namespace {
 
 constexpr int kSpritePackA = 0;
 
-Bytes EnterKeySymbol() {
-    // A word-free enter key: a bent arrow on a key cap, legible as "press a key" and "exit".
-    Image image(128, 32);
-    image.FillRect(44, 2, 40, 28, {40, 40, 48, 230});
-    image.FrameRect(44, 2, 40, 28, 2, {255, 255, 255, 255});
-    image.FillRect(72, 8, 4, 14, {255, 255, 255, 255});
-    image.FillRect(56, 18, 20, 4, {255, 255, 255, 255});
-    for (int i = 0; i < 6; ++i) image.FillRect(56 - i, 20 - i, 1, 2 * i + 2, {255, 255, 255, 255});
-    return image.EncodePng();
-}
-
 Bytes SparkGlow() {
     // Bright along the line (v = 0), fading to the edge; only the central columns count.
     Image image(32, 32);
@@ -32,15 +21,6 @@ Bytes SparkGlow() {
             const float across = std::clamp((0.5f - std::fabs(u - 0.5f)) / 0.3f, 0.0f, 1.0f);
             image.Set(x, y, {255, 255, 255, uint8_t(255 * across * (1 - v))});
         }
-    return image.EncodePng();
-}
-
-Bytes StudioLogo() {
-    Image image(256, 256);
-    image.SoftDisc(128, 70, 56, {255, 170, 40, 255}, 0);
-    image.SoftDisc(128, 70, 40, {20, 24, 40, 255}, 0);
-    image.FillRect(80, 66, 96, 8, {255, 170, 40, 255});
-    DrawTextCentred(image, 8, 128, 240, 28, "QUILLAMAR STUDIO", {255, 255, 255, 255}, 24);
     return image.EncodePng();
 }
 
@@ -70,13 +50,11 @@ void AddSpritePackA(PackSet& packs) {
         pack.Set(member, NumberedName("A", member), std::move(bytes));
     };
     set(0, HighlightLabel(128, 32, ""));
-    set(1, EnterKeySymbol());
     set(2, ReplayBackground(true));
     set(3, ReplayBackground(false));
     for (int m : {4, 8, 9}) set(m, Placeholder(32));
     set(5, SparkGlow());
     set(6, Image(32, 32, {255, 255, 255, 255}).EncodePng());
-    set(7, StudioLogo());
     for (int d = 0; d < 10; ++d) set(10 + d, Letter(32, std::string(1, char('0' + d)), 20, 24));
     // The letter wheel's order: A, B, dash, delete, C, D, E, end, F..S, other, T..Z.
     set(20, Letter(32, "A", 24, 24));

@@ -1,5 +1,5 @@
-// Sprite set B (texture pack 1): the title, the option screens of both menu families,
-// the wheel menus, the classic menus and the entry rooms.
+// Sprite set B (texture pack 1): the option screens of both menu families, the wheel menus,
+// the classic menus and the entry rooms.
 #include <cmath>
 #include <vector>
 
@@ -34,22 +34,6 @@ public:
 private:
     PackContent& pack_;
 };
-
-Image TitleArt() {
-    Image image = Background(640, 512, "", {10, 20, 60, 255}, {0, 0, 0, 255});
-    // A machine's silhouette racing toward the horizon under the title.
-    image.FillRect(0, 300, 640, 4, {255, 150, 40, 255});
-    for (int y = 304; y < 480; ++y) {
-        const int half = (y - 300) * 2;
-        image.FillRect(320 - half, y, 2 * half, 1, {30, 30, 40, 255});
-    }
-    image.FillRect(230, 330, 180, 40, {200, 210, 230, 255});
-    image.FillRect(280, 310, 80, 22, {60, 110, 200, 255});
-    image.FillRect(200, 360, 36, 30, {20, 20, 24, 255});
-    image.FillRect(404, 360, 36, 30, {20, 20, 24, 255});
-    DrawTextCentred(image, 40, 120, 560, 110, "VELMORANT", {255, 255, 255, 255}, 100);
-    return image;
-}
 
 // A 640x480 option-screen background cut into a top band (85 rows) and the rest.
 void OptionBackground(PackWriter& out, const std::string& title, int lowerLeft, int lowerRight,
@@ -86,12 +70,6 @@ Bytes Disc() {
 
 void AddSpritePackB(PackSet& packs) {
     PackWriter out(packs.texture[kSpritePackB]);
-    const Image title = TitleArt();
-    out.Set(0, Crop(title, 0, 0, 512, 512, 512, 512).EncodePng());
-    out.Set(1, Crop(title, 512, 0, 128, 512, 128, 512).EncodePng());
-    out.Set(2, Label(512, 64, "PRESS THE ENTER KEY"));
-    out.Set(3, Image(512, 64, {10, 12, 24, 255}).EncodePng());
-    out.Set(4, Plate(256, 256, "", {20, 30, 70, 200}));
     OptionBackground(out, "CONTROLLER", 5, 6, 7, 8, {60, 20, 20, 255});
     OptionBackground(out, "VIDEO", 9, 10, 11, 12, {20, 50, 30, 255});
 
