@@ -11,9 +11,7 @@
 #include <iterator>
 #include <thread>
 
-#include "archive_scramble.h"
-#include "sound/sound_directory.h"
-#include "sound/wave_reader.h"
+#include "support/effect_samples.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -22,19 +20,6 @@ using namespace testing_support;
 namespace {
 
 constexpr int kCursorBeep = 33;
-
-std::vector<int16_t> EffectSamples(int id) {
-    std::string bank = testing_support::ReadWholeFile(GameDataDir() + "/data820.dat");
-    EXPECT_TRUE(DescrambleBuffer(kEffectBankKey, bank));
-    const SoundMember& member = kEffectBankMembers[id];
-    CWaveReader reader;
-    EXPECT_EQ(reader.Open(bank.data() + member.offset, member.size, CWaveReader::kModeRead), 0);
-    std::vector<int16_t> samples(reader.DataSize() / 2);
-    uint32_t read = 0;
-    reader.Read(reinterpret_cast<uint8_t*>(samples.data()), reader.DataSize(), &read);
-    EXPECT_EQ(reader.Format()->samplesPerSec, 44100u) << "played at the output rate, unresampled";
-    return samples;
-}
 
 }  // namespace
 
