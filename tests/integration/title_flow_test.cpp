@@ -1,5 +1,6 @@
 // The real program from the studio logo through the title menu to "EXIT", driven by key presses
-// through the X server and heard through SDL's disk audio driver.
+// through the X server, seen in screenshots and heard through SDL's disk audio driver. The
+// screenshots of every stage at 640x480 and 1024x768 are kept in the test output folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "game_state.h"
@@ -26,14 +28,16 @@ namespace {
 constexpr char kWindowTitle[] = "Velmorant Ver 2.10QX-A";
 constexpr int kCursorSound = 33;
 
-// A save with the music silent, so that the effects can be heard alone.
-void WriteSilentSave(const std::string& folder) {
+// A save with the music silent, so that the effects can be heard alone, and the screen size
+// chosen.
+void WriteSilentSave(const std::string& folder, int resolution = 0) {
     g_optionData = &g_optionRecord;
     std::memcpy(g_gameState.allTimeRecords, kDefaultCourseRecords, sizeof kDefaultCourseRecords);
     ResetWeeklyRecords();
     SetDefaultButtonMap();
     g_optionData->SetDefaults();
     g_optionData->SetBgmVolume(0);
+    g_optionData->SetResolution(resolution);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     const bool saved = SaveGame();
@@ -75,14 +79,167 @@ bool WaitForSteps(const std::string& log, size_t count, std::chrono::seconds tim
     return false;
 }
 
-// A key held for a few steps, then let go.
+// A key held long enough for a slow frame to see it, then let go.
 void Press(const std::string& display, const std::string& key) {
     for (const char* action : {"keydown", "keyup"}) {
         const std::string command = "DISPLAY=" + display + " xdotool " + action + " " + key;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(150ms);
+        std::this_thread::sleep_for(400ms);
     }
 }
+
+bool Gold(uint32_t rgb) {
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r > 200 && g > 140 && b < 150;
+}
+int Brightness(uint32_t rgb) {
+    return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF);
+}
+
+// Pixels within the rectangle that pass the test.
+int Count(const Screenshot& shot, int x, int y, int w, int h,
+          const std::function<bool(uint32_t)>& test) {
+    int n = 0;
+    for (int row = std::max(0, y); row < std::min(shot.height, y + h); ++row)
+        for (int col = std::max(0, x); col < std::min(shot.width, x + w); ++col)
+            n += test(shot.At(col, row));
+    return n;
+}
+
+struct ScreenSize {
+    int width, height, resolution;
+};
+
+class TitleScreensTest : public ::testing::TestWithParam<ScreenSize> {
+protected:
+    void SetUp() override {
+        size_ = GetParam();
+        ASSERT_TRUE(server_.Started());
+        WriteSilentSave(work_.Path(), size_.resolution);
+        audio_ = work_.Path() + "/audio.raw";
+        messages_ = work_.Path() + "/messages.txt";
+        game_ = std::make_unique<GameProcess>(
+            work_.Path(), std::map<std::string, std::string>{{"DISPLAY", server_.Display()},
+                                                             {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                                             {"SDL_AUDIODRIVER", "disk"},
+                                                             {"SDL_DISKAUDIOFILE", audio_},
+                                                             {"VLMR_TEST_MESSAGE_LOG", messages_}});
+        x_ = std::make_unique<XConnection>(server_.Display());
+        ASSERT_TRUE(x_->Open());
+        const auto window = x_->WaitForWindow(kWindowTitle, 30s);
+        ASSERT_TRUE(window) << ReadWholeFile(messages_);
+        window_ = *window;
+        const std::string focus =
+            "DISPLAY=" + server_.Display() + " xdotool windowfocus " + std::to_string(window_);
+        ASSERT_EQ(std::system(focus.c_str()), 0);
+    }
+
+    // Grabs the screen until the test passes; the last grab either way.
+    Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& test,
+                             std::chrono::seconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        Screenshot shot = x_->GrabRoot();
+        while (!test(shot) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(50ms);
+            shot = x_->GrabRoot();
+        }
+        return shot;
+    }
+    void Keep(const Screenshot& shot, const std::string& stage) const {
+        const std::string folder = TestOutputDir() + "/title_screens";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(WritePng(shot, folder + "/" + stage + "_" + std::to_string(size_.width) + "x" +
+                                       std::to_string(size_.height) + ".png"));
+    }
+    void Press(const std::string& key) const { ::Press(server_.Display(), key); }
+
+    // Where the logo's gold ring is on the screen.
+    int LogoGold(const Screenshot& s) const {
+        return Count(s, size_.width / 2 - 128, size_.height / 2 - 80, 256, 160, Gold);
+    }
+    // The bright pixels of one title item's text line.
+    int ItemLight(const Screenshot& s, int item) const {
+        static const int kRowY[] = {170, 200, 230, 260};
+        const int x = (size_.width - 640) / 2 + 180;
+        const int y = kRowY[item] + int((size_.height - 480) * 0.3);
+        return Count(s, x, y, 280, 22, [](uint32_t rgb) { return Brightness(rgb) > 600; });
+    }
+    int BrightestItem(const Screenshot& s) const {
+        int best = 0;
+        for (int i = 1; i < 4; ++i)
+            if (ItemLight(s, i) > ItemLight(s, best)) best = i;
+        return best;
+    }
+
+    ScreenSize size_{};
+    XvfbServer server_{GetParam().width, GetParam().height, true};
+    TempDir work_;
+    std::string audio_, messages_;
+    std::unique_ptr<GameProcess> game_;
+    std::unique_ptr<XConnection> x_;
+    Window window_ = 0;
+};
+
+TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndExitQuits) {
+    // After the loading screen, the logo fades in over about four seconds on black.
+    const auto logoShown = [&](const Screenshot& s) {
+        return LogoGold(s) > 400 &&
+               Count(s, 0, 0, size_.width, 40, [](uint32_t rgb) { return rgb != 0; }) == 0;
+    };
+    const Screenshot logo = WaitForScreen(logoShown, 30s);
+    Keep(logo, "logo");
+    ASSERT_TRUE(logoShown(logo)) << "the studio logo at full strength, black around it";
+
+    // Then the title picture: the game's name in chrome above a dusk sky, the prompt below.
+    const auto titleShown = [&](const Screenshot& s) {
+        return Count(s, 0, 0, size_.width, size_.height / 4,
+                     [](uint32_t rgb) { return Brightness(rgb) > 700; }) > size_.width * 4;
+    };
+    const Screenshot title = WaitForScreen(titleShown, 20s);
+    Keep(title, "title");
+    ASSERT_TRUE(titleShown(title)) << ReadWholeFile(messages_);
+    const uint32_t sky = title.At(size_.width / 2, 2);
+    EXPECT_LT(Brightness(sky), 200) << "a dark sky at the top";
+
+    Press("Return");
+    const Screenshot menu =
+        WaitForScreen([&](const Screenshot& s) { return ItemLight(s, 0) > 60; }, 10s);
+    Keep(menu, "menu");
+    ASSERT_EQ(BrightestItem(menu), 0) << "\"Time Attack\" highlighted first";
+
+    Press("Down");
+    const Screenshot moved =
+        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 1; }, 5s);
+    Keep(moved, "menu_moved");
+    EXPECT_EQ(BrightestItem(moved), 1);
+    Press("Up");
+    EXPECT_EQ(BrightestItem(
+                  WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 0; }, 5s)),
+              0);
+    Press("Up");
+    const Screenshot onExit =
+        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 3; }, 5s);
+    Keep(onExit, "menu_exit");
+    EXPECT_EQ(BrightestItem(onExit), 3) << "up from the first item wraps to \"EXIT\"";
+
+    Press("Return");
+    const auto status = game_->Wait(20s);
+    ASSERT_TRUE(status) << "still running after Return on \"EXIT\"";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(ReadWholeFile(messages_), "");
+
+    const std::string raw = ReadWholeFile(audio_);
+    std::vector<int16_t> out(raw.size() / 2);
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    EXPECT_EQ(CountEffect(out, EffectSamples(kCursorSound)), 3) << "one cursor sound per move";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TitleScreensTest,
+                         ::testing::Values(ScreenSize{640, 480, 0}, ScreenSize{1024, 768, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
 
