@@ -140,7 +140,7 @@ TEST(RendererSetupTest, FailedDeviceQueryIsLoggedWithItsPlaceAndReported) {
     const std::string log = Utf8(renderer.RenderLog());
     EXPECT_EQ(log.rfind("デバイス情報の取得に失敗しました (src/dev_caps/", 0), 0u) << log;
     EXPECT_NE(log.find("\"selecter hal::GetDeviceCaps() Error\")\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("/work/"), std::string::npos) << "no machine path";
+    EXPECT_EQ(log.find("(/"), std::string::npos) << "no absolute source path";
 }
 
 TEST(RendererSetupTest, RefusedHardwareVertexProcessingFallsBackQuietly) {
