@@ -47,11 +47,11 @@ TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
               std::string::npos)
         << log;
 
-    // Once the loading screen is gone, nothing is queued yet: every presented frame is the
-    // cleared black screen.
+    // Once the loading screen is gone the logo follows: frames are cleared to black around it
+    // (the middle of the screen belongs to the logo itself).
     const auto black = [&] {
         const auto shot = x.GrabRoot();
-        for (auto [px, py] : {std::pair{0, 0}, {512, 384}, {1023, 767}, {100, 700}})
+        for (auto [px, py] : {std::pair{0, 0}, {1023, 0}, {1023, 767}, {0, 767}})
             if (shot.width != 1024 || shot.At(px, py) != 0u) return false;
         return true;
     };
