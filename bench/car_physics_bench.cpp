@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cmath>
 
-#include "game_state.h"
-#include "race/camera.h"
-#include "race/car_state.h"
-#include "race/course_collision.h"
+#include "app/game_state.h"
+#include "race/camera/camera.h"
+#include "race/car/car_state.h"
+#include "race/course/course_collision.h"
 
 namespace {
 

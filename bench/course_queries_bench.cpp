@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "race/course_queries.h"
+#include "race/course/course_queries.h"
 
 namespace {
 

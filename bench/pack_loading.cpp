@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "model_manager.h"
-#include "texture_manager.h"
+#include "packs/model_manager.h"
+#include "packs/texture_manager.h"
 
 namespace {
 

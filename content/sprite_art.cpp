@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "race/course_description.h"
+#include "race/course/course_description.h"
 
 namespace content {
 

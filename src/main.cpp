@@ -1,7 +1,7 @@
 // The program's entry.
 #include <string>
 
-#include "app_frame.h"
+#include "app/app_frame.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;

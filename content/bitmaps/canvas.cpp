@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "little_endian.h"
+#include "base/little_endian.h"
 
 namespace content {
 namespace {

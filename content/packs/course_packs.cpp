@@ -9,8 +9,8 @@
 #include "image.h"
 #include "mesh_builder.h"
 #include "pack_set.h"
-#include "race/course_generator.h"
-#include "race/course_meshes.h"
+#include "race/course/course_generator.h"
+#include "race/course/course_meshes.h"
 
 namespace content {
 namespace {

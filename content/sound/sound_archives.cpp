@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "archive_scramble.h"
 #include "builder.h"
+#include "packs/archive_scramble.h"
 #include "sound/effect_recipes.h"
 #include "sound/loop_recipes.h"
 #include "sound/wave_file.h"

@@ -1,12 +1,12 @@
 #include "frontend/logo_scene.h"
 
-#include "frontend/menu_input.h"
-#include "frontend/menu_style.h"
-#include "game_state.h"
-#include "option_data.h"
+#include "app/game_state.h"
+#include "frontend/widgets/menu_input.h"
+#include "frontend/widgets/menu_style.h"
+#include "options/option_data.h"
+#include "packs/texture_manager.h"
 #include "sound/sound_manager.h"
-#include "sprite_queue.h"
-#include "texture_manager.h"
+#include "sprites/sprite_queue.h"
 
 namespace {
 // Set on the first run; the first run also greets the player with a sound.

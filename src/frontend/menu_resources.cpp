@@ -1,7 +1,7 @@
 #include "frontend/menu_resources.h"
 
-#include "game_state.h"
-#include "model_manager.h"
+#include "app/game_state.h"
+#include "packs/model_manager.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <array>
 
-#include "color_fade.h"
-#include "font_groups.h"
-#include "frontend/menu_input.h"
+#include "app/game_state.h"
+#include "fonts/font_groups.h"
 #include "frontend/menu_resources.h"
-#include "frontend/menu_style.h"
-#include "game_state.h"
-#include "overlay.h"
+#include "frontend/widgets/menu_input.h"
+#include "frontend/widgets/menu_style.h"
+#include "packs/texture_manager.h"
 #include "sound/sound_manager.h"
-#include "sprite_queue.h"
-#include "texture_manager.h"
+#include "sprites/color_fade.h"
+#include "sprites/overlay.h"
+#include "sprites/sprite_queue.h"
 
 namespace {
 

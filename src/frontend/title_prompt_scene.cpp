@@ -1,12 +1,12 @@
 #include "frontend/title_prompt_scene.h"
 
-#include "color_fade.h"
-#include "frontend/menu_input.h"
-#include "frontend/menu_style.h"
-#include "game_state.h"
+#include "app/game_state.h"
+#include "frontend/widgets/menu_input.h"
+#include "frontend/widgets/menu_style.h"
+#include "packs/texture_manager.h"
 #include "sound/sound_manager.h"
-#include "sprite_queue.h"
-#include "texture_manager.h"
+#include "sprites/color_fade.h"
+#include "sprites/sprite_queue.h"
 
 namespace {
 constexpr int kPromptMusic = 126;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game_state.h"
+#include "app/game_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "render/draw_queues.h"
 
-#include "effect_options.h"
-#include "game_state.h"
-#include "matrix_stack.h"
-#include "option_data.h"
+#include "app/game_state.h"
+#include "options/effect_options.h"
+#include "options/option_data.h"
+#include "render/matrix_stack.h"
 
 int32_t g_drawQueueCount[kDrawLayerCount];
 MeshId g_drawQueueMesh[kDrawLayerCount][kDrawLayerCapacity];

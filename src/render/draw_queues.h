@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model_manager.h"
+#include "packs/model_manager.h"
 #include "platform/gfx/x/maths.h"
 
 constexpr int kDrawLayerCount = 19;

@@ -1,7 +1,7 @@
 #include "render/fog_state.h"
 
 #include "platform/gfx/x/maths.h"
-#include "race/camera.h"
+#include "race/camera/camera.h"
 #include "render/renderer.h"
 
 using namespace platform::gfx;

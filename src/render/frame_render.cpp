@@ -2,24 +2,24 @@
 
 #include <cstring>
 
-#include "effect_options.h"
-#include "font_groups.h"
-#include "frame_timer.h"
-#include "game_state.h"
-#include "gamma_control.h"
-#include "option_data.h"
-#include "race/camera.h"
-#include "race/quad_marks.h"
-#include "race/smoke_trails.h"
-#include "race/spark_trails.h"
-#include "race/streak_overlay.h"
+#include "app/frame_timer.h"
+#include "app/game_state.h"
+#include "fonts/font_groups.h"
+#include "options/effect_options.h"
+#include "options/gamma_control.h"
+#include "options/option_data.h"
+#include "race/camera/camera.h"
+#include "race/effects/quad_marks.h"
+#include "race/effects/smoke_trails.h"
+#include "race/effects/spark_trails.h"
+#include "race/effects/streak_overlay.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
 #include "render/ex_render.h"
 #include "render/fog_state.h"
 #include "render/layer_states.h"
 #include "render/renderer.h"
-#include "sprite_queue.h"
+#include "sprites/sprite_queue.h"
 
 using namespace platform::gfx;
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "model_manager.h"
+#include "packs/model_manager.h"
+#include "packs/texture_manager.h"
 #include "platform/gfx/x/maths.h"
-#include "texture_manager.h"
 
 // The race shows the rear-view mirror this frame (written by the race update).
 extern uint8_t g_mirrorAllowed;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "game_state.h"
-#include "race/camera.h"
+#include "app/game_state.h"
+#include "race/camera/camera.h"
 #include "render/draw_queues.h"
 #include "render/fog_state.h"
 #include "render/renderer.h"

@@ -2,21 +2,21 @@
 
 #include <cstdio>
 
-#include "app_frame.h"
-#include "dev_caps/dx_error.h"
-#include "dev_caps/file_log_stream.h"
-#include "dev_caps/mode_selecter.h"
-#include "effect_options.h"
-#include "game_state.h"
-#include "option_data.h"
+#include "app/app_frame.h"
+#include "app/game_state.h"
+#include "options/effect_options.h"
+#include "options/option_data.h"
+#include "packs/resource_device.h"
 #include "platform/window/cursor.h"
-#include "race/smoke_trails.h"
+#include "race/effects/smoke_trails.h"
+#include "render/dev_caps/dx_error.h"
+#include "render/dev_caps/file_log_stream.h"
+#include "render/dev_caps/mode_selecter.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
 #include "render/ex_render.h"
 #include "render/fog_state.h"
 #include "render/window_placements.h"
-#include "resource_device.h"
 
 using namespace platform::gfx;
 

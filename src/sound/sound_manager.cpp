@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "archive_scramble.h"
-#include "game_random.h"
-#include "option_data.h"
+#include "app/game_random.h"
+#include "options/option_data.h"
+#include "packs/archive_scramble.h"
 #include "platform/music/music_engine.h"
 #include "sound/bgm_files.h"
 #include "sound/sound_device.h"

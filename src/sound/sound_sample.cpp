@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game_random.h"
+#include "app/game_random.h"
 #include "platform/window/clock.h"
 
 using namespace platform;

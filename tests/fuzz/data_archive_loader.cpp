@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "archive_scramble.h"
-#include "model_manager.h"
-#include "pack_loader.h"
+#include "packs/archive_scramble.h"
+#include "packs/model_manager.h"
+#include "packs/pack_loader.h"
+#include "packs/texture_manager.h"
 #include "platform/gfx/x/x_result.h"
-#include "texture_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kRows = 4;

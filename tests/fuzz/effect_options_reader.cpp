@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "effect_options.h"
+#include "options/effect_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));

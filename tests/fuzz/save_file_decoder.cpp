@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "input_devices.h"
-#include "little_endian.h"
-#include "option_data.h"
-#include "save_record.h"
+#include "base/little_endian.h"
+#include "input/input_devices.h"
+#include "options/option_data.h"
+#include "save/save_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_optionData = &g_optionRecord;

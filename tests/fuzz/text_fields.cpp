@@ -1,6 +1,6 @@
 // The stored host address (from "save.dat") is split into fields and each read as a number:
 // any bytes must split without writing past the field table.
-#include "text_fields.h"
+#include "base/text_fields.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "pack_directory.h"
+#include "packs/pack_directory.h"
 #include "platform/file/file_read.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"

@@ -11,11 +11,11 @@
 #include <functional>
 #include <thread>
 
-#include "game_state.h"
-#include "input_devices.h"
-#include "option_data.h"
+#include "app/game_state.h"
+#include "input/input_devices.h"
+#include "options/option_data.h"
 #include "race/course_records.h"
-#include "save_file.h"
+#include "save/save_file.h"
 #include "support/effect_samples.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <string>
 
-#include "model_manager.h"
+#include "packs/model_manager.h"
+#include "packs/resource_device.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/x/maths.h"
 #include "platform/window/window.h"
-#include "resource_device.h"
 
 using namespace platform::gfx;
 

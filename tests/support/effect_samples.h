@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "archive_scramble.h"
+#include "packs/archive_scramble.h"
 #include "sound/sound_directory.h"
 #include "sound/wave_reader.h"
 #include "support/xvfb.h"

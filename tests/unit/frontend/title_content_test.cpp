@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "unit/game_folder.h"
-#include "texture_manager.h"
+#include "packs/texture_manager.h"
+#include "support/game_folder.h"
 
 namespace {
 

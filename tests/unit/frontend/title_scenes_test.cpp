@@ -1,12 +1,12 @@
+#include "app/scene_manager.h"
+#include "app/scene_table.h"
 #include "frontend/logo_scene.h"
 #include "frontend/menu_resources.h"
-#include "frontend/menu_style.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
-#include "menu_fixture.h"
-#include "option_data.h"
-#include "scene_manager.h"
-#include "scene_table.h"
+#include "frontend/widgets/menu_style.h"
+#include "options/option_data.h"
+#include "support/menu_fixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "effect_options.h"
-#include "game_state.h"
-#include "matrix_stack.h"
-#include "option_data.h"
+#include "app/game_state.h"
+#include "options/effect_options.h"
+#include "options/option_data.h"
+#include "render/matrix_stack.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "render/effect_setup.h"
 #include "render/renderer.h"
-#include "unit/platform/gfx/gfx_scenes.h"
-#include "unit/render/render_fixture.h"
+#include "support/gfx_scenes.h"
+#include "support/render_fixture.h"
 
 using namespace platform::gfx;
 using namespace render_test;

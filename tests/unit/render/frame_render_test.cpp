@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game_state.h"
-#include "matrix_stack.h"
-#include "option_data.h"
-#include "race/camera.h"
+#include "app/game_state.h"
+#include "options/option_data.h"
+#include "race/camera/camera.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
 #include "render/fog_state.h"
 #include "render/layer_states.h"
+#include "render/matrix_stack.h"
 #include "render/renderer.h"
-#include "unit/render/render_fixture.h"
+#include "support/render_fixture.h"
 
 using namespace platform::gfx;
 using namespace render_test;

@@ -1,13 +1,13 @@
 // One mesh in each kind of layer, drawn by a whole frame on Mesa and read back.
 #include <gtest/gtest.h>
 
-#include "matrix_stack.h"
-#include "race/camera.h"
+#include "race/camera/camera.h"
 #include "render/draw_queues.h"
 #include "render/frame_render.h"
+#include "render/matrix_stack.h"
 #include "render/renderer.h"
-#include "unit/platform/gfx/gfx_scenes.h"
-#include "unit/render/render_fixture.h"
+#include "support/gfx_scenes.h"
+#include "support/render_fixture.h"
 
 using namespace platform::gfx;
 using namespace render_test;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game_state.h"
-#include "option_data.h"
+#include "app/game_state.h"
+#include "options/option_data.h"
 #include "platform/text/encoding.h"
 #include "render/effect_setup.h"
 #include "render/renderer.h"
-#include "unit/render/render_fixture.h"
+#include "support/render_fixture.h"
 
 using namespace platform::gfx;
 using render_test::RecordingRenderer;
@@ -138,7 +138,7 @@ TEST(RendererSetupTest, FailedDeviceQueryIsLoggedWithItsPlaceAndReported) {
     EXPECT_LT(renderer.Init(), 0);
     EXPECT_EQ(renderer.Messages(), "Error\terror\tデバイス情報の取得に失敗しました\n");
     const std::string log = Utf8(renderer.RenderLog());
-    EXPECT_EQ(log.rfind("デバイス情報の取得に失敗しました (src/dev_caps/", 0), 0u) << log;
+    EXPECT_EQ(log.rfind("デバイス情報の取得に失敗しました (src/render/dev_caps/", 0), 0u) << log;
     EXPECT_NE(log.find("\"selecter hal::GetDeviceCaps() Error\")\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("(/"), std::string::npos) << "no absolute source path";
 }

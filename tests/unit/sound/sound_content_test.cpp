@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "archive_scramble.h"
+#include "packs/archive_scramble.h"
 #include "platform/music/music_engine.h"
 #include "sound/sound_tables.h"
 #include "sound/wave_reader.h"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "game_random.h"
+#include "app/game_random.h"
 #include "sound/sound_device.h"
-#include "unit/sound/wave_images.h"
+#include "support/wave_images.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #include "platform/gfx/x/bitmap_file.h"
 
-#include "little_endian.h"
+#include "base/little_endian.h"
 
 namespace platform::gfx {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/gfx/direct3d.h"
 #include "platform/window/window.h"
 #include "platform/window/window_events.h"
-#include "unit/platform/gfx/gfx_scenes.h"
+#include "support/gfx_scenes.h"
 
 using namespace platform::gfx;
 

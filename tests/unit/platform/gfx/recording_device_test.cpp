@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "unit/platform/gfx/gfx_scenes.h"
+#include "support/gfx_scenes.h"
 
 using namespace platform::gfx;
 using ::testing::ElementsAre;

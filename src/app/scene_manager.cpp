@@ -1,0 +1,58 @@
+#include "app/scene_manager.h"
+
+#include <cstdint>
+
+#include "app/frame_timer.h"
+#include "input/input_devices.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+const SceneOps* CurrentScene(const SceneOps (&table)[kSceneCount]) {
+    const int32_t scene = g_gameState.scene;
+    return (scene >= 0 && scene < kSceneCount) ? &table[scene] : nullptr;
+}
+
+// Escape quits everywhere but in the races and the lobby, which use it themselves.
+bool EscapeQuitsIn(int32_t scene) {
+    switch (scene) {
+        case kSceneRace:
+        case kSceneReplayPlayback:
+        case kSceneSeriesEnding:
+        case kSceneSavedReplayPlayback:
+        case kSceneLobby: return false;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+void UpdateScene() { UpdateSceneIn(g_sceneTable); }
+void DrawScene() { DrawSceneIn(g_sceneTable); }
+
+void UpdateSceneIn(const SceneOps (&table)[kSceneCount]) {
+    CGameState& s = g_gameState;
+    s.phaseAtStepStart = s.scenePhase;
+    if (const SceneOps* ops = CurrentScene(table)) {
+        void (*op)() = nullptr;
+        if (s.scenePhase == kPhaseInit) op = ops->init;
+        if (s.scenePhase == kPhaseUpdate) op = ops->update;
+        if (s.scenePhase == kPhaseExit) op = ops->exit;
+        if (op) op();
+    }
+    if (s.phaseAtStepStart == kPhaseExit) {
+        s.scenePhase = kPhaseInit;
+        s.scene = s.nextScene;
+    }
+    if ((g_keyState[kKeyEscape] & 0x80) && EscapeQuitsIn(s.scene)) g_quitRequested = 1;
+    s.tickCounter = s.tickCounter == INT32_MAX ? 0 : s.tickCounter + 1;
+}
+
+void DrawSceneIn(const SceneOps (&table)[kSceneCount]) {
+    const int32_t phase = g_gameState.scenePhase;
+    if (phase == kPhaseUpdate || phase == kPhaseExit) {
+        if (const SceneOps* ops = CurrentScene(table); ops && ops->draw) ops->draw();
+    }
+    UpdateSoundFrame();
+    DrawFpsOverlay(static_cast<float>(g_screenWidth), static_cast<float>(g_screenHeight - 24));
+}

@@ -1,0 +1,85 @@
+#include "frontend/widgets/menu_input.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "input/control_mapping.h"
+#include "input/input_devices.h"
+
+namespace {
+
+constexpr int32_t kAxisThreshold = 500;
+constexpr int kNoButton = -1;
+
+bool Held(uint8_t state) {
+    return (state & 0x80) != 0;
+}
+
+// Keys and at most one mapped controller button that count as one press; key 0 ends the list.
+struct PressGroup {
+    uint8_t keys[5];
+    int buttonFunction;
+};
+
+bool GroupHeld(const PressGroup& group, const uint8_t* keys, const platform::JoystickState& joy) {
+    for (uint8_t key : group.keys)
+        if (key != kKeyNone && Held(keys[key])) return true;
+    if (group.buttonFunction == kNoButton) return false;
+    const int32_t button = g_inputRecord.buttonMap[group.buttonFunction];
+    return button >= 0 && button < int32_t(sizeof(joy.buttons)) && Held(joy.buttons[button]);
+}
+
+bool GroupNewlyPressed(const PressGroup& group) {
+    return GroupHeld(group, g_keyState, g_joyState) &&
+           !GroupHeld(group, g_prevKeyState, g_prevJoyState);
+}
+
+template <size_t N>
+bool AnyGroupNewlyPressed(const PressGroup (&groups)[N]) {
+    for (const PressGroup& group : groups)
+        if (GroupNewlyPressed(group)) return true;
+    return false;
+}
+
+constexpr PressGroup kDecideKeys = {{kKeyReturn, kKeyNumpadEnter, kKeySpace, kKeyX, kKeyZ},
+                                    kNoButton};
+constexpr PressGroup kConfirmGroups[] = {{{kKeyZ}, kButtonAccelerator},
+                                         {{kKeyA}, kButtonBrake},
+                                         {{kKeyReturn, kKeyNumpadEnter}, kButtonPause},
+                                         kDecideKeys};
+constexpr PressGroup kCancelGroups[] = {
+    {{kKeyA}, kButtonBrake}, {{kKeyS}, kButtonBoost}, {{kKeyX}, kButtonTransform}};
+
+bool DirectionHeld(MenuDirection direction, const uint8_t* keys,
+                   const platform::JoystickState& joy) {
+    switch (direction) {
+        case MenuDirection::kUp:
+            return Held(keys[kKeyUp]) || joy.y < -kAxisThreshold;
+        case MenuDirection::kDown:
+            return Held(keys[kKeyDown]) || joy.y > kAxisThreshold;
+        case MenuDirection::kLeft:
+            return Held(keys[kKeyLeft]) || joy.x < -kAxisThreshold;
+        case MenuDirection::kRight:
+            return Held(keys[kKeyRight]) || joy.x > kAxisThreshold;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsDecidePress() {
+    return FindNewButtonPress() >= 0 || GroupNewlyPressed(kDecideKeys);
+}
+
+bool IsNewDirectionPress(MenuDirection direction) {
+    return DirectionHeld(direction, g_keyState, g_joyState) &&
+           !DirectionHeld(direction, g_prevKeyState, g_prevJoyState);
+}
+
+bool IsConfirmPress() {
+    return AnyGroupNewlyPressed(kConfirmGroups);
+}
+
+bool IsCancelPress() {
+    return AnyGroupNewlyPressed(kCancelGroups);
+}

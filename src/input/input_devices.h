@@ -1,0 +1,31 @@
+// The keyboard and the controller, read once per frame into raw states that keep their
+// previous-step copies. Held: bit 7 of a state byte. The input record made from them is in
+// control_mapping.h.
+#pragma once
+
+#include <cstdint>
+
+#include "input/control_mapping.h"
+#include "platform/input/input_system.h"
+#include "platform/input/key_codes.h"
+#include "platform/window/window.h"
+
+extern uint8_t g_keyState[256];
+extern uint8_t g_prevKeyState[256];
+extern platform::JoystickState g_joyState;
+extern platform::JoystickState g_prevJoyState;
+
+extern platform::InputSystem* g_directInput;
+extern platform::InputDevice* g_keyboardDevice;
+// Null when no controller was found.
+extern platform::InputDevice* g_joystickDevice;
+
+// 0, or kInputErrFail after its message box (the input is then released).
+int InitInput(void* instance, platform::WindowHandle window);
+void ReleaseInput();
+int ReadInputDevices();
+int PollJoystick();
+void LatchInputState();
+
+bool EnumJoystickProc(const platform::ControllerInstance& controller, void* user);
+bool EnumAxisProc(platform::InputAxis axis, void* user);

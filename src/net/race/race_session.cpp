@@ -1,0 +1,5 @@
+#include "net/race/race_session.h"
+
+CRaceSession* g_raceSession = nullptr;
+
+void CRaceSession::Reset() {}

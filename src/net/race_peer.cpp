@@ -1,6 +1,0 @@
-#include "net/race_peer.h"
-
-CRacePeer* g_racePeer = nullptr;
-
-void CRacePeer::Close() {}
-void CRacePeer::Release() {}

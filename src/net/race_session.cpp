@@ -1,5 +1,0 @@
-#include "net/race_session.h"
-
-CRaceSession* g_raceSession = nullptr;
-
-void CRaceSession::Reset() {}

@@ -1,0 +1,142 @@
+#include "race/course/course_meshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "race/course/course_bands.h"
+
+namespace {
+
+constexpr float kTextureRepeat = 200.0f;  // world units per texture length along the road
+constexpr float kMapHeight = 0.0f;
+
+using Point = std::array<float, 3>;
+
+Point Sub(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Point Cross(const Point& a, const Point& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+float Dot(const Point& a, const Point& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Point Normalised(const Point& v) {
+    const float l = std::sqrt(Dot(v, v));
+    return l > 0 ? Point{v[0] / l, v[1] / l, v[2] / l} : Point{0, 1, 0};
+}
+
+uint32_t Bake(const CourseColour& base, const CourseLook& look, const Point& normal) {
+    const Point toLight = Normalised({-look.lightDirection[0], -look.lightDirection[1],
+                                      -look.lightDirection[2]});
+    const float lambert = std::max(0.0f, Dot(normal, toLight));
+    const uint8_t channels[3] = {base.r, base.g, base.b};
+    uint32_t colour = 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+        const float light = std::min(1.0f, look.ambient[c] + look.diffuse[c] * lambert);
+        const auto value = static_cast<uint32_t>(std::lround(channels[c] * light));
+        colour |= std::min(value, 255u) << (16 - 8 * c);
+    }
+    return colour;
+}
+
+// Adds a quad as two triangles, each with its own normal and colour; the corners run so
+// that the quad faces its front side.
+void AddQuad(CourseMesh& mesh, const Point* const corners[4], const float uv[4][2],
+             const CourseColour& base, const CourseLook& look) {
+    for (const auto& triangle : kBandTriangles) {
+        const Point& a = *corners[triangle[0]];
+        const Point normal =
+            Normalised(Cross(Sub(*corners[triangle[1]], a), Sub(*corners[triangle[2]], a)));
+        const uint32_t colour = Bake(base, look, normal);
+        for (int corner : triangle) {
+            CourseMeshVertex v{};
+            for (int i = 0; i < 3; ++i) {
+                v.position[i] = (*corners[corner])[i];
+                v.normal[i] = normal[i];
+            }
+            v.colour = colour;
+            v.uv[0] = uv[corner][0];
+            v.uv[1] = uv[corner][1];
+            mesh.indices.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+            mesh.vertices.push_back(v);
+        }
+    }
+}
+
+// A vertical face standing on a wall line from one row to the next, facing the road.
+void AddWallFace(CourseMesh& mesh, const Point& from, const Point& to, float height,
+                 bool roadOnRight, float v0, float v1, const CourseLook& look) {
+    const Point fromTop{from[0], from[1] + height, from[2]};
+    const Point toTop{to[0], to[1] + height, to[2]};
+    const Point* forward[4] = {&from, &fromTop, &toTop, &to};
+    const Point* backward[4] = {&to, &toTop, &fromTop, &from};
+    const float uv[4][2] = {{v0, 1}, {v0, 0}, {v1, 0}, {v1, 1}};
+    const float uvBack[4][2] = {{v1, 1}, {v1, 0}, {v0, 0}, {v0, 1}};
+    // from → fromTop → toTop faces the plan's right of the wall direction.
+    if (roadOnRight)
+        AddQuad(mesh, forward, uv, look.wall, look);
+    else
+        AddQuad(mesh, backward, uvBack, look.wall, look);
+}
+
+}  // namespace
+
+std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course) {
+    CourseMesh road{"ROAD", "ROAD.png", {}, {}};
+    CourseMesh kerb{"KERB", "KERB.png", {}, {}};
+    CourseMesh runOff{"RUNOFF", "RUNOFF.png", {}, {}};
+    CourseMesh wall{"WALL", "WALL.png", {}, {}};
+    CourseMesh roof{"ROOF", "WALL.png", {}, {}};
+    CourseMesh map{"MAP", "", {}, {}};
+    const CourseLook& look = course.look;
+    const auto& rows = course.rows;
+    const int count = static_cast<int>(rows.size());
+    auto along = [&](int row) {
+        return row + 1 == count ? course.lapLength / kTextureRepeat
+                                : rows[row + 1].distance / kTextureRepeat;
+    };
+
+    ForEachBandQuad(rows, [&](const BandQuad& quad) {
+        const float v0 = rows[quad.row].distance / kTextureRepeat, v1 = along(quad.row);
+        const float u0 = quad.band / float(kRowPointCount - 1);
+        const float u1 = (quad.band + 1) / float(kRowPointCount - 1);
+        const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+        if (!quad.onRoad) {
+            AddQuad(runOff, quad.corners, uv, look.runOff, look);
+        } else if (quad.band == kRowKerbLeft) {
+            AddQuad(road, quad.corners, uv, look.road, look);
+        } else {
+            AddQuad(kerb, quad.corners, uv, quad.row % 2 ? look.kerbA : look.kerbB, look);
+        }
+    });
+
+    for (int i = 0; i < count; ++i) {
+        const CourseRow& here = rows[i];
+        const CourseRow& next = rows[(i + 1) % count];
+        const float height = here.darkAfter ? course.wallHeight * 3 : course.wallHeight;
+        const float v0 = here.distance / kTextureRepeat, v1 = along(i);
+        AddWallFace(wall, here.points[kRowWallLeft], next.points[kRowWallLeft], height, true, v0,
+                    v1, look);
+        AddWallFace(wall, here.points[kRowWallRight], next.points[kRowWallRight], height, false,
+                    v0, v1, look);
+        if (here.darkAfter) {
+            auto lifted = [&](const Point& p) { return Point{p[0], p[1] + height, p[2]}; };
+            const Point a = lifted(here.points[kRowWallLeft]), b = lifted(next.points[kRowWallLeft]);
+            const Point c = lifted(next.points[kRowWallRight]), d = lifted(here.points[kRowWallRight]);
+            const float uv[4][2] = {{0, v0}, {0, v1}, {1, v1}, {1, v0}};
+            const Point* top[4] = {&a, &b, &c, &d};
+            const Point* underside[4] = {&d, &c, &b, &a};
+            AddQuad(roof, top, uv, look.roof, look);
+            AddQuad(roof, underside, uv, look.roof, look);
+        }
+        const Point left = {here.points[kRowEdgeLeft][0], kMapHeight, here.points[kRowEdgeLeft][2]};
+        const Point right = {here.points[kRowEdgeRight][0], kMapHeight, here.points[kRowEdgeRight][2]};
+        const Point nextLeft = {next.points[kRowEdgeLeft][0], kMapHeight, next.points[kRowEdgeLeft][2]};
+        const Point nextRight = {next.points[kRowEdgeRight][0], kMapHeight, next.points[kRowEdgeRight][2]};
+        const Point* strip[4] = {&left, &nextLeft, &nextRight, &right};
+        const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        AddQuad(map, strip, uv, look.map, look);
+    }
+
+    std::vector<CourseMesh> meshes;
+    for (CourseMesh* mesh : {&road, &kerb, &runOff, &wall, &roof, &map})
+        if (!mesh->indices.empty()) meshes.push_back(std::move(*mesh));
+    return meshes;
+}

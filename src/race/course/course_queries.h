@@ -1,0 +1,37 @@
+// Pure queries over the course collision data: ground height, wall crossings and the
+// segment tests of car contact. They keep no state and never allocate.
+#pragma once
+
+#include <cstdint>
+
+#include "race/course/course_collision.h"
+
+// Ground status.
+constexpr int32_t kGroundFound = 0;
+constexpr int32_t kGroundNoFace = 1;
+constexpr int32_t kGroundDegenerate = 2;
+constexpr float kGroundHeightNone = 9999.0f;
+
+bool PointInPolygonXZ(const float point[3], uint16_t vertexCount, const float (*vertices)[2]);
+
+int32_t GetHeightInFaceSet(const float point[3], uint32_t faceCount, const GroundFace* faces,
+                           const float minimum[2], const float maximum[2], float* height,
+                           float normal[3]);
+// Tries the sets in order; the status is the last set's when none holds a face.
+int32_t GetHeightInFaceSets(uint32_t setCount, const GroundFaceSet* sets, const float point[3],
+                            float* height, float normal[3]);
+int32_t GetGroundHeight(int course, const float point[3], float* height, float normal[3]);
+int32_t GetFallbackGroundHeight(int course, const float point[3], float* height, float normal[3]);
+
+bool IntersectSegments2D(const float a[2], const float b[2], const float c[2], const float d[2],
+                         float point[2]);
+// Index of the crossed edge of a closed polyline (the closing edge wins), or -1.
+int32_t FindCrossedEdge(const float a[2], const float b[2], uint32_t vertexCount,
+                        const float (*vertices)[3], float point[2]);
+void GetWallNormal(const float c[2], const float d[2], float direction[2], float side);
+bool HitWallSets(uint32_t setCount, const WallSet* sets, const float a[2], const float b[2],
+                 float crossing[2], float direction[2]);
+bool HitWall(int course, const float a[2], const float b[2], float crossing[2],
+             float direction[2]);
+bool SegmentCrossesQuad(const float a[2], const float b[2], const float quad[4][2],
+                        float point[2]);

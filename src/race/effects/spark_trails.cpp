@@ -1,0 +1,11 @@
+#include "race/effects/spark_trails.h"
+
+CSparkTrails* g_sparkTrails = nullptr;
+
+bool CSparkTrails::Create() { return true; }
+void CSparkTrails::Destroy() {}
+void CSparkTrails::ClearLines() {}
+void CSparkTrails::Update() {}
+void CSparkTrails::UpdateView() {}
+void CSparkTrails::Emit(const carmath::Vector3&, const carmath::Vector3&) {}
+void CSparkTrails::Draw() {}

@@ -1,7 +1,0 @@
-#include "race/streak_overlay.h"
-
-CStreakOverlay* g_streakOverlay = nullptr;
-
-bool CStreakOverlay::Create(bool) { return true; }
-void CStreakOverlay::Release() {}
-void CStreakOverlay::Draw() {}

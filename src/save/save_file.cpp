@@ -1,0 +1,61 @@
+#include "save/save_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "options/effect_options.h"
+#include "options/option_data.h"
+#include "platform/file/replace_file.h"
+#include "save/save_record.h"
+
+namespace {
+
+bool ReadSaveFile(SaveBlock& plain) {
+    std::ifstream file(kSaveFileName, std::ios::binary);
+    if (!file) return false;
+    SaveBlock bytes{};
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (file.gcount() != std::streamsize(bytes.size())) return false;
+    return DecipherSaveFile(bytes, plain);
+}
+
+void KeepRejectedSave() {
+    const std::string kept = std::string(kSaveFileName) + ".bad";
+    std::error_code error;
+    std::filesystem::rename(kSaveFileName, kept, error);
+    if (error)
+        std::fprintf(stderr, "%s cannot be read and could not be kept as %s: %s\n", kSaveFileName,
+                     kept.c_str(), error.message().c_str());
+    else
+        std::fprintf(stderr, "%s cannot be read; kept as %s\n", kSaveFileName, kept.c_str());
+}
+
+}  // namespace
+
+bool SaveGame() {
+    if (!g_optionData) return false;
+    SaveBlock plain;
+    BuildSaveRecord(plain);
+    SaveBlock file;
+    EncipherSaveRecord(plain, file);
+    const int error = platform::ReplaceFile(kSaveFileName, file.data(), file.size());
+    if (error == 0) return true;
+    std::fprintf(stderr, "%s could not be written: %s\n", kSaveFileName, std::strerror(error));
+    return false;
+}
+
+bool LoadGame() {
+    GetEffectOptionEx().LoadOrCreate();
+    if (!g_optionData) return false;
+    SaveBlock plain;
+    if (ReadSaveFile(plain)) {
+        ApplySaveRecord(plain);
+        return true;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(kSaveFileName, error)) KeepRejectedSave();
+    return false;
+}

@@ -1,0 +1,123 @@
+#include "app/scene_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "input/input_devices.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+void RecordInit() {
+    g_calls.push_back("init" + std::to_string(g_gameState.scene));
+    g_gameState.scenePhase = kPhaseUpdate;
+}
+void RecordUpdate() {
+    g_calls.push_back("update" + std::to_string(g_gameState.scene));
+    g_gameState.nextScene = 5;
+    g_gameState.scenePhase = kPhaseExit;
+}
+void RecordExit() { g_calls.push_back("exit" + std::to_string(g_gameState.scene)); }
+void RecordDraw() { g_calls.push_back("draw" + std::to_string(g_gameState.scene)); }
+
+SceneOps g_table[kSceneCount];
+
+class SceneManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (SceneOps& ops : g_table) ops = {RecordInit, RecordUpdate, RecordExit, RecordDraw};
+        ResetGameState();
+        g_calls.clear();
+        g_quitRequested = 0;
+        g_keyState[kKeyEscape] = 0;
+    }
+    void TearDown() override { g_keyState[kKeyEscape] = 0; }
+};
+
+TEST_F(SceneManagerTest, InitUpdateExitThenTheNewSceneInitsInTheNextStep) {
+    g_gameState.scene = 3;
+    UpdateSceneIn(g_table);
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseUpdate);
+    UpdateSceneIn(g_table);
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+    UpdateSceneIn(g_table);  // the exit runs and the switch happens in the same step
+    EXPECT_EQ(g_gameState.scene, 5);
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseInit);
+    DrawSceneIn(g_table);  // the frame after a switch draws no scene
+    UpdateSceneIn(g_table);
+    DrawSceneIn(g_table);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"init3", "update3", "exit3", "init5", "draw5"}));
+}
+
+TEST_F(SceneManagerTest, OutOfRangeSceneOrPhaseCallsNothing) {
+    g_gameState.scene = 19;
+    const SceneOps none = {nullptr, nullptr, nullptr, nullptr};
+    g_table[19] = none;
+    UpdateSceneIn(g_table);
+    g_gameState.scene = 7;
+    g_gameState.scenePhase = 3;
+    UpdateSceneIn(g_table);
+    DrawSceneIn(g_table);
+    g_gameState.scene = 99;
+    g_gameState.scenePhase = kPhaseInit;
+    UpdateSceneIn(g_table);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseInit);
+}
+
+TEST_F(SceneManagerTest, EscapeHeldQuitsExceptInRacesAndTheLobby) {
+    const SceneOps idle = {nullptr, nullptr, nullptr, nullptr};
+    for (SceneOps& ops : g_table) ops = idle;
+    for (int scene = 0; scene < kSceneCount; ++scene) {
+        g_quitRequested = 0;
+        g_gameState.scene = scene;
+        g_keyState[kKeyEscape] = 0x80;
+        UpdateSceneIn(g_table);
+        const bool keepsEscape =
+            scene == 18 || scene == 22 || scene == 23 || scene == 24 || scene == 35;
+        EXPECT_EQ(g_quitRequested, keepsEscape ? 0 : 1) << "scene " << scene;
+    }
+    g_quitRequested = 0;
+    g_gameState.scene = 1;
+    g_keyState[kKeyEscape] = 0x00;
+    UpdateSceneIn(g_table);
+    EXPECT_EQ(g_quitRequested, 0);
+}
+
+TEST_F(SceneManagerTest, EscapeIsTestedAfterTheSwitch) {
+    // A race leaving for the title menu while Escape is still held quits in that same step.
+    g_gameState.scene = kSceneRace;
+    g_gameState.scenePhase = kPhaseExit;
+    g_gameState.nextScene = kSceneTitleMenu;
+    g_keyState[kKeyEscape] = 0x80;
+    UpdateSceneIn(g_table);
+    EXPECT_EQ(g_gameState.scene, kSceneTitleMenu);
+    EXPECT_EQ(g_quitRequested, 1);
+}
+
+TEST_F(SceneManagerTest, TickCounterWrapsToZero) {
+    g_gameState.scene = 19;
+    g_table[19] = {nullptr, nullptr, nullptr, nullptr};
+    g_gameState.tickCounter = 2147483646;
+    UpdateSceneIn(g_table);
+    EXPECT_EQ(g_gameState.tickCounter, 2147483647);
+    UpdateSceneIn(g_table);
+    EXPECT_EQ(g_gameState.tickCounter, 0);
+}
+
+TEST(SceneTable, UnbuiltScreensOfTheTitleMenuLeadBackToIt) {
+    ResetGameState();
+    for (int scene : {kScenePadConfig, kSceneVideoOptions, kSceneRace}) {
+        g_gameState.scene = scene;
+        g_gameState.scenePhase = kPhaseInit;
+        for (int step = 0; step < 3; ++step) UpdateScene();
+        EXPECT_EQ(g_gameState.scene, kSceneTitleMenu) << scene;
+        EXPECT_EQ(g_gameState.scenePhase, kPhaseInit) << scene;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "platform/music/music_engine.h"
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "support/wave_images.h"
+
+using namespace platform;
+using sound_test::Bytes;
+
+namespace {
+
+// An offline device with a performance on it, and the segments a test makes.
+class MusicEngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        device_ = CreateOfflineSoundDevice();
+        ASSERT_EQ(CreateMusicPerformance(&performance_), kSOk);
+        ASSERT_EQ(
+            performance_->InitAudio(device_, kMusicAudioPathDynamicStereo, 32, kMusicAudioAll),
+            kSOk);
+        ASSERT_EQ(
+            performance_->CreateStandardAudioPath(kMusicAudioPathDynamicStereo, 2, true, &path_),
+            kSOk);
+        CreateMusicLoader(&loader_);
+    }
+    void TearDown() override {
+        for (MusicSegment* s : segments_) s->Release();
+        path_->Release();
+        performance_->CloseDown();
+        performance_->Release();
+        loader_->Release();
+        device_->Release();
+    }
+    MusicSegment* Segment(const Bytes& image) {
+        MusicSegment* segment = nullptr;
+        EXPECT_EQ(loader_->GetSegmentFromMemory(image.data(), image.size(), &segment), kSOk);
+        if (segment) segments_.push_back(segment);
+        return segment;
+    }
+    // Left channel of the next frames.
+    std::vector<int16_t> Render(size_t frames) {
+        std::vector<int16_t> out(frames * 2), left(frames);
+        device_->RenderOffline(out.data(), frames);
+        for (size_t i = 0; i < frames; ++i) left[i] = out[2 * i];
+        return left;
+    }
+
+    SoundDevice* device_ = nullptr;
+    MusicPerformance* performance_ = nullptr;
+    MusicAudioPath* path_ = nullptr;
+    MusicLoader* loader_ = nullptr;
+    std::vector<MusicSegment*> segments_;
+};
+
+Bytes Level(int16_t value, size_t frames) {
+    return sound_test::Wave16(1, 44100, std::vector<int16_t>(frames, value));
+}
+
+double Rms(const std::vector<int16_t>& s) {
+    double sum = 0;
+    for (int16_t v : s) sum += double(v) * v;
+    return std::sqrt(sum / double(s.size()));
+}
+
+Bytes MidiNote() {
+    Bytes track = {0x00, 0xC0, 0x00,          // piano
+                   0x00, 0x90, 60,   110,     // note on
+                   0x83, 0x60, 0x80, 60,  0,  // off after 480 ticks
+                   0x00, 0xFF, 0x2F, 0x00};
+    Bytes file = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                  1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0};
+    file.push_back(uint8_t(track.size()));
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
+// One second of a 441 Hz sine, encoded with libvorbis.
+Bytes OggSine() {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, 1, 44100, 0.4f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    Bytes out;
+    ogg_page page;
+    auto flush = [&](bool all) {
+        while (all ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+            out.insert(out.end(), page.header, page.header + page.header_len);
+            out.insert(out.end(), page.body, page.body + page.body_len);
+        }
+    };
+    ogg_packet header, commentPacket, code;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &code);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &code);
+    flush(true);
+    const int frames = 44100;
+    float** buffer = vorbis_analysis_buffer(&dsp, frames);
+    for (int i = 0; i < frames; ++i)
+        buffer[0][i] = 0.5f * std::sin(6.2831853f * 441.0f * i / 44100.0f);
+    vorbis_analysis_wrote(&dsp, frames);
+    vorbis_analysis_wrote(&dsp, 0);
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            ogg_stream_packetin(&stream, &packet);
+            flush(false);
+        }
+    }
+    flush(true);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MusicEngineTest, PrimarySegmentsReplaceEachOtherAndSecondariesAddUp) {
+    MusicSegment* a = Segment(Level(1000, 44100));
+    MusicSegment* b = Segment(Level(3000, 44100));
+    performance_->PlaySegmentEx(a, 0, 0, path_);
+    EXPECT_EQ(Render(64)[10], 1000);
+    performance_->PlaySegmentEx(b, 0, 0, path_);
+    EXPECT_EQ(Render(64)[10], 3000) << "the first primary stopped";
+    EXPECT_FALSE(performance_->IsPlaying(a));
+    performance_->PlaySegmentEx(a, kMusicSegmentSecondary, 0, path_);
+    performance_->PlaySegmentEx(a, kMusicSegmentSecondary, 0, path_);
+    EXPECT_EQ(Render(64)[10], 5000);
+    performance_->StopEx(a, 0, 0);
+    EXPECT_EQ(Render(64)[10], 3000) << "stopping a segment stops all its plays";
+    performance_->StopEx(nullptr, 0, 0);
+    EXPECT_EQ(Render(64)[10], 0);
+}
+
+TEST_F(MusicEngineTest, RepeatsPlayTheSegmentAgainAndThenEnd) {
+    MusicSegment* once = Segment(Level(1000, 100));
+    ASSERT_EQ(once->SetRepeats(2), kSOk);
+    performance_->PlaySegmentEx(once, kMusicSegmentSecondary, 0, nullptr);
+    const std::vector<int16_t> out = Render(500);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 1000), 300);
+    EXPECT_FALSE(performance_->IsPlaying(once));
+
+    MusicSegment* endless = Segment(Level(1000, 100));
+    endless->SetRepeats(-1);
+    performance_->PlaySegmentEx(endless, kMusicSegmentSecondary, 0, nullptr);
+    Render(1000);
+    EXPECT_TRUE(performance_->IsPlaying(endless));
+    EXPECT_EQ(once->SetRepeats(-2), kEInvalidArg);
+}
+
+TEST_F(MusicEngineTest, PathVolumeAndRampsScaleWhatPlaysOnThem) {
+    MusicSegment* level = Segment(Level(10000, 44100));
+    level->SetRepeats(-1);
+    performance_->PlaySegmentEx(level, 0, 0, path_);
+    path_->SetVolume(-600, 0);
+    EXPECT_NEAR(Render(64)[10], 5012, 2);
+    performance_->SetMasterVolume(-600);
+    EXPECT_NEAR(Render(64)[10], 2512, 2) << "the master volume stacks on the path's";
+    performance_->SetMasterVolume(0);
+
+    path_->SetVolume(-9600, 0);
+    path_->SetVolume(0, 1000);
+    const std::vector<int16_t> ramp = Render(44100);
+    EXPECT_LT(ramp[256], 10);
+    EXPECT_NEAR(ramp[22050], 40, 3) << "-48 dB half way";
+    EXPECT_EQ(Render(64)[10], 10000) << "at the target after the ramp";
+}
+
+TEST_F(MusicEngineTest, MidiSegmentsPlayThroughTheSoundfont) {
+    MusicSegment* midi = Segment(MidiNote());
+    ASSERT_NE(midi, nullptr);
+    ASSERT_EQ(midi->GetKind(), MusicSegment::Kind::kMidi);
+    ASSERT_EQ(midi->Download(performance_), kSOk);
+    ASSERT_EQ(performance_->PlaySegmentEx(midi, 0, 0, path_), kSOk);
+    EXPECT_GT(Rms(Render(11025)), 100) << "the note sounds";
+    performance_->StopEx(midi, 0, 0);
+    Render(4410);
+    EXPECT_LT(Rms(Render(4410)), 5) << "silent once stopped";
+}
+
+TEST_F(MusicEngineTest, OggSegmentsDecodeAsTheyPlay) {
+    MusicSegment* ogg = Segment(OggSine());
+    ASSERT_NE(ogg, nullptr);
+    ASSERT_EQ(ogg->GetKind(), MusicSegment::Kind::kOgg);
+    performance_->PlaySegmentEx(ogg, 0, 0, path_);
+    const std::vector<int16_t> out = Render(22050);
+    int crossings = 0;
+    for (size_t i = 1; i < out.size(); ++i) crossings += out[i - 1] < 0 && out[i] >= 0;
+    EXPECT_NEAR(crossings, 220, 3);
+    EXPECT_NEAR(Rms(out), 0.5 * 32767 / std::sqrt(2.0), 600);
+    Render(44100);
+    EXPECT_FALSE(performance_->IsPlaying(ogg)) << "played once";
+}
+
+TEST_F(MusicEngineTest, LoaderRefusesWhatItCannotPlay) {
+    Bytes badOgg = OggSine();
+    badOgg.resize(60);
+    Bytes stereo8 = sound_test::Riff(
+        "WAVE", sound_test::Join({sound_test::Chunk("fmt ", sound_test::FormatBody(1, 2, 22050, 8)),
+                                  sound_test::Chunk("data", Bytes(8, 0x80))}));
+    const Bytes cases[] = {
+        Bytes{'X', 'X', 'X', 'X', 0, 0}, Bytes{'M', 'T', 'h', 'd'}, badOgg,
+        sound_test::Riff("WAVE", sound_test::Chunk("data", Bytes(8, 0))),
+        sound_test::Riff("WAVE",
+                         sound_test::Chunk("fmt ", sound_test::FormatBody(3, 1, 22050, 32)))};
+    for (const Bytes& image : cases) {
+        MusicSegment* segment = nullptr;
+        EXPECT_EQ(loader_->GetSegmentFromMemory(image.data(), image.size(), &segment), kEFail);
+        EXPECT_EQ(segment, nullptr);
+    }
+    Segment(stereo8);
+    EXPECT_EQ(loader_->LoadSegmentFromFile("/nonexistent/BGM01.wav", &segments_.emplace_back()),
+              kEFail);
+    segments_.pop_back();
+}

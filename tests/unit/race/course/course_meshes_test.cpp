@@ -1,0 +1,175 @@
+// The visual course meshes and the compiled-in collision come from the same descriptions
+// and the same vertices: what a player sees is what the car drives on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "race/course/course_meshes.h"
+#include "race/course/course_queries.h"
+
+namespace {
+
+class CourseMeshes : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(GenerateCourse(GetCourseDescription(GetParam()), course_, error)) << error;
+        for (CourseMesh& mesh : BuildCourseMeshes(course_)) meshes_[mesh.name] = std::move(mesh);
+    }
+
+    // Calls visit(a, b, c) for every triangle of the named mesh.
+    template <typename Visit>
+    void ForEachTriangle(const std::string& name, Visit visit) const {
+        const CourseMesh& mesh = meshes_.at(name);
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            visit(mesh.vertices[mesh.indices[i]], mesh.vertices[mesh.indices[i + 1]],
+                  mesh.vertices[mesh.indices[i + 2]]);
+    }
+
+    GeneratedCourse course_;
+    std::map<std::string, CourseMesh> meshes_;
+};
+
+TEST_P(CourseMeshes, CompiledTablesAreTheGeneratedOnes) {
+    const CourseCollisionRow& row = g_courseCollision[GetParam()];
+    ASSERT_EQ(row.routePointCount, course_.route.size());
+    EXPECT_EQ(std::memcmp(row.routePoints, course_.route.data(),
+                          course_.route.size() * sizeof(RoutePoint)),
+              0);
+    ASSERT_EQ(row.mainSetCount, course_.mainSets.size());
+    for (uint32_t s = 0; s < row.mainSetCount; ++s) {
+        ASSERT_EQ(row.mainSets[s].faceCount, course_.mainSets[s].faces.size());
+        EXPECT_EQ(std::memcmp(row.mainSets[s].faces, course_.mainSets[s].faces.data(),
+                              row.mainSets[s].faceCount * sizeof(GroundFace)),
+                  0);
+    }
+    ASSERT_EQ(row.wallSetCount, course_.walls.size());
+    for (uint32_t w = 0; w < row.wallSetCount; ++w) {
+        ASSERT_EQ(row.wallSets[w].vertexCount, course_.walls[w].vertices.size());
+        EXPECT_EQ(std::memcmp(row.wallSets[w].vertices, course_.walls[w].vertices.data(),
+                              course_.walls[w].vertices.size() * sizeof(float[3])),
+                  0);
+    }
+}
+
+TEST_P(CourseMeshes, GroundMeshesLieOnTheCollisionFaces) {
+    const struct {
+        const char* name;
+        bool main;
+    } grounds[] = {{"ROAD", true}, {"KERB", true}, {"RUNOFF", false}};
+    for (const auto& ground : grounds) {
+        const std::string name = ground.name;
+        const bool main = ground.main;
+        ASSERT_TRUE(meshes_.count(name)) << name;
+        EXPECT_FALSE(meshes_.at(name).texture.empty());
+        ForEachTriangle(name, [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
+                                  const CourseMeshVertex& c) {
+            const float centre[3] = {(a.position[0] + b.position[0] + c.position[0]) / 3,
+                                     (a.position[1] + b.position[1] + c.position[1]) / 3,
+                                     (a.position[2] + b.position[2] + c.position[2]) / 3};
+            float height, normal[3];
+            const int32_t status = main ? GetGroundHeight(GetParam(), centre, &height, normal)
+                                        : GetFallbackGroundHeight(GetParam(), centre, &height, normal);
+            ASSERT_EQ(status, kGroundFound) << name << " at " << centre[0] << ", " << centre[2];
+            EXPECT_NEAR(height, centre[1], 0.01f) << name;
+            EXPECT_NEAR(normal[1], a.normal[1], 0.01f) << name;
+            EXPECT_EQ(a.colour >> 24, 0xFFu);
+        });
+    }
+}
+
+TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoad) {
+    const float runOff = GetCourseDescription(GetParam()).runOff;
+    for (const auto& entry : meshes_) {
+        const std::string& name = entry.first;
+        ForEachTriangle(name, [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
+                                  const CourseMeshVertex& c) {
+            const float e1[3] = {b.position[0] - a.position[0], b.position[1] - a.position[1],
+                                 b.position[2] - a.position[2]};
+            const float e2[3] = {c.position[0] - a.position[0], c.position[1] - a.position[1],
+                                 c.position[2] - a.position[2]};
+            const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                    e1[0] * e2[1] - e1[1] * e2[0]};
+            EXPECT_GT(cross[0] * a.normal[0] + cross[1] * a.normal[1] + cross[2] * a.normal[2], 0)
+                << name;
+        });
+    }
+    ForEachTriangle("WALL", [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
+                                const CourseMeshVertex& c) {
+        const float x = (a.position[0] + b.position[0] + c.position[0]) / 3 + a.normal[0] * (runOff + 5);
+        const float z = (a.position[2] + b.position[2] + c.position[2]) / 3 + a.normal[2] * (runOff + 5);
+        const float point[3] = {x, 0, z};
+        float height, normal[3];
+        EXPECT_EQ(GetGroundHeight(GetParam(), point, &height, normal), kGroundFound);
+    });
+}
+
+TEST(CourseMeshes, CoveredStretchesGetARoof) {
+    std::string error;
+    for (int c = 0; c < kGeneratedCourseCount; ++c) {
+        GeneratedCourse course;
+        ASSERT_TRUE(GenerateCourse(GetCourseDescription(c), course, error)) << error;
+        bool covered = false;
+        for (const RoutePoint& p : course.route) covered |= p.w == kRouteKindDark;
+        bool roof = false;
+        for (const CourseMesh& mesh : BuildCourseMeshes(course)) roof |= mesh.name == "ROOF";
+        EXPECT_EQ(roof, covered) << "course " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedCourses, CourseMeshes, testing::Range(0, kGeneratedCourseCount));
+
+TEST(CourseGenerator, RefusesDescriptionsThatCannotMakeAValidLoop) {
+    const CoursePiece open[] = {
+        {3000, 0, 0, 0, 0, 0, 0, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {2000, 0, 0, 0, 0, 0, kPieceCloser, 0},
+        {0, 1000, 180, 0, 0, 0, 0, 0},
+        {4000, 0, 0, 0, 0, 0, 0, 0},
+    };
+    const CoursePiece closable[] = {
+        {3000, 0, 0, 0, 0, 0, 0, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {2000, 0, 0, 0, 0, 0, kPieceCloser, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {7000, 0, 0, 0, 0, 0, 0, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {2000, 0, 0, 0, 0, 0, 0, 0},
+        {0, 1000, 90, 0, 0, 0, 0, 0},
+        {4000, 0, 0, 0, 0, 0, 0, 0},
+    };
+    CoursePiece sloped[std::size(closable)], empty[std::size(closable)];
+    std::copy(std::begin(closable), std::end(closable), sloped);
+    std::copy(std::begin(closable), std::end(closable), empty);
+    sloped[7].endHeight = 50;  // the approach would climb into the start line
+    empty[2].length = 0;
+    struct Case {
+        const CoursePiece* pieces;
+        uint32_t count;
+        float heading;
+        const char* reason;
+    } cases[] = {
+        {closable, std::size(closable), 1, nullptr},
+        {open, std::size(open), 1, "360"},
+        {closable, std::size(closable), 0.5f, "along x"},
+        {sloped, std::size(sloped), 1, "flat"},
+        {empty, std::size(empty), 1, "length"},
+    };
+    for (const Case& c : cases) {
+        CourseDescription description = GetCourseDescription(0);
+        description.pieces = c.pieces;
+        description.pieceCount = c.count;
+        description.startHeading = c.heading;
+        GeneratedCourse course;
+        std::string error;
+        EXPECT_EQ(GenerateCourse(description, course, error), c.reason == nullptr) << error;
+        if (c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+}
+
+}  // namespace

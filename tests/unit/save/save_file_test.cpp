@@ -1,0 +1,252 @@
+#include "save/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "app/game_state.h"
+#include "base/little_endian.h"
+#include "input/input_devices.h"
+#include "options/effect_options.h"
+#include "options/option_data.h"
+#include "save/save_record.h"
+#include "support/working_folder.h"
+
+namespace {
+
+using Image = std::array<uint8_t, kOptionImageBytes>;
+
+Image OptionImage() {
+    Image image{};
+    g_optionData->StoreImage(image.data());
+    return image;
+}
+
+std::string Bytes(const SaveBlock& block) {
+    return std::string(reinterpret_cast<const char*>(block.data()), block.size());
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_optionData = &g_optionRecord;
+        InstallDefaults();
+    }
+
+    static void InstallDefaults() {
+        std::memcpy(g_gameState.allTimeRecords, kDefaultCourseRecords,
+                    sizeof kDefaultCourseRecords);
+        ResetWeeklyRecords();
+        SetDefaultButtonMap();
+        g_optionData->SetDefaults();
+    }
+
+    // A plain record of the current state, changed by the test and sealed again.
+    static std::string SealedFile(const std::function<void(SaveBlock&)>& change) {
+        SaveBlock plain;
+        BuildSaveRecord(plain);
+        change(plain);
+        SealSaveRecord(plain);
+        SaveBlock file;
+        EncipherSaveRecord(plain, file);
+        return Bytes(file);
+    }
+
+    WorkingFolder folder;
+};
+
+void SetDistinctState() {
+    const int32_t map[10] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    std::memcpy(g_inputRecord.buttonMap, map, sizeof map);
+    COptionData& o = *g_optionData;
+    o.SetResolution(2);
+    o.SetEffectLevel(3);
+    o.SetBrightness(8);
+    o.SetPlayerName("PILOT");
+    o.SetRaceHostAddress("10.20.30.40");
+    o.SetCourseBgm(4, 13);
+    o.Unlock(14);
+    o.MarkCourseCleared(6);
+    g_gameState.allTimeRecords[3].raceFrames[0] = 20000;
+    g_gameState.allTimeRecords[11].lapDate[14] = 1700000000;
+    g_gameState.weekStamp = 1699800000;
+    g_gameState.weekRecords[0].raceBoosts[5] = 9;
+    g_gameState.previousWeekRecords[7].lapMachine[2] = 12;
+}
+
+TEST_F(SaveFileTest, SaveThenLoadGivesBackMapOptionsAndRecords) {
+    SetDistinctState();
+    const Image options = OptionImage();
+    const CGameState saved = g_gameState;
+    const CInputRecord input = g_inputRecord;
+    ASSERT_TRUE(SaveGame());
+
+    const std::string file = WorkingFolder::Read(kSaveFileName);
+    ASSERT_EQ(file.size(), 21896u);
+    SaveBlock fileBlock, plain;
+    std::memcpy(fileBlock.data(), file.data(), file.size());
+    ASSERT_TRUE(DecipherSaveFile(fileBlock, plain));
+    EXPECT_EQ(std::memcmp(plain.data(), "TRVX", 4), 0);
+    EXPECT_EQ(LoadLe32(&plain[4]), 123u);
+    EXPECT_EQ(LoadLe32(&plain[21892]), 0u);
+
+    InstallDefaults();
+    ASSERT_TRUE(LoadGame());
+    EXPECT_EQ(std::memcmp(g_inputRecord.buttonMap, input.buttonMap, sizeof input.buttonMap), 0);
+    EXPECT_EQ(OptionImage(), options);
+    EXPECT_EQ(std::memcmp(g_gameState.allTimeRecords, saved.allTimeRecords,
+                          sizeof saved.allTimeRecords), 0);
+    EXPECT_EQ(g_gameState.weekStamp, saved.weekStamp);
+    EXPECT_EQ(std::memcmp(g_gameState.weekRecords, saved.weekRecords, sizeof saved.weekRecords),
+              0);
+    EXPECT_EQ(std::memcmp(g_gameState.previousWeekRecords, saved.previousWeekRecords,
+                          sizeof saved.previousWeekRecords), 0);
+    EXPECT_FALSE(WorkingFolder::Exists("save.dat.bad"));
+}
+
+TEST_F(SaveFileTest, DamagedFilesAreRejectedAndKept) {
+    ASSERT_TRUE(SaveGame());
+    const std::string good = WorkingFolder::Read(kSaveFileName);
+    const auto flip = [&](size_t at) {
+        std::string bytes = good;
+        bytes[at] = char(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"21,895 bytes", good.substr(0, 21895), false},
+        {"empty", "", false},
+        {"first byte flipped", flip(0), false},
+        {"middle byte flipped", flip(10000), false},
+        {"last byte flipped", flip(21895), false},
+        {"version 122", SealedFile([](SaveBlock& p) { StoreLe32(&p[4], 122); }), false},
+        {"other magic", SealedFile([](SaveBlock& p) { std::memcpy(&p[0], "ABCD", 4); }), true},
+        {"30,000 bytes", good + std::string(30000 - good.size(), '\x5A'), true},
+    };
+    SetDistinctState();
+    const Image distinct = OptionImage();
+    for (const Case& c : cases) {
+        std::filesystem::remove("save.dat.bad");
+        WorkingFolder::Write(kSaveFileName, c.file);
+        SetDistinctState();
+        EXPECT_EQ(LoadGame(), c.loads) << c.what;
+        if (c.loads) {
+            EXPECT_NE(OptionImage(), distinct) << c.what;
+            EXPECT_FALSE(WorkingFolder::Exists("save.dat.bad")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(OptionImage(), distinct) << c.what << ": state left untouched";
+        EXPECT_EQ(g_inputRecord.buttonMap[0], 9) << c.what;
+        EXPECT_FALSE(WorkingFolder::Exists(kSaveFileName)) << c.what;
+        EXPECT_EQ(WorkingFolder::Read("save.dat.bad"), c.file) << c.what;
+    }
+}
+
+TEST_F(SaveFileTest, KeptBadFileSurvivesTheNextSave) {
+    WorkingFolder::Write("save.dat.bad", "older damage");
+    WorkingFolder::Write(kSaveFileName, "damaged");
+    EXPECT_FALSE(LoadGame());
+    ASSERT_TRUE(SaveGame());
+    EXPECT_EQ(WorkingFolder::Read("save.dat.bad"), "damaged");
+    EXPECT_TRUE(LoadGame());
+
+    std::filesystem::remove(kSaveFileName);
+    EXPECT_FALSE(LoadGame());
+    EXPECT_EQ(WorkingFolder::Read("save.dat.bad"), "damaged") << "a missing save keeps nothing";
+}
+
+TEST_F(SaveFileTest, FailedSaveLeavesNoTemporaryFile) {
+    std::filesystem::create_directories("save.dat/inside");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveGame());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("save.dat"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename(), "save.dat");
+}
+
+// Whatever a CRC-valid file holds, what the game reads afterwards stays in range.
+TEST_F(SaveFileTest, HostileButValidFilesLoadSafeValues) {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 200; ++round) {
+        WorkingFolder::Write(kSaveFileName, SealedFile([&](SaveBlock& p) {
+                                 for (size_t i = 8; i < save_layout::kCrc; ++i)
+                                     p[i] = uint8_t(random());
+                                 // Small numbers, just outside the ranges, are the likely faults.
+                                 for (size_t i = 8; i < 284; i += 4)
+                                     if (random() % 2) StoreLe32(&p[i], random() % 24 - 2);
+                             }));
+        ASSERT_TRUE(LoadGame()) << round;
+        for (int32_t button : g_inputRecord.buttonMap) {
+            EXPECT_GE(button, 0);
+            EXPECT_LE(button, 9);
+        }
+        const COptionData& o = *g_optionData;
+        const struct {
+            const char* what;
+            int value, low, high;
+        } ranges[] = {
+            {"resolution", o.GetResolution(), 0, 4},   {"frame rate", o.GetFrameRate(), 0, 5},
+            {"show fps", o.GetShowFps(), 0, 1},        {"effect", o.GetEffectLevel(), 0, 4},
+            {"target", o.GetEffectTarget(), 0, 1},     {"brightness", o.GetBrightness(), 1, 9},
+            {"capable", o.GetEffectsCapable(), 0, 1},  {"volume", o.GetBgmVolume(), 0, 10},
+            {"device", o.GetInputDevice(), 0, 1},      {"difficulty", o.GetDifficulty(), 0, 3},
+            {"round", o.GetRoundIndex(), 0, 5},        {"light", o.GetLightPower(), 1, 5},
+            {"mode", o.GetExRenderMode(), 0, 1},       {"view", o.GetViewMode(), 3, 5},
+            {"minimap", o.GetShowMinimap(), 0, 1},
+            {"performance", o.GetPerformanceLevel(), 0, 2},
+        };
+        for (const auto& r : ranges) {
+            EXPECT_GE(r.value, r.low) << r.what << " in round " << round;
+            EXPECT_LE(r.value, r.high) << r.what << " in round " << round;
+        }
+        for (int slot = 0; slot < kCourseBgmSlots; ++slot) {
+            EXPECT_GE(o.GetCourseBgm(slot), 0);
+            EXPECT_LE(o.GetCourseBgm(slot), 21);
+        }
+        EXPECT_LE(std::strlen(o.GetPlayerName()), 8u);
+        EXPECT_LE(std::strlen(g_optionData->GetRaceHostAddress()), 17u);
+        const int port = g_optionData->GetRacePort();
+        EXPECT_TRUE(port >= 1 && port <= 65535) << port;
+        // The performance level and the effect flags follow "EFFECT" whatever was stored.
+        COptionData preset{};
+        preset.SetEffectLevel(o.GetEffectLevel());
+        EXPECT_EQ(o.GetPerformanceLevel(), preset.GetPerformanceLevel());
+        for (int flag = 0; flag < kEffectFlagCount; ++flag)
+            EXPECT_EQ(o.HasEffect(EffectFlag(flag)), preset.HasEffect(EffectFlag(flag)));
+        if (HasFailure()) break;
+    }
+}
+
+// The file's refinements are in force only when the loaded "EFFECT" is "MAX-QUALITY".
+TEST_F(SaveFileTest, EffectOptionsHoldOnlyUnderMaxQuality) {
+    const std::string ini =
+        "[SECTION]\nENABLE=1\nBOOSTTAIL=2\nGLARE=2\nBLUR=1\nSPARK=2\nSMOKE=2\nMODIFICATION=1\n"
+        "FOG=1\n[/SECTION]\n";
+    for (int level : {3, 4}) {
+        WorkingFolder::Write(kEffectOptionsFileName, ini);
+        g_optionData->SetEffectLevel(level);
+        ASSERT_TRUE(SaveGame());
+        ASSERT_TRUE(LoadGame());
+        EXPECT_EQ(GetEffectOptionEx().glare, level == 4 ? 2 : 3) << level;
+        EXPECT_EQ(GetEffectOptionEx().enable, level == 4 ? 1 : 0) << level;
+    }
+}
+
+TEST_F(SaveFileTest, NoSaveFileLeavesTheStateAndCreatesTheEffectOptions) {
+    SetDistinctState();
+    const Image distinct = OptionImage();
+    EXPECT_FALSE(LoadGame());
+    EXPECT_EQ(OptionImage(), distinct);
+    EXPECT_TRUE(WorkingFolder::Exists(kEffectOptionsFileName));
+    EXPECT_FALSE(WorkingFolder::Exists("save.dat.bad"));
+}
+
+}  // namespace
