@@ -1,20 +1,24 @@
 #include "platform/window/clock.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 namespace platform {
-namespace {
-const auto kProcessStart = std::chrono::steady_clock::now();
+
+uint32_t WrappedMilliseconds(int64_t seconds, int64_t nanoseconds) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(seconds) * 1000u +
+                                 static_cast<uint64_t>(nanoseconds / 1000000));
 }
 
+// Counted from boot, not from our own start: the game seeds its generator from this, so
+// every run must begin at a different count.
 uint32_t TimeGetTime() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - kProcessStart)
-                  .count();
-    return static_cast<uint32_t>(ms);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return WrappedMilliseconds(now.tv_sec, now.tv_nsec);
 }
 
 int TimeGetDevCaps(TimerCaps* caps) {

@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// Milliseconds since the process started, in 32 bits: wraps after about 49.7 days.
+// Milliseconds since the machine started, in 32 bits: wraps after about 49.7 days.
 uint32_t TimeGetTime();
+// A time of seconds and nanoseconds in whole milliseconds, kept to 32 bits.
+uint32_t WrappedMilliseconds(int64_t seconds, int64_t nanoseconds);
 
 struct TimerCaps {
     uint32_t periodMin;
