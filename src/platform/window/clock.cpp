@@ -3,7 +3,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace platform {
@@ -44,6 +47,19 @@ std::string ProgramPath() {
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
     return std::string(buffer, static_cast<size_t>(n));
+}
+
+bool EnterProgramFolder() {
+    const std::string path = ProgramPath();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        std::fprintf(stderr, "the program's own folder is unknown; staying in this one\n");
+        return false;
+    }
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    if (chdir(folder.c_str()) == 0) return true;
+    std::fprintf(stderr, "cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+    return false;
 }
 
 }  // namespace platform

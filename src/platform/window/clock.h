@@ -24,5 +24,9 @@ void SleepMs(uint32_t ms);
 
 // Absolute path of the running program's file; empty when it cannot be found.
 std::string ProgramPath();
+// Makes the folder of the running program the working folder, where the game keeps its data
+// and its files whatever folder it was started from. False (and a line on stderr) when it
+// could not, the working folder unchanged.
+bool EnterProgramFolder();
 
 }  // namespace platform
