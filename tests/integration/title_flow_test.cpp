@@ -11,12 +11,8 @@
 #include <functional>
 #include <thread>
 
-#include "app/game_state.h"
-#include "input/input_devices.h"
-#include "options/option_data.h"
-#include "race/course_records.h"
-#include "save/save_file.h"
 #include "support/effect_samples.h"
+#include "support/saved_game.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -27,23 +23,6 @@ namespace {
 
 constexpr char kWindowTitle[] = "Velmorant Ver 2.10QX-A";
 constexpr int kCursorSound = 33;
-
-// A save with the music silent, so that the effects can be heard alone, and the screen size
-// chosen.
-void WriteSilentSave(const std::string& folder, int resolution = 0) {
-    g_optionData = &g_optionRecord;
-    std::memcpy(g_gameState.allTimeRecords, kDefaultCourseRecords, sizeof kDefaultCourseRecords);
-    ResetWeeklyRecords();
-    SetDefaultButtonMap();
-    g_optionData->SetDefaults();
-    g_optionData->SetBgmVolume(0);
-    g_optionData->SetResolution(resolution);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    const bool saved = SaveGame();
-    std::filesystem::current_path(previous);
-    ASSERT_TRUE(saved);
-}
 
 // How often the effect starts in the stereo output, sample for sample on both channels.
 int CountEffect(const std::vector<int16_t>& out, const std::vector<int16_t>& effect) {
@@ -140,7 +119,7 @@ protected:
     void SetUp() override {
         size_ = GetParam();
         ASSERT_TRUE(server_.Started());
-        WriteSilentSave(work_.Path(), size_.resolution);
+        ASSERT_TRUE(WriteSilentSave(work_.Path(), size_.resolution));
         audio_ = work_.Path() + "/audio.raw";
         messages_ = work_.Path() + "/messages.txt";
         game_ = std::make_unique<GameProcess>(
@@ -259,7 +238,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
     XvfbServer server(640, 480, true);
     ASSERT_TRUE(server.Started());
     TempDir work;
-    WriteSilentSave(work.Path());
+    ASSERT_TRUE(WriteSilentSave(work.Path()));
     const std::string audio = work.Path() + "/audio.raw";
     const std::string messages = work.Path() + "/messages.txt";
     const std::string steps = work.Path() + "/steps.log";
