@@ -114,6 +114,14 @@ TEST_F(TitleScenesTest, BlinkCurveRisesHoldsAndFalls) {
 
 TEST_F(TitleScenesTest, TitleFadesInBlinksAndFlashesIntoItsItems) {
     TitleMenuSceneInit();
+    // The first frame shows the prompt's backing at full strength on the unlit picture; the
+    // picture then fades in around it.
+    g_spriteCount = 0;
+    TitleMenuSceneDraw();
+    ASSERT_EQ(g_spriteCount, 4);
+    EXPECT_EQ(Alpha(g_spriteQueue[0].colour), 0u);
+    EXPECT_EQ(g_spriteQueue[2].colour, kOpaqueWhite);
+    EXPECT_EQ(Alpha(g_spriteQueue[3].colour), 0u);
     for (int step = 1; step <= 32; ++step) {
         Hold({});
         TitleMenuSceneUpdate();
