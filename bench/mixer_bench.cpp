@@ -80,8 +80,8 @@ std::vector<uint8_t> ChordsMidi() {
         }
     }
     track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
-                                 'M', 'T', 'r', 'k'};
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                                 0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
     for (int shift = 24; shift >= 0; shift -= 8) file.push_back(uint8_t(track.size() >> shift));
     file.insert(file.end(), track.begin(), track.end());
     return file;
@@ -103,6 +103,9 @@ void BM_SoundCallDuringMidiCallback(benchmark::State& state) {
     if (loader.GetSegmentFromMemory(midi.data(), midi.size(), &segment) < 0 ||
         segment->SetRepeats(-1) < 0 || performance->PlaySegmentEx(segment, 0, 0, nullptr) < 0) {
         state.SkipWithError("no MIDI playback (soundfont missing?)");
+        if (segment) segment->Release();
+        performance->Release();
+        device->Release();
         return;
     }
 
@@ -163,4 +166,7 @@ void BM_SoundCallDuringMidiCallback(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SoundCallDuringMidiCallback)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoundCallDuringMidiCallback)
+    ->Iterations(300)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -60,8 +60,8 @@ bool MidiSource::Render(float* out, size_t frames, int) {
     if (!started_) Start();
     if (!player_) return false;
     scratch_.resize(2 * frames);
-    fluid_synth_write_float(synth_->Synth(), int(frames), scratch_.data(), 0, 2, scratch_.data(),
-                            1, 2);
+    fluid_synth_write_float(synth_->Synth(), int(frames), scratch_.data(), 0, 2, scratch_.data(), 1,
+                            2);
     for (size_t i = 0; i < 2 * frames; ++i) out[i] += scratch_[i];
     return fluid_player_get_status(player_) != FLUID_PLAYER_DONE;
 }

@@ -103,8 +103,8 @@ TEST_F(SoundManagerTest, PlayMusicWhileMusicPlaysOnlySetsTheVolume) {
     const struct {
         int id, level, hundredthsDb;
     } cases[] = {
-        {5, 10, 0},      {114, 8, -300}, {10000, 1, -1350},
-        {137, 8, 0},     {137, 5, -450}, {-4, 0, -9600},  // the machine select's is 3 dB louder
+        {5, 10, 0},  {114, 8, -300}, {10000, 1, -1350}, {-4, 0, -9600},
+        {137, 8, 0}, {137, 5, -450},  // the machine select's music is 3 dB louder
     };
     for (const auto& c : cases) {
         SetBgmVolume(c.level);
@@ -177,9 +177,8 @@ TEST_F(SoundManagerTest, TheCoursesOwnMusicIdIsAlwaysTrack114) {
     const struct {
         int course, id, music;
     } cases[] = {
-        {1, 115, 114}, {11, 125, 114}, {5, 119, 114}, {0, 114, 114}, {0, 125, -1},
-        {0, 115, 115}, {2, 115, 115},  {1, 113, 113}, {0, 116, -1},  {0, -1, -1},
-        {3, 5, 5},     {-200, -86, 114},
+        {1, 115, 114}, {11, 125, 114}, {5, 119, 114}, {0, 114, 114}, {0, 125, -1}, {0, 115, 115},
+        {2, 115, 115}, {1, 113, 113},  {0, 116, -1},  {0, -1, -1},   {3, 5, 5},    {-200, -86, 114},
     };
     for (const auto& c : cases) {
         SetSoundCourse(c.course);
