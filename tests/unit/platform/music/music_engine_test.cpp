@@ -4,8 +4,10 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "support/wave_images.h"
 
@@ -229,4 +231,36 @@ TEST_F(MusicEngineTest, LoaderRefusesWhatItCannotPlay) {
     EXPECT_EQ(loader_->LoadSegmentFromFile("/nonexistent/BGM01.wav", &segments_.emplace_back()),
               kEFail);
     segments_.pop_back();
+}
+
+TEST_F(MusicEngineTest, MainThreadCallsWhileAnotherThreadRenders) {
+    MusicSegment* midi = Segment(MidiNote());
+    MusicSegment* ogg = Segment(OggSine());
+    MusicSegment* wave = Segment(Level(1000, 4410));
+    ASSERT_EQ(midi->SetRepeats(-1), kSOk);
+    std::atomic<bool> running{true};
+    std::atomic<int> callbacks{0};
+    std::thread audio([&] {
+        std::vector<int16_t> out(2 * 512);
+        while (running) {
+            device_->RenderOffline(out.data(), 512);
+            ++callbacks;
+        }
+    });
+    // Each round waits for a callback, so starts and stops land inside renders.
+    for (int round = 0; round < 60; ++round) {
+        const int seen = callbacks;
+        performance_->PlaySegmentEx(round % 3 ? midi : ogg, 0, 0, path_);
+        performance_->PlaySegmentEx(wave, kMusicSegmentSecondary, 0, nullptr);
+        path_->SetVolume(-100 * (round % 10), round % 2 ? 50 : 0);
+        if (round % 3) EXPECT_TRUE(performance_->IsPlaying(midi)) << round;
+        while (callbacks == seen) std::this_thread::yield();
+        if (round % 4 == 0) performance_->StopEx(round % 8 ? midi : nullptr, 0, 0);
+    }
+    performance_->StopEx(nullptr, 0, 0);
+    const int stopped = callbacks;
+    while (callbacks < stopped + 2) std::this_thread::yield();
+    running = false;
+    audio.join();
+    EXPECT_LT(Rms(Render(4410)), 1) << "silent once everything is stopped";
 }
