@@ -19,7 +19,7 @@ constexpr double kPi = 3.14159265358979;
 constexpr double kUnitsPerMetre = 10;
 constexpr double kStepsPerSecond = 60;
 // Sideways acceleration a CPU car holds on its lane, m/s².
-constexpr double kCorneringGrip = 24;
+constexpr double kCorneringGrip = 130;
 // Full-throttle acceleration from rest, m/s², falling to 0 at the top speed.
 constexpr double kLaunchAcceleration = 18;
 constexpr double kBrakeFloor = 100 / 3.6;     // m/s: no CPU car brakes below it
