@@ -18,7 +18,8 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kUnitsPerMetre = 10;
 constexpr double kStepsPerSecond = 60;
-// Sideways acceleration a CPU car holds on its lane, m/s².
+// Sideways acceleration in m/s² a CPU car holds on its lane: the physics grips far above a
+// real car's, and eight CPU cars round every course show where they start to hit the walls.
 constexpr double kCorneringGrip = 130;
 // Full-throttle acceleration from rest, m/s², falling to 0 at the top speed.
 constexpr double kLaunchAcceleration = 18;
@@ -31,7 +32,7 @@ const char* const kDriverNames[kCpuDriverNameCount] = {
     "G.LEVRIER", "H.SANDOVAL", "I.PETROVA",  "J.MCALLEN", "K.ASHFORD",
 };
 
-// Wheel torque curve at full throttle, as the car's engine reads it.
+// Engine torque at full throttle, read from the curve as the car's engine reads it.
 double Torque(const MachineSpec& s, double rpm) {
     const int n = static_cast<int>(rpm);
     const int i = std::min(n / 2000, kTorqueCurvePoints - 2);
