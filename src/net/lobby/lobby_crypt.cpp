@@ -24,6 +24,8 @@ uint32_t CCrypt::Decrypt(uint8_t* buffer, uint32_t length) {
     return uint32_t(out);
 }
 
-void CCrypt::Close() { key_.Destroy(); }
+void CCrypt::Close() {
+    key_.Destroy();
+}
 
 }  // namespace lobby

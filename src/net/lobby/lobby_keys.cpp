@@ -10,8 +10,14 @@ constexpr uint8_t kReceiveIv[8] = {0xe5, 0x27, 0x80, 0x4f, 0xd9, 0x13, 0x6a, 0xb
 
 }  // namespace
 
-const char* LobbyPassword() { return kPassword; }
-const uint8_t (&LobbySendIv())[8] { return kSendIv; }
-const uint8_t (&LobbyReceiveIv())[8] { return kReceiveIv; }
+const char* LobbyPassword() {
+    return kPassword;
+}
+const uint8_t (&LobbySendIv())[8] {
+    return kSendIv;
+}
+const uint8_t (&LobbyReceiveIv())[8] {
+    return kReceiveIv;
+}
 
 }  // namespace lobby

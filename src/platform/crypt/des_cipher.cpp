@@ -37,7 +37,9 @@ void RunCbc(const uint8_t (&key)[8], const uint8_t (&iv)[8], bool encrypt, uint8
 
 }  // namespace
 
-void SetCryptFailureHook(CryptFailureHook hook) { g_failureHook.store(hook); }
+void SetCryptFailureHook(CryptFailureHook hook) {
+    g_failureHook.store(hook);
+}
 
 int32_t DesCbcKey::Derive(const char* password, size_t length) {
     if (int32_t hook = HookResult(CryptStep::kDeriveKey)) return hook;

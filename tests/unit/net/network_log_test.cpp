@@ -78,8 +78,8 @@ TEST(NetworkLogDeathTest, ProgramLogDropsLinesWrittenAfterItEnded) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(std::regex_match(WorkingFolder::Read("network.log"),
-                                 std::regex(R"(\[\d+\] early 1\n)")));
+    EXPECT_TRUE(
+        std::regex_match(WorkingFolder::Read("network.log"), std::regex(R"(\[\d+\] early 1\n)")));
 }
 
 }  // namespace
