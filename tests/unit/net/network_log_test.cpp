@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -67,10 +68,18 @@ TEST(NetworkLog, FirstLineReplacesTheFileAndNoLineLeavesItAlone) {
                                  std::regex(R"(\[\d+\] Lobby creating\.\.\.\n)")));
 }
 
+// The program's log is made once per process, so the exit runs in a fresh one: the child
+// re-runs this test up to the statement and then works in the parent's folder.
 TEST(NetworkLogDeathTest, ProgramLogDropsLinesWrittenAfterItEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     WorkingFolder folder;
+    const bool parent = !std::getenv("VLMR_UNIT_EXIT_FOLDER");
+    if (parent) setenv("VLMR_UNIT_EXIT_FOLDER", std::filesystem::current_path().c_str(), 1);
     EXPECT_EXIT(
         {
+            const std::filesystem::path own = std::filesystem::current_path();
+            std::filesystem::current_path(std::getenv("VLMR_UNIT_EXIT_FOLDER"));
+            std::filesystem::remove(own);
             // Registered before the log exists, so it runs after the log has gone, as the
             // destructors of earlier global objects do.
             std::atexit([] { WriteNetworkLog("late\n"); });
@@ -78,6 +87,7 @@ TEST(NetworkLogDeathTest, ProgramLogDropsLinesWrittenAfterItEnded) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+    if (parent) unsetenv("VLMR_UNIT_EXIT_FOLDER");
     EXPECT_TRUE(
         std::regex_match(WorkingFolder::Read("network.log"), std::regex(R"(\[\d+\] early 1\n)")));
 }

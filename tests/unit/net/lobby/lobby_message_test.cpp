@@ -78,7 +78,8 @@ std::string RaceImage(uint8_t action, int32_t id, uint8_t state, int members) {
     if (action == 4) return image;
     image +=
         "\x0a\x00\x00\x07"s + Le32(28165) + char(state) + Le32(3) + Name("Cup") + char(members);
-    for (int i = 0; i < members; ++i) image += Le32(100 + i) + Name("m" + std::to_string(i));
+    for (int i = 0; i < members; ++i)
+        image += Le32(100 + i) + Name(std::string("m").append(std::to_string(i)));
     return image;
 }
 
@@ -118,9 +119,11 @@ TEST(LobbyMessage, IncomingRecordsReadFromTheirImages) {
         EXPECT_EQ(race.ownerId, 3);
         EXPECT_EQ(race.name, "Cup");
         ASSERT_EQ(race.members.size(), size_t(members));
-        if (members)
-            EXPECT_EQ(race.members.back(),
-                      (CLobbyPlayer{99 + members, "m" + std::to_string(members - 1)}));
+        if (members) {
+            EXPECT_EQ(
+                race.members.back(),
+                (CLobbyPlayer{99 + members, std::string("m").append(std::to_string(members - 1))}));
+        }
     }
     CLobbyRaceItem gone;
     CLobbyMessage message = Received(RaceImage(4, 4, 0, 0));
@@ -277,7 +280,9 @@ TEST(LobbyMessageReader, BadFramesAreRefused) {
             threw = true;
         }
         EXPECT_EQ(threw, c.decryptError) << c.stream.size();
-        if (!c.decryptError) EXPECT_EQ(frame, LobbyFrame::kMalformed) << c.stream.size();
+        if (!c.decryptError) {
+            EXPECT_EQ(frame, LobbyFrame::kMalformed) << c.stream.size();
+        }
         EXPECT_EQ(reader.Remaining(), 4u) << "back to the next length word";
     }
 }
