@@ -49,6 +49,12 @@ void CLobbyThread::Finish(int32_t status) {
     if (status != lobby::kStatusOk) status_ = status;
 }
 
+int CLobbyThread::EndStart(int32_t status) {
+    socket_.Close();
+    Finish(status);
+    return 1;
+}
+
 void CLobbyThread::CloseSocket() {
     platform::SingleLock hold(lock_);
     closedLocally_ = true;
@@ -91,16 +97,11 @@ int CLobbyThread::Run() {
         return 1;
     }
 
+    // A start cut short by Stop is no failure of the connection: neither logged nor recorded.
     if (int error = socket_.Connect(address, uint16_t(port_))) {
-        socket_.Close();
-        // A connect cut short by Stop is no failure of the connection.
-        if (ClosedLocally()) {
-            Finish(lobby::kStatusOk);
-            return 1;
-        }
-        WriteNetworkLog("Lobby thread connect failed. (%d)\n", error);
-        Finish(lobby::kStatusConnect);
-        return 1;
+        const bool local = ClosedLocally();
+        if (!local) WriteNetworkLog("Lobby thread connect failed. (%d)\n", error);
+        return EndStart(local ? lobby::kStatusOk : lobby::kStatusConnect);
     }
 
     CLobbyMessageWriter writer(*crypt);
@@ -110,15 +111,12 @@ int CLobbyThread::Run() {
         writer.Finish();
     } catch (const lobby::CCrypt::CEncryptException& e) {
         WriteNetworkLog("Lobby thread first encrypt failed. (%d)\n", e.Result());
-        socket_.Close();
-        Finish(lobby::kStatusCipher);
-        return 1;
+        return EndStart(lobby::kStatusCipher);
     }
     if (int error = socket_.SendAll(writer.Frame(), writer.SendLength())) {
-        WriteNetworkLog("Lobby thread first send failed. (%d)\n", error);
-        socket_.Close();
-        Finish(lobby::kStatusSendReceive);
-        return 1;
+        const bool local = ClosedLocally();
+        if (!local) WriteNetworkLog("Lobby thread first send failed. (%d)\n", error);
+        return EndStart(local ? lobby::kStatusOk : lobby::kStatusSendReceive);
     }
 
     {

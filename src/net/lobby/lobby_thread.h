@@ -42,7 +42,10 @@ public:
 
 private:
     int Run();
+    // Marks the attempt finished; a status of 0 leaves the status as it is.
     void Finish(int32_t status);
+    // Ends a failed start after the socket was made: closes it and finishes the attempt.
+    int EndStart(int32_t status);
     bool ClosedLocally();
 
     platform::CriticalSection lock_;  // guards the fields down to status_
