@@ -314,9 +314,16 @@ TEST_F(LobbyClientTest, MalformedFramesEndTheConnection) {
 TEST_F(LobbyClientTest, ChatReachesEveryoneAndKeepsThe256Newest) {
     auto kai = Joined("Kai");
     auto rin = Joined("Rin");
+    auto ann = Joined("Ann");
     CLobbyData* data = rin->GetData();
+    ann->SendChat("hi all");
+    for (CLobbyClient* client : {kai.get(), rin.get(), ann.get()}) {
+        CLobbyData* seen = client->GetData();
+        ASSERT_TRUE(Eventually([&] { return !seen->GetChatLines(1).empty(); }));
+        EXPECT_EQ(seen->GetChatLines(1)[0], (CLobbyChatLine{3, "Ann", "hi all"}));
+    }
     for (int i = 0; i < 257; ++i) kai->SendChat("line " + std::to_string(i));
-    ASSERT_TRUE(server.WaitFor("chat", 257));
+    ASSERT_TRUE(server.WaitFor("chat", 258));
     ASSERT_TRUE(Eventually([&] {
         auto lines = data->GetChatLines(1);
         return !lines.empty() && lines[0].text == "line 256";
@@ -326,13 +333,13 @@ TEST_F(LobbyClientTest, ChatReachesEveryoneAndKeepsThe256Newest) {
     ASSERT_EQ(newest.size(), 80u);
     EXPECT_EQ(newest.front(), (CLobbyChatLine{1, "Kai", "line 256"}));
     EXPECT_EQ(newest.back().text, "line 177");
-    EXPECT_EQ(data->GetChatLines(1000).back().text, "line 1");
+    EXPECT_EQ(data->GetChatLines(1000).back().text, "line 1") << "the first two lines went";
 
     // 64 bytes at most, never half a two-byte character.
     kai->SendChat(std::string(70, 'a'));
     kai->SendChat(std::string(63, 'b') + "\x82\xa0");
     kai->SendChat("");
-    ASSERT_TRUE(server.WaitFor("chat", 259));
+    ASSERT_TRUE(server.WaitFor("chat", 260));
     const auto messages = server.Messages();
     EXPECT_EQ(messages[messages.size() - 2].body, "\x40" + std::string(64, 'a'));
     EXPECT_EQ(messages.back().body, "\x3f" + std::string(63, 'b'));
