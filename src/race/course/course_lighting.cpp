@@ -61,10 +61,8 @@ void UpdateCourseLights() {
         colour.z += (target.colors[c][2] - colour.z) * kEaseRate;
         colour.w = 1.0f;
     }
-    Matrix view;
-    std::memcpy(view.m, GetViewMatrix().m, sizeof view.m);
     const Vector3 direction = Vec3Normalize(Vec3TransformNormal(
-        {lights.direction[0], lights.direction[1], lights.direction[2]}, view));
+        {lights.direction[0], lights.direction[1], lights.direction[2]}, GetViewMatrix()));
     g_effectColors[3].x = direction.x;
     g_effectColors[3].y = direction.y;
     g_effectColors[3].z = direction.z;
