@@ -27,7 +27,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDefaultFov = 45.0f;
 constexpr int32_t kStickThreshold = 500;
 constexpr uint16_t kFreeTurnStep = 256;
-// Speed (m/s) at which the speed chase view is fully stretched: 576 km/h.
+// The speed chase view stretches fully at 160 m/s (576 km/h).
 constexpr float kStretchPerSpeed = 0.00625f;
 
 const Vector3 kUp = {0, 1, 0};
