@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "title/canvas.h"
+#include "paint/canvas.h"
 
 namespace content::title {
 
