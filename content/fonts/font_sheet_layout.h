@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "paint/text.h"
+
 namespace content {
 
 struct GlyphCell {
@@ -12,10 +14,17 @@ struct GlyphCell {
     std::string text;                 // what the cell shows
 };
 
+// How a font type's cells are set: the type, and the baseline's row within the cell.
+struct GlyphStyle {
+    TypeStyle type;
+    int baseline;
+};
+
 constexpr int kFontTypes = 3;
 constexpr int kFirstGlyph = 32, kGlyphCount = 96;
 
 GlyphCell FontGlyphCell(int fontType, int character);
+const GlyphStyle& FontGlyphStyle(int fontType);
 
 // Texture-pack-0 member of the overlay's picture for a character 32..127.
 int OverlayGlyphMember(int character);

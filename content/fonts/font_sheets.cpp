@@ -9,15 +9,9 @@
 namespace content {
 namespace {
 
-// How a cell's text is set, and its baseline within the cell.
-struct CellStyle {
-    TypeStyle type;
-    int baseline;
-};
-
 // The text's ink, centred across the cell and clipped to it. A cell left empty (a character
 // the font lacks) stops the builder: the game would print nothing for it.
-void DrawCell(Canvas& sheet, const GlyphCell& cell, const CellStyle& style) {
+void DrawCell(Canvas& sheet, const GlyphCell& cell, const GlyphStyle& style) {
     const TextLine line = SetText(cell.text, style.type);
     if (line.inkRight <= line.inkLeft) {
         std::fprintf(stderr, "content: the font draws nothing for \"%s\"\n", cell.text.c_str());
@@ -31,17 +25,13 @@ void DrawCell(Canvas& sheet, const GlyphCell& cell, const CellStyle& style) {
 }  // namespace
 
 Canvas DrawGlyphSheet(int member) {
-    // Capitals about 9 pixels wide and 18 tall in the 21 × 32 cells; the race HUD's small
-    // digits about 7 wide in their 11 × 16 cells.
-    const CellStyle large = {{TypeFace::kSansOblique, 26, 0.62f}, 25};
-    const CellStyle small = {{TypeFace::kSansOblique, 15, 0.78f}, 13};
     // White throughout, so that filtering at a glyph's edge never darkens it.
     constexpr Colour kClearWhite = {1, 1, 1, 0};
     if (member == 50) {
         Canvas sheet(256, 256, kClearWhite);
         for (int c = kFirstGlyph; c < kFirstGlyph + kGlyphCount; ++c) {
             const GlyphCell cell = FontGlyphCell(0, c);
-            if (cell.x >= 0) DrawCell(sheet, cell, large);
+            if (cell.x >= 0) DrawCell(sheet, cell, FontGlyphStyle(0));
         }
         return sheet;
     }
@@ -50,7 +40,7 @@ Canvas DrawGlyphSheet(int member) {
     for (int type : {1, 2})
         for (int c = kFirstGlyph; c < kFirstGlyph + kGlyphCount; ++c) {
             const GlyphCell cell = FontGlyphCell(type, c);
-            if (cell.x >= 0) DrawCell(sheet, cell, type == 1 ? large : small);
+            if (cell.x >= 0) DrawCell(sheet, cell, FontGlyphStyle(type));
         }
     return sheet;
 }

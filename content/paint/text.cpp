@@ -50,10 +50,14 @@ TextLine SetText(const std::string& text, const TypeStyle& style) {
             const uint8_t* from = b.buffer + ptrdiff_t(row) * b.pitch;
             glyph.coverage.insert(glyph.coverage.end(), from, from + b.width);
         }
-        if (glyph.width > 0 && glyph.rows > 0) {
-            inkLeft = std::min(inkLeft, glyph.left);
-            inkRight = std::max(inkRight, glyph.left + glyph.width);
-        }
+        // The ink is where coverage is, which may be narrower than the bitmap.
+        for (int col = 0; col < glyph.width; ++col)
+            for (int row = 0; row < glyph.rows; ++row)
+                if (glyph.coverage[size_t(row) * size_t(glyph.width) + size_t(col)]) {
+                    inkLeft = std::min(inkLeft, glyph.left + col);
+                    inkRight = std::max(inkRight, glyph.left + col + 1);
+                    break;
+                }
         line.glyphs.push_back(std::move(glyph));
         line.advance += int(g->advance.x >> 6);
     }
