@@ -171,6 +171,45 @@ void Canvas::Glow(Point from, Point to, float radius, Colour colour, float amoun
         }
 }
 
+// Three box passes each way over premultiplied colour.
+void Canvas::Blur(int radius) {
+    if (radius <= 0) return;
+    std::vector<Colour> pre(pixels_.size());
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        const Colour& c = pixels_[i];
+        pre[i] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+    }
+    const int box = radius / 2 + 1;
+    std::vector<Colour> line;
+    const auto pass = [&](int count, int length, auto at) {
+        line.resize(size_t(length));
+        for (int n = 0; n < count; ++n)
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                for (int i = 0; i < length; ++i) line[size_t(i)] = at(n, i);
+                for (int i = 0; i < length; ++i) {
+                    Colour sum{0, 0, 0, 0};
+                    for (int k = std::max(0, i - box); k <= std::min(length - 1, i + box); ++k) {
+                        const Colour& c = line[size_t(k)];
+                        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
+                    }
+                    const float share = 1.0f / float(2 * box + 1);
+                    at(n, i) = {sum.r * share, sum.g * share, sum.b * share, sum.a * share};
+                }
+            }
+    };
+    pass(height_, width_, [&](int y, int x) -> Colour& { return pre[size_t(y) * width_ + x]; });
+    pass(width_, height_, [&](int x, int y) -> Colour& { return pre[size_t(y) * width_ + x]; });
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        const Colour& c = pre[i];
+        pixels_[i] = c.a > 0 ? Colour{c.r / c.a, c.g / c.a, c.b / c.a, c.a} : Colour{0, 0, 0, 0};
+    }
+}
+
+void Canvas::Compose(const Canvas& layer) {
+    for (int y = 0; y < std::min(height_, layer.height_); ++y)
+        for (int x = 0; x < std::min(width_, layer.width_); ++x) Blend(x, y, layer.At(x, y), 1);
+}
+
 Canvas Canvas::Crop(int x, int y, int w, int h, int padW, int padH) const {
     Canvas out(padW, padH);
     for (int row = 0; row < h && row < padH && y + row < height_; ++row)

@@ -51,6 +51,10 @@ public:
     void Stroke(Point from, Point to, float thickness, Colour colour);
     // Light added around a segment, falling to nothing at radius.
     void Glow(Point from, Point to, float radius, Colour colour, float amount);
+    // A soft blur, close to a Gaussian of about the radius; outside the picture is clear.
+    void Blur(int radius);
+    // A picture of the same size laid over this one.
+    void Compose(const Canvas& layer);
     // The part at (x, y) of size w x h, in a transparent picture of padW x padH.
     Canvas Crop(int x, int y, int w, int h, int padW, int padH) const;
     Canvas Crop(int x, int y, int w, int h) const { return Crop(x, y, w, h, w, h); }

@@ -160,4 +160,23 @@ Bytes EncodePng(const Canvas& canvas) {
     return out;
 }
 
+Bytes EncodeIcon(const std::vector<Canvas>& sizes) {
+    constexpr uint32_t kHeader = 6, kEntry = 16;
+    Bytes out(kHeader + kEntry * sizes.size(), 0);
+    out[2] = 1;  // an icon, not a cursor
+    out[4] = uint8_t(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const Bytes png = EncodePng(sizes[i]);
+        uint8_t* entry = &out[kHeader + kEntry * i];
+        entry[0] = uint8_t(sizes[i].Width());  // 256 is written as 0
+        entry[1] = uint8_t(sizes[i].Height());
+        entry[4] = 1;   // planes
+        entry[6] = 32;  // bits per pixel
+        StoreLe32(&entry[8], uint32_t(png.size()));
+        StoreLe32(&entry[12], uint32_t(out.size()));
+        out.insert(out.end(), png.begin(), png.end());
+    }
+    return out;
+}
+
 }  // namespace content

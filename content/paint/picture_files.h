@@ -14,5 +14,7 @@ Bytes EncodePng(const Canvas& canvas);
 std::vector<Colour> MakePalette(const Canvas& canvas);
 // An uncompressed 8-bit bitmap file with the given palette (up to 256 entries).
 Bytes EncodeBitmap8(const Canvas& canvas, const std::vector<Colour>& palette);
+// An icon file holding each picture (square, 1 to 256 pixels) as a PNG image.
+Bytes EncodeIcon(const std::vector<Canvas>& sizes);
 
 }  // namespace content

@@ -184,14 +184,8 @@ void DrawTitleName(Canvas& c) {
     Lettering edge = style;
     edge.weight += 0.8f;
     c.FillShape(LetterShape("VELMORANT", x, y, edge), Solid({0.02f, 0.02f, 0.08f, 1}));
-    // Chrome: bright sky above a dark horizon line, warm light below.
     const float top = y + 10, bottom = y + 10 + style.height;
-    c.FillShape(LetterShape("VELMORANT", x, y, style), [=](float, float py) {
-        const float t = (py - top) / (bottom - top);
-        if (t < 0.48f) return Mix(kWhite, {0.55f, 0.75f, 0.95f, 1}, t / 0.48f);
-        if (t < 0.54f) return Colour{0.10f, 0.14f, 0.30f, 1};
-        return Mix({0.95f, 0.55f, 0.25f, 1}, {1.0f, 0.9f, 0.7f, 1}, (t - 0.54f) / 0.46f);
-    });
+    c.FillShape(LetterShape("VELMORANT", x, y, style), Chrome(top, bottom));
 }
 
 Canvas TitlePicture() {
@@ -275,6 +269,15 @@ Canvas StudioLogo() {
 }
 
 }  // namespace
+
+Brush Chrome(float top, float bottom) {
+    return [=](float, float py) {
+        const float t = (py - top) / (bottom - top);
+        if (t < 0.48f) return Mix(kWhite, {0.55f, 0.75f, 0.95f, 1}, t / 0.48f);
+        if (t < 0.54f) return Colour{0.10f, 0.14f, 0.30f, 1};
+        return Mix({0.95f, 0.55f, 0.25f, 1}, {1.0f, 0.9f, 0.7f, 1}, (t - 0.54f) / 0.46f);
+    };
+}
 
 std::vector<TitleMember> TitlePictures() {
     const Canvas title = TitlePicture();

@@ -17,4 +17,8 @@ struct TitleMember {
 
 std::vector<TitleMember> TitlePictures();
 
+// The title name's chrome between the letters' top and bottom rows: bright sky above a dark
+// horizon line, warm light below.
+Brush Chrome(float top, float bottom);
+
 }  // namespace content::title
