@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "net/lobby/lobby_keys.h"
 #include "net/network_conf.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
@@ -22,6 +23,7 @@
 #include "save/save_file.h"
 #include "save/save_record.h"
 #include "sound/sound_directory.h"
+#include "support/lobby_server.h"
 #include "support/music_images.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +196,37 @@ void SaveSeeds() {
     fs::remove_all(work);
 }
 
+// What a lobby server sends: each message as a frame for the reader (the first byte picks an
+// even piece size) and as a plaintext for dispatch (an odd first byte).
+Bytes Seed(char first, const std::string& rest) {
+    Bytes seed(1, uint8_t(first));
+    seed.insert(seed.end(), rest.begin(), rest.end());
+    return seed;
+}
+
+void LobbySeeds() {
+    using namespace lobby_wire;
+    lobby::CCrypt server(lobby::LobbyPassword(), lobby::LobbyReceiveIv(), lobby::LobbySendIv());
+    Race race;
+    race.id = 3;
+    race.hostAddress = 0x0100007F;
+    race.hostPort = 28165;
+    race.ownerId = 1;
+    race.name = "race";
+    race.members = {{1, "first"}, {2, "second"}};
+    const std::string messages[] = {Answer("stup", true, "OKAY"), Player(0, 1, "first"),
+                                    Player(1, 2, "second"), Chat("hello", 1, "first"),
+                                    RaceMessage(0, race), Answer("crte", false, "FULL")};
+    std::string stream;
+    std::vector<Bytes> seeds;
+    for (const std::string& plain : messages) {
+        stream += Frame(server, plain);
+        seeds.push_back(Seed('\x01', plain));
+    }
+    seeds.push_back(Seed('\x10', stream));
+    WriteAll("lobby_frame", "message", seeds);
+}
+
 // Beside each folder its files as a comma-separated list, for libFuzzer's -seed_inputs=@list:
 // seeds given so are read, never written to.
 void WriteSeedLists() {
@@ -226,6 +259,7 @@ int main(int argc, char** argv) {
     SoundSeeds();
     BitmapSeeds(generated);
     SaveSeeds();
+    LobbySeeds();
     WriteSeedLists();
     return g_failed ? 1 : 0;
 }
