@@ -1,0 +1,3 @@
+#include "net/lobby/lobby_client.h"
+
+CLobbyClient* g_lobbyClient = nullptr;
