@@ -69,10 +69,9 @@ struct PeerSettings {
     uint32_t dropTimeoutMs = 5000;  // a player silent this long has left
 };
 
-// What the host checks of every join.
+// What the host checks of every join: the game's own id, the same in every copy.
 struct PeerApplication {
     uint8_t guid[16];
-    const char* sessionName;
 };
 extern const PeerApplication kVelmorantApplication;
 

@@ -102,11 +102,13 @@ bool SameCar(const CRaceSlot& a, const CRaceSlot& b) {
 struct Racer {
     CRaceSession session;
     std::unique_ptr<CRacePeer> peer;
-    Racer(const CNetworkConf& conf, const char* name, CRacePeer::TransportMaker transport = {}) {
+    Racer(const CNetworkConf& conf, const char* name, CRacePeer::TransportMaker transport = {},
+          uint32_t dropTimeoutMs = 5000) {
         CRacePeer::Setup setup;
         setup.session = &session;
         setup.conf = &conf;
         setup.transport = std::move(transport);
+        setup.settings.dropTimeoutMs = dropTimeoutMs;
         peer = std::make_unique<CRacePeer>(setup);
         EXPECT_TRUE(peer->SetName(name));
         EXPECT_EQ(peer->Create(), 0);
@@ -168,6 +170,26 @@ TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
     EXPECT_EQ(racers[3]->session.GetSlot(5).lap, 29);
     for (auto& r : racers) r->peer->Close();
     EXPECT_EQ(racers[0]->session.GetLocalPlayer(), 0);
+}
+
+TEST_F(RacePeerTest, AVanishedHostLeavesEveryGuestDisconnected) {
+    const CNetworkConf conf = ConfWithRacePort(FreePort());
+    options_.SetRaceHostAddress("127.0.0.1");
+    std::vector<std::unique_ptr<Racer>> racers;
+    for (int i = 0; i < 3; ++i) {
+        racers.push_back(std::make_unique<Racer>(conf, "R", CRacePeer::TransportMaker{}, 1000));
+        ASSERT_EQ(i == 0 ? racers[0]->peer->Host() : racers[i]->peer->Connect(), 0) << i;
+        EXPECT_TRUE(racers[i]->session.IsConnected());
+    }
+    racers[0]->peer->Release();  // gone without a goodbye
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto allDown = [&] { return !racers[1]->session.IsConnected() && !racers[2]->session.IsConnected(); };
+    while (!allDown() && std::chrono::steady_clock::now() < until) {
+        racers[1]->peer->SendState();
+        racers[2]->peer->SendState();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(allDown());
 }
 
 TEST_F(RacePeerTest, AConnectWithoutListenerIsLoggedAndLetsTheAddressesGo) {
