@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,8 +56,11 @@ void BM_PackAndDecodeEightPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_PackAndDecodeEightPlayers);
 
-// Eight race peers in one process, joined on a free port of 127.0.0.1.
+// Eight race peers in one process, joined on a free port of 127.0.0.1. Their "network.log"
+// goes to a temporary folder.
 struct EightPeers {
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::path folder;
     COptionData options{};
     CNetworkConf conf;
     std::vector<std::unique_ptr<CRaceSession>> sessions;
@@ -65,6 +69,10 @@ struct EightPeers {
 
     EightPeers() {
         setenv("VLMR_TEST_LOOPBACK_ONLY", "1", 1);
+        std::string pattern = (std::filesystem::temp_directory_path() / "vlmr-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        folder = pattern;
+        std::filesystem::current_path(folder);
         uint16_t port;
         {
             platform::Peer probe(std::make_unique<platform::EnetTransport>(), nullptr);
@@ -88,6 +96,12 @@ struct EightPeers {
         }
         g_optionData = saved;
     }
+    ~EightPeers() {
+        for (auto& peer : peers) peer->Close();
+        std::error_code ec;
+        std::filesystem::current_path(previous, ec);
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
 };
 
 void BM_EightPeersSendState(benchmark::State& state) {
@@ -105,7 +119,6 @@ void BM_EightPeersSendState(benchmark::State& state) {
         ++step;
     }
     ReportStepShare(state);
-    for (auto& peer : race.peers) peer->Close();
 }
 BENCHMARK(BM_EightPeersSendState)->Unit(benchmark::kMicrosecond);
 

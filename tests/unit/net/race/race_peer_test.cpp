@@ -23,10 +23,14 @@
 
 namespace {
 
-CNetworkConf ConfWithRacePort(int port) {
-    CNetworkConf conf;
+void SetRacePort(CNetworkConf& conf, int port) {
     std::istringstream in("RacePort=" + std::to_string(port) + "\n");
     conf.Read(in);
+}
+
+CNetworkConf ConfWithRacePort(int port) {
+    CNetworkConf conf;
+    SetRacePort(conf, port);
     return conf;
 }
 
@@ -122,14 +126,23 @@ uint16_t FreePort() {
     return probe.BoundPort();
 }
 
+// Hosts on a port that was free a moment ago; another program may take it first, so a few tries.
+bool HostOnFreePort(CRacePeer& host, CNetworkConf& conf) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SetRacePort(conf, FreePort());
+        if (host.Host() == 0) return true;
+    }
+    return false;
+}
+
 TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
-    const CNetworkConf conf = ConfWithRacePort(FreePort());
+    CNetworkConf conf;
     options_.SetRaceHostAddress("127.0.0.1");
     std::vector<std::unique_ptr<Racer>> racers;
     for (int i = 0; i < 8; ++i) {
         const std::string name = i == 0 ? "HOST" : "RACER" + std::to_string(i);
         racers.push_back(std::make_unique<Racer>(conf, name.c_str()));
-        ASSERT_EQ(i == 0 ? racers[0]->peer->Host() : racers[i]->peer->Connect(), 0) << i;
+        ASSERT_TRUE(i == 0 ? HostOnFreePort(*racers[0]->peer, conf) : racers[i]->peer->Connect() == 0) << i;
         racers[i]->session.SetMachine(i);
         racers[i]->session.SetLocalState(i == 0 ? 1 : 0);
     }
@@ -173,12 +186,12 @@ TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
 }
 
 TEST_F(RacePeerTest, AVanishedHostLeavesEveryGuestDisconnected) {
-    const CNetworkConf conf = ConfWithRacePort(FreePort());
+    CNetworkConf conf;
     options_.SetRaceHostAddress("127.0.0.1");
     std::vector<std::unique_ptr<Racer>> racers;
     for (int i = 0; i < 3; ++i) {
         racers.push_back(std::make_unique<Racer>(conf, "R", CRacePeer::TransportMaker{}, 1000));
-        ASSERT_EQ(i == 0 ? racers[0]->peer->Host() : racers[i]->peer->Connect(), 0) << i;
+        ASSERT_TRUE(i == 0 ? HostOnFreePort(*racers[0]->peer, conf) : racers[i]->peer->Connect() == 0) << i;
         EXPECT_TRUE(racers[i]->session.IsConnected());
     }
     racers[0]->peer->Release();  // gone without a goodbye
