@@ -16,10 +16,6 @@ void SetHostResolver(HostResolver resolver);
 // The first IPv4 address of the host; otherwise a getaddrinfo error code.
 int ResolveHost(const char* host, uint32_t& address);
 
-// With VLMR_TEST_LOOPBACK_ONLY=1 every destination outside 127.0.0.0/8 is refused before
-// anything is sent.
-bool IsDestinationRefused(uint32_t address);
-
 class TcpSocket {
 public:
     TcpSocket();

@@ -1,4 +1,4 @@
-#include "platform/socket/tcp_socket.h"
+#include "platform/net/tcp_socket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/net/loopback_guard.h"
 
 namespace platform {
 namespace {
@@ -40,11 +42,6 @@ void SetHostResolver(HostResolver resolver) {
 int ResolveHost(const char* host, uint32_t& address) {
     HostResolver resolver = g_resolver.load();
     return resolver ? resolver(host, address) : SystemResolve(host, address);
-}
-
-bool IsDestinationRefused(uint32_t address) {
-    const char* only = std::getenv("VLMR_TEST_LOOPBACK_ONLY");
-    return only && std::strcmp(only, "1") == 0 && (address & 0xff) != 127;
 }
 
 TcpSocket::TcpSocket() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
