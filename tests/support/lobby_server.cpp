@@ -270,12 +270,16 @@ void LobbyTestServer::Drop(Client& client, bool abortive) {
     }
 }
 
-std::string LobbyTestServer::Frame(const std::string& plaintext) {
+std::string lobby_wire::Frame(lobby::CCrypt& crypt, const std::string& plaintext) {
     if (plaintext.size() >= lobby::kLobbyBufferSize) return {};
     uint8_t buffer[lobby::kLobbyBufferSize];
     std::memcpy(buffer, plaintext.data(), plaintext.size());
-    const uint32_t n = crypt_.Encrypt(buffer, uint32_t(plaintext.size()));
-    return lobby_wire::Le32(int32_t(n)) + std::string(reinterpret_cast<char*>(buffer), n);
+    const uint32_t n = crypt.Encrypt(buffer, uint32_t(plaintext.size()));
+    return Le32(int32_t(n)) + std::string(reinterpret_cast<char*>(buffer), n);
+}
+
+std::string LobbyTestServer::Frame(const std::string& plaintext) {
+    return lobby_wire::Frame(crypt_, plaintext);
 }
 
 void LobbyTestServer::SendTo(Client& client, const std::string& plaintext) {

@@ -34,6 +34,8 @@ struct Race {
     std::vector<std::pair<int32_t, std::string>> members;
 };
 std::string RaceMessage(uint8_t action, const Race& race);
+// A frame as the server sends it: the length word and the ciphertext of the plaintext.
+std::string Frame(lobby::CCrypt& crypt, const std::string& plaintext);
 }  // namespace lobby_wire
 
 class LobbyTestServer {

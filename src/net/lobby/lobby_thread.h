@@ -7,7 +7,7 @@
 
 #include "net/lobby/lobby_data.h"
 #include "net/lobby/lobby_message.h"
-#include "platform/socket/tcp_socket.h"
+#include "platform/net/tcp_socket.h"
 #include "platform/sync/sync.h"
 
 namespace lobby {

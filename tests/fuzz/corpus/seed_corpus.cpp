@@ -13,15 +13,19 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "net/lobby/lobby_keys.h"
 #include "net/network_conf.h"
+#include "net/race/race_session.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
 #include "packs/data_archive.h"
 #include "packs/pack_directory.h"
 #include "platform/file/file_read.h"
+#include "platform/peer/peer_control.h"
 #include "save/save_file.h"
 #include "save/save_record.h"
 #include "sound/sound_directory.h"
+#include "support/lobby_server.h"
 #include "support/music_images.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +198,69 @@ void SaveSeeds() {
     fs::remove_all(work);
 }
 
+// What a lobby server sends: each message as a frame for the reader (the first byte picks an
+// even piece size) and as a plaintext for dispatch (an odd first byte).
+Bytes Seed(char first, const std::string& rest) {
+    Bytes seed(1, uint8_t(first));
+    seed.insert(seed.end(), rest.begin(), rest.end());
+    return seed;
+}
+
+void LobbySeeds() {
+    using namespace lobby_wire;
+    lobby::CCrypt server(lobby::LobbyPassword(), lobby::LobbyReceiveIv(), lobby::LobbySendIv());
+    Race race;
+    race.id = 3;
+    race.hostAddress = 0x0100007F;
+    race.hostPort = 28165;
+    race.ownerId = 1;
+    race.name = "race";
+    race.members = {{1, "first"}, {2, "second"}};
+    const std::string messages[] = {Answer("stup", true, "OKAY"), Player(0, 1, "first"),
+                                    Player(1, 2, "second"), Chat("hello", 1, "first"),
+                                    RaceMessage(0, race), Answer("crte", false, "FULL")};
+    std::string stream;
+    std::vector<Bytes> seeds;
+    for (const std::string& plain : messages) {
+        stream += Frame(server, plain);
+        seeds.push_back(Seed('\x01', plain));
+    }
+    seeds.push_back(Seed('\x10', stream));
+    WriteAll("lobby_frame", "message", seeds);
+}
+
+// Race packets as a racing peer sends them, each behind the byte that picks its sender and
+// length; and the peer's control messages as its host and guests send them.
+void PeerSeeds() {
+    CRacePacket packet = {};
+    packet.SetLocalState(2);
+    packet.SetCourse(3);
+    packet.SetLaps(2);
+    packet.SetMachine(9);
+    packet.SetReady(1);
+    const int32_t positions[kRaceSlotCount] = {0, 1, 2, 3, 4, 5, 6, 7};
+    packet.PackRaceStatus(5400, positions);
+    CRaceSlot car = {};
+    car.positionX = 1200.5f;
+    car.positionZ = -830.25f;
+    car.heading = 1.5f;
+    car.speed = 62.0f;
+    car.lap = 1;
+    car.courseSection = 17;
+    car.checkpoint = 2;
+    packet.PackCarState(car);
+    const std::string bytes(reinterpret_cast<const char*>(packet.bytes), kRacePacketSize);
+    WriteAll("race_packet", "packet", {Seed('\x00', bytes), Seed('\x01', bytes + '\x01' + bytes)});
+
+    namespace control = platform::peer_control;
+    const uint8_t guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const std::vector<control::Player> roster = {{1, 1, "host"}, {2, 2, "guest"}};
+    WriteAll("peer_control_message", "control",
+             {control::EncodeJoin(guid, "guest"), control::EncodeRoster(2, true, roster),
+              control::EncodeRefuse(control::Refusal::Full),
+              control::EncodePlayerJoined(roster[1]), control::EncodePlayerLeft(2)});
+}
+
 // Beside each folder its files as a comma-separated list, for libFuzzer's -seed_inputs=@list:
 // seeds given so are read, never written to.
 void WriteSeedLists() {
@@ -226,6 +293,8 @@ int main(int argc, char** argv) {
     SoundSeeds();
     BitmapSeeds(generated);
     SaveSeeds();
+    LobbySeeds();
+    PeerSeeds();
     WriteSeedLists();
     return g_failed ? 1 : 0;
 }

@@ -21,7 +21,7 @@
 
 #include "net/network_log.h"
 #include "platform/crypt/des_cipher.h"
-#include "platform/socket/tcp_socket.h"
+#include "platform/net/tcp_socket.h"
 #include "support/lobby_server.h"
 #include "support/working_folder.h"
 

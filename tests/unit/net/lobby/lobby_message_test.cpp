@@ -9,6 +9,7 @@
 #include "net/lobby/lobby_dispatch.h"
 #include "net/lobby/lobby_keys.h"
 #include "net/network_log.h"
+#include "support/lobby_server.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -31,12 +32,7 @@ struct Wire {
     lobby::CCrypt client{lobby::LobbyPassword(), lobby::LobbySendIv(), lobby::LobbyReceiveIv()};
 
     // A server frame carrying this plaintext.
-    std::string Frame(const std::string& plain) {
-        uint8_t buffer[lobby::kLobbyBufferSize] = {};
-        std::memcpy(buffer, plain.data(), plain.size());
-        const uint32_t n = server.Encrypt(buffer, uint32_t(plain.size()));
-        return Le32(int32_t(n)) + std::string(reinterpret_cast<char*>(buffer), n);
-    }
+    std::string Frame(const std::string& plain) { return lobby_wire::Frame(server, plain); }
     // The plaintext of a client frame, as the server reads it.
     std::string Plain(const CLobbyMessageWriter& writer) {
         uint8_t buffer[lobby::kLobbyBufferSize];
