@@ -113,7 +113,7 @@ void AddCoursePacks(PackSet& packs) {
             sumZ += row.points[0][2];
         }
         const float rows = float(generated.rows.size());
-        for (const CourseMesh& mesh : BuildCourseMeshes(generated)) {
+        for (const CourseMesh& mesh : BuildCourseMeshes(generated, g_courseLights[slot])) {
             if (mesh.name == "MAP") {
                 if (kHasMinimap[slot])
                     packs.model[kMapPack[slot]].Set(0, mesh.name, WriteCourseMesh(mesh));

@@ -115,6 +115,14 @@ void SetDefaultButtonMap() {
     std::copy(std::begin(kDefaultButtonMap), std::end(kDefaultButtonMap), g_inputRecord.buttonMap);
 }
 
+bool IsKeyHeld(int key) {
+    return key >= 0 && key < 256 && Held(g_keyState[key]);
+}
+
+bool IsMappedButtonHeld(ButtonFunction entry) {
+    return entry >= 0 && entry < kButtonMapSize && MappedHeld(g_joyState, entry);
+}
+
 int FindHeldButton() {
     for (int n = 0; n < kMappableButtons; ++n)
         if (Held(g_joyState.buttons[n])) return n;

@@ -43,3 +43,6 @@ void SetDefaultButtonMap();
 // (FindNewButtonPress); -1 when there is none.
 int FindHeldButton();
 int FindNewButtonPress();
+// This step's raw key (bit 7 of its state) and the controller button mapped to a function.
+bool IsKeyHeld(int key);
+bool IsMappedButtonHeld(ButtonFunction entry);

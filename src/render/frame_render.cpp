@@ -1,6 +1,5 @@
 #include "render/frame_render.h"
 
-#include <cstring>
 
 #include "app/frame_timer.h"
 #include "app/game_state.h"
@@ -36,13 +35,6 @@ constexpr TextureHandle kAlphaPhaseTextures[3] = {0, MakeTextureHandle(3, 37),
 constexpr int kRaceScene = 18;
 constexpr int kLastMirroredCameraMode = 5;
 constexpr int kNoCameraMode = 8;
-
-// The main camera's view in the device's matrix type.
-Matrix ViewMatrix() {
-    Matrix view;
-    std::memcpy(view.m, GetViewMatrix().m, sizeof view.m);
-    return view;
-}
 
 Texture* DeviceTextureOf(const platform::XTexture* texture) {
     return texture ? texture->DeviceTexture() : nullptr;
@@ -124,7 +116,7 @@ void ApplyGammaFlash() {
 
 void BindFrameParameters() {
     if (!g_effect) return;
-    const Matrix view = ViewMatrix();
+    const Matrix view = GetViewMatrix();
     const Matrix& projection = GetProjectionMatrix();
     const Matrix viewProjection = view * projection;
     if (g_effectHandles.view) g_effect->SetMatrix(g_effectHandles.view, &view);
@@ -302,7 +294,7 @@ int RenderFrame() {
 void ProjectToScreen(Vector3* out, const Matrix& world) {
     Viewport viewport;
     g_d3dDevice->GetViewport(&viewport);
-    *out = Vec3Project({0, 0, 0}, viewport, GetProjectionMatrix(), ViewMatrix(), world);
+    *out = Vec3Project({0, 0, 0}, viewport, GetProjectionMatrix(), GetViewMatrix(), world);
 }
 
 void ProjectToExScreen(Vector3* out, const Matrix& world) {

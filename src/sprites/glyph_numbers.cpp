@@ -1,7 +1,6 @@
 #include "sprites/glyph_numbers.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "race/camera/camera.h"
 #include "render/draw_queues.h"
@@ -26,10 +25,8 @@ const DigitMeshes kDigitMeshesC = DigitRun(10, 56);
 void DrawGlyphNumber(float x, float y, float z, float spacing, const DigitMeshes& table,
                      int value) {
     value = std::clamp(value, 0, 999);
-    // The camera keeps its view in the car maths' matrix: the same sixteen floats.
-    Matrix4 view, cameraToWorld = platform::gfx::MatrixIdentity();
-    std::memcpy(view.m, GetViewMatrix().m, sizeof view.m);
-    platform::gfx::MatrixInverse(view, &cameraToWorld);
+    Matrix4 cameraToWorld = platform::gfx::MatrixIdentity();
+    platform::gfx::MatrixInverse(GetViewMatrix(), &cameraToWorld);
     PushMatrix();
     LoadTopMatrix(cameraToWorld);
     TranslateMatrix(x, y, z);

@@ -78,7 +78,8 @@ void CCarState::StepDetailLevel() {
         reflectionFlag = shadowFlag = flameFlag = wheelFlag = 1;
         return;
     }
-    const Vector3 inView = carmath::TransformPoint(position, GetViewMatrix());
+    const platform::gfx::Vector3 inView = platform::gfx::Vec3TransformCoord(
+        {position.x, position.y, position.z}, GetViewMatrix());
     const float angle = std::atan2(inView.x, -inView.z);
     const float halfAngle = g_viewFovDegrees * kPi / 180.0f + 0.05f;
     if (angle > halfAngle || angle < -halfAngle) {

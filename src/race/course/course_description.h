@@ -27,9 +27,9 @@ struct CourseColour {
     uint8_t r, g, b;
 };
 
+// Surface colours before the course's lights are baked into them.
 struct CourseLook {
     CourseColour road, kerbA, kerbB, runOff, wall, roof, map;
-    float diffuse[3], ambient[3], lightDirection[3];  // light set the colours are baked under
 };
 
 struct CourseDescription {

@@ -228,36 +228,33 @@ constexpr CoursePiece kCourse10[] = {
 constexpr CourseColour kTarmac{92, 92, 98};
 constexpr CourseColour kConcrete{170, 170, 176};
 
-// Colours baked under the course's own light set (diffuse, ambient, direction).
-constexpr CourseLook Look(CourseColour runOff, float dr, float dg, float db, float ar, float ag,
-                          float ab, float lx, float ly, float lz) {
-    return {kTarmac,      {200, 36, 30}, {236, 236, 236}, runOff,        kConcrete,
-            {70, 70, 78}, {90, 230, 120}, {dr, dg, db},   {ar, ag, ab}, {lx, ly, lz}};
+constexpr CourseLook Look(CourseColour runOff) {
+    return {kTarmac, {200, 36, 30}, {236, 236, 236}, runOff, kConcrete, {70, 70, 78}, {90, 230, 120}};
 }
 
 constexpr CourseDescription kCourses[kGeneratedCourseCount] = {
     {"test speedway", 1200, 2800, 1, 130, 90, 30, kCourse0, std::size(kCourse0), 142, 3600, 1800,
-     1200, Look({70, 120, 60}, 1, 1, 1, 0.3f, 0.3f, 0.3f, 1.21f, -0.9f, 1.11f)},
+     1200, Look({70, 120, 60})},
     {"evening hills", 1900, 3000, 1, 110, 80, 30, kCourse1, std::size(kCourse1), 144, 4200, 1800,
-     1200, Look({110, 110, 60}, 0.8f, 0.64f, 0.4f, 0.5f, 0.4f, 0.25f, 1.21f, -0.9f, 1.11f)},
+     1200, Look({110, 110, 60})},
     {"city blocks", 200, 3600, 1, 100, 50, 40, kCourse2, std::size(kCourse2), 181, 5400, 3000,
-     1800, Look({150, 150, 150}, 1, 1, 1, 0.3f, 0.3f, 0.3f, 1.21f, -0.9f, 1.11f)},
+     1800, Look({150, 150, 150})},
     {"night pass", 2700, 5400, 1, 100, 70, 30, kCourse3, std::size(kCourse3), 75, 4800, 3000, 1800,
-     Look({50, 80, 45}, 0.9f, 0.9f, 0.7f, 0.18f, 0.18f, 0.14f, 1.21f, -0.9f, 1.11f)},
+     Look({50, 80, 45})},
     {"oval", 1200, 2000, 1, 140, 100, 30, kCourse4, std::size(kCourse4), 41, 3000, 1800, 1200,
-     Look({70, 120, 60}, 1, 1, 1, 0.3f, 0.3f, 0.3f, -1.12f, -0.61f, -1.12f)},
+     Look({70, 120, 60})},
     {"desert bowl", -1900, 4100, 1, 140, 100, 30, kCourse5, std::size(kCourse5), 255, 4800, 3000,
-     2400, Look({200, 160, 100}, 1, 1, 1, 0.3f, 0.09f, 0, 0.2f, -0.4f, 1.63f)},
+     2400, Look({200, 160, 100})},
     {"harbour", 2000, 2600, 1, 110, 70, 30, kCourse6, std::size(kCourse6), 118, 4800, 3000, 2700,
-     Look({140, 140, 150}, 0.765f, 0.765f, 0.9f, 0.255f, 0.255f, 0.3f, 1.21f, -0.9f, 1.11f)},
+     Look({140, 140, 150})},
     {"lakeside", 1800, 3500, 1, 110, 80, 30, kCourse7, std::size(kCourse7), 116, 4200, 2400, 2100,
-     Look({90, 130, 80}, 0.81f, 0.81f, 0.846f, 0.45f, 0.45f, 0.47f, 1.21f, -0.9f, 1.11f)},
+     Look({90, 130, 80})},
     {"grand prix", 2500, 6800, 1, 120, 90, 30, kCourse8, std::size(kCourse8), 366, 5400, 3600, 2100,
-     Look({70, 120, 60}, 0.846f, 0.702f, 0.63f, 0.282f, 0.234f, 0.21f, 1.21f, -0.9f, 1.11f)},
+     Look({70, 120, 60})},
     {"noon park", 1200, 2400, 1, 110, 80, 30, kCourse9, std::size(kCourse9), 45, 3600, 2100, 1800,
-     Look({80, 150, 60}, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1.21f, -0.9f, 1.11f)},
+     Look({80, 150, 60})},
     {"foundry", 1900, 2100, 1, 110, 70, 30, kCourse10, std::size(kCourse10), 62, 3600, 2100, 1800,
-     Look({120, 110, 90}, 0.666f, 0.63f, 0.495f, 0.148f, 0.14f, 0.11f, 1.21f, -0.9f, 1.11f)},
+     Look({120, 110, 90})},
 };
 
 constexpr int32_t kNo = kNoCpuSection;

@@ -22,14 +22,22 @@ Point Normalised(const Point& v) {
     return l > 0 ? Point{v[0] / l, v[1] / l, v[2] / l} : Point{0, 1, 0};
 }
 
-uint32_t Bake(const CourseColour& base, const CourseLook& look, const Point& normal) {
-    const Point toLight = Normalised({-look.lightDirection[0], -look.lightDirection[1],
-                                      -look.lightDirection[2]});
+// The lights one quad is baked under: set B over the dark stretches.
+struct BakeLights {
+    const CourseLightSet* set;
+    const float* direction;
+};
+
+uint32_t Bake(const CourseColour& base, const BakeLights& lights, const Point& normal) {
+    const Point toLight = Normalised({-lights.direction[0], -lights.direction[1],
+                                      -lights.direction[2]});
     const float lambert = std::max(0.0f, Dot(normal, toLight));
+    const float* diffuse = lights.set->colors[1];
+    const float* ambient = lights.set->colors[2];
     const uint8_t channels[3] = {base.r, base.g, base.b};
     uint32_t colour = 0xFF000000u;
     for (int c = 0; c < 3; ++c) {
-        const float light = std::min(1.0f, look.ambient[c] + look.diffuse[c] * lambert);
+        const float light = std::min(1.0f, ambient[c] + diffuse[c] * lambert);
         const auto value = static_cast<uint32_t>(std::lround(channels[c] * light));
         colour |= std::min(value, 255u) << (16 - 8 * c);
     }
@@ -39,12 +47,12 @@ uint32_t Bake(const CourseColour& base, const CourseLook& look, const Point& nor
 // Adds a quad as two triangles, each with its own normal and colour; the corners run so
 // that the quad faces its front side.
 void AddQuad(CourseMesh& mesh, const Point* const corners[4], const float uv[4][2],
-             const CourseColour& base, const CourseLook& look) {
+             const CourseColour& base, const BakeLights& lights) {
     for (const auto& triangle : kBandTriangles) {
         const Point& a = *corners[triangle[0]];
         const Point normal =
             Normalised(Cross(Sub(*corners[triangle[1]], a), Sub(*corners[triangle[2]], a)));
-        const uint32_t colour = Bake(base, look, normal);
+        const uint32_t colour = Bake(base, lights, normal);
         for (int corner : triangle) {
             CourseMeshVertex v{};
             for (int i = 0; i < 3; ++i) {
@@ -62,7 +70,8 @@ void AddQuad(CourseMesh& mesh, const Point* const corners[4], const float uv[4][
 
 // A vertical face standing on a wall line from one row to the next, facing the road.
 void AddWallFace(CourseMesh& mesh, const Point& from, const Point& to, float height,
-                 bool roadOnRight, float v0, float v1, const CourseLook& look) {
+                 bool roadOnRight, float v0, float v1, const CourseColour& base,
+                 const BakeLights& lights) {
     const Point fromTop{from[0], from[1] + height, from[2]};
     const Point toTop{to[0], to[1] + height, to[2]};
     const Point* forward[4] = {&from, &fromTop, &toTop, &to};
@@ -71,14 +80,15 @@ void AddWallFace(CourseMesh& mesh, const Point& from, const Point& to, float hei
     const float uvBack[4][2] = {{v1, 1}, {v1, 0}, {v0, 0}, {v0, 1}};
     // from → fromTop → toTop faces the plan's right of the wall direction.
     if (roadOnRight)
-        AddQuad(mesh, forward, uv, look.wall, look);
+        AddQuad(mesh, forward, uv, base, lights);
     else
-        AddQuad(mesh, backward, uvBack, look.wall, look);
+        AddQuad(mesh, backward, uvBack, base, lights);
 }
 
 }  // namespace
 
-std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course) {
+std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
+                                          const CourseLights& lights) {
     CourseMesh road{"ROAD", "ROAD.png", {}, {}};
     CourseMesh kerb{"KERB", "KERB.png", {}, {}};
     CourseMesh runOff{"RUNOFF", "RUNOFF.png", {}, {}};
@@ -88,6 +98,8 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course) {
     const CourseLook& look = course.look;
     const auto& rows = course.rows;
     const int count = static_cast<int>(rows.size());
+    const BakeLights open{&lights.a, lights.direction}, dark{&lights.b, lights.direction};
+    auto under = [&](int row) { return rows[row].darkAfter ? dark : open; };
     auto along = [&](int row) {
         return row + 1 == count ? course.lapLength / kTextureRepeat
                                 : rows[row + 1].distance / kTextureRepeat;
@@ -98,12 +110,13 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course) {
         const float u0 = quad.band / float(kRowPointCount - 1);
         const float u1 = (quad.band + 1) / float(kRowPointCount - 1);
         const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+        const BakeLights& light = under(quad.row);
         if (!quad.onRoad) {
-            AddQuad(runOff, quad.corners, uv, look.runOff, look);
+            AddQuad(runOff, quad.corners, uv, look.runOff, light);
         } else if (quad.band == kRowKerbLeft) {
-            AddQuad(road, quad.corners, uv, look.road, look);
+            AddQuad(road, quad.corners, uv, look.road, light);
         } else {
-            AddQuad(kerb, quad.corners, uv, quad.row % 2 ? look.kerbA : look.kerbB, look);
+            AddQuad(kerb, quad.corners, uv, quad.row % 2 ? look.kerbA : look.kerbB, light);
         }
     });
 
@@ -112,10 +125,11 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course) {
         const CourseRow& next = rows[(i + 1) % count];
         const float height = here.darkAfter ? course.wallHeight * 3 : course.wallHeight;
         const float v0 = here.distance / kTextureRepeat, v1 = along(i);
+        const BakeLights& light = under(i);
         AddWallFace(wall, here.points[kRowWallLeft], next.points[kRowWallLeft], height, true, v0,
-                    v1, look);
+                    v1, look.wall, light);
         AddWallFace(wall, here.points[kRowWallRight], next.points[kRowWallRight], height, false,
-                    v0, v1, look);
+                    v0, v1, look.wall, light);
         if (here.darkAfter) {
             auto lifted = [&](const Point& p) { return Point{p[0], p[1] + height, p[2]}; };
             const Point a = lifted(here.points[kRowWallLeft]), b = lifted(next.points[kRowWallLeft]);
@@ -123,8 +137,8 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course) {
             const float uv[4][2] = {{0, v0}, {0, v1}, {1, v1}, {1, v0}};
             const Point* top[4] = {&a, &b, &c, &d};
             const Point* underside[4] = {&d, &c, &b, &a};
-            AddQuad(roof, top, uv, look.roof, look);
-            AddQuad(roof, underside, uv, look.roof, look);
+            AddQuad(roof, top, uv, look.roof, light);
+            AddQuad(roof, underside, uv, look.roof, light);
         }
         const Point left = {here.points[kRowEdgeLeft][0], kMapHeight, here.points[kRowEdgeLeft][2]};
         const Point right = {here.points[kRowEdgeRight][0], kMapHeight, here.points[kRowEdgeRight][2]};
@@ -132,7 +146,7 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course) {
         const Point nextRight = {next.points[kRowEdgeRight][0], kMapHeight, next.points[kRowEdgeRight][2]};
         const Point* strip[4] = {&left, &nextLeft, &nextRight, &right};
         const float uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        AddQuad(map, strip, uv, look.map, look);
+        AddQuad(map, strip, uv, look.map, open);
     }
 
     std::vector<CourseMesh> meshes;

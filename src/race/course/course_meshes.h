@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "race/course/course_generator.h"
+#include "race/course/course_lights.h"
 
 struct CourseMeshVertex {
     float position[3];  // world space
@@ -23,5 +24,7 @@ struct CourseMesh {
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from their front
 };
 
-// ROAD, KERB, RUNOFF, WALL, ROOF (only with covered stretches) and MAP, in that order.
-std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course);
+// ROAD, KERB, RUNOFF, WALL, ROOF (only with covered stretches) and MAP, in that order, baked
+// under the course's lights (the minimap strip under set A).
+std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
+                                          const CourseLights& lights);

@@ -9,3 +9,4 @@ void CSparkTrails::Update() {}
 void CSparkTrails::UpdateView() {}
 void CSparkTrails::Emit(const carmath::Vector3&, const carmath::Vector3&) {}
 void CSparkTrails::Draw() {}
+void CSparkTrails::Reset() { ++resetCount; }

@@ -1,6 +1,8 @@
 // Spark trails (stand-in).
 #pragma once
 
+#include <cstdint>
+
 #include "race/car/car_physics_maths.h"
 
 class CSparkTrails {
@@ -13,6 +15,10 @@ public:
     // Starts one spark.
     void Emit(const carmath::Vector3& position, const carmath::Vector3& velocity);
     void Draw();
+    // Drops every spark (a change of camera).
+    void Reset();
+
+    int32_t resetCount = 0;  // calls of Reset, for the stand-in's callers to check
 };
 
 extern CSparkTrails* g_sparkTrails;

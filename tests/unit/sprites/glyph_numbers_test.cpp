@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "race/camera/camera.h"
@@ -34,10 +33,8 @@ protected:
     // Where the queued mesh's origin lands, back in camera space.
     Vector3f CameraSpaceOrigin(int i) const {
         const Matrix4& world = g_drawQueueWorld[kLayerInstruments][i];
-        Matrix4 view;
-        std::memcpy(view.m, GetViewMatrix().m, sizeof view.m);
         return platform::gfx::Vec3TransformCoord(
-            platform::gfx::Vec3TransformCoord({0, 0, 0}, world), view);
+            platform::gfx::Vec3TransformCoord({0, 0, 0}, world), GetViewMatrix());
     }
 };
 

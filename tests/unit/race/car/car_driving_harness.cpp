@@ -4,15 +4,14 @@
 
 #include "app/game_state.h"
 #include "race/camera/camera.h"
+#include "race/course/course_gates.h"
 #include "race/course/course_queries.h"
+#include "race/race_state.h"
 
 namespace {
 
 constexpr float kStraightTolerance = 0.02f;  // sine of the bend that ends the straight
 constexpr float kTreadmillMargin = 150.0f;
-// Grid slots across and behind the start line, before turning by the start heading.
-constexpr float kGridOffsets[8][2] = {{-50, 3300}, {50, 2900}, {-50, 2500}, {50, 2100},
-                                      {-50, 1700}, {50, 1300}, {-50, 900},  {50, 500}};
 
 carmath::Vector3 Direction(const RoutePoint& a, const RoutePoint& b) {
     const float dx = b.x - a.x, dz = b.z - a.z;
@@ -30,6 +29,8 @@ void Shift(carmath::Vector3& v, float dx, float dz) {
 DrivingHarness::DrivingHarness(int course) : course_(course) {
     g_gameState.course = course;
     g_gameState.playerRacer = 0;
+    g_gameState.raceKind = 0;  // a series race of eight machines
+    g_gameState.raceMode = 3;
     g_gameState.transmission = 1;
     g_gameState.scene = kSceneRace;
     ResetCamera();
@@ -51,27 +52,15 @@ DrivingHarness::DrivingHarness(int course) : course_(course) {
     straightAhead_ = along(route[ahead]);
     straightBehind_ = -along(route[behind]);
 
-    // The section lines through every route point, as the race builds them.
-    sections_.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const carmath::Vector3 d = Direction(route[i], route[(i + 1) % n]);
-        const float half = route[i].w == kRouteKindStart ? 500.0f : 300.0f;
-        CourseSection& s = sections_[i];
-        s.routeIndex = static_cast<int32_t>(i);
-        s.kind = route[i].w;
-        s.endA[0] = route[i].x + half * d.z;
-        s.endA[1] = 0;
-        s.endA[2] = route[i].z - half * d.x;
-        s.endB[0] = route[i].x - half * d.z;
-        s.endB[1] = 0;
-        s.endB[2] = route[i].z + half * d.x;
-    }
-    // The start line leads the checkpoint list, with route index 0 on a course without one.
-    checkpoints_.push_back(sections_[0]);
-    for (const CourseSection& s : sections_) {
-        if (s.kind == kRouteKindStart) checkpoints_[0] = s;
-        if (s.kind == kRouteKindCheckpoint && checkpoints_.size() < kMaxCheckpoints)
-            checkpoints_.push_back(s);
+    // The lines and the grid as the race lays them out.
+    BuildGatesAndSections();
+    PlaceGrid();
+    sections_.assign(g_raceState.sections, g_raceState.sections + g_raceState.sectionCount);
+    checkpoints_.assign(g_raceState.checkpoints,
+                        g_raceState.checkpoints + g_raceState.checkpointCount);
+    for (int i = 0; i < kGridSlots; ++i) {
+        for (int k = 0; k < 3; ++k) gridPositions_[i][k] = g_raceState.gridPosition[i][k];
+        gridHeadings_[i] = g_raceState.gridHeading[i];
     }
 }
 
@@ -112,15 +101,8 @@ void DrivingHarness::KeepOnStartStraight(CCarState& car) const {
 }
 
 void DrivingHarness::GridSlot(int id, float position[3], float* heading) const {
-    const RoutePoint* route = g_courseCollision[course_].routePoints;
-    const RoutePoint& s = route[checkpoints_[0].routeIndex];
-    const RoutePoint& p = route[(checkpoints_[0].routeIndex + sections_.size() - 1) % sections_.size()];
-    const float h = std::atan2(-(s.x - p.x), s.z - p.z);
-    const float x = kGridOffsets[id][0], z = kGridOffsets[id][1];
-    position[0] = s.x + x * std::cos(h) + z * std::sin(h);
-    position[1] = s.y;
-    position[2] = s.z - x * std::sin(h) + z * std::cos(h);
-    *heading = h;
+    for (int k = 0; k < 3; ++k) position[k] = gridPositions_[id][k];
+    *heading = gridHeadings_[id];
 }
 
 bool DrivingHarness::AllWheelsOnCourse(const CCarState& car) const {

@@ -54,6 +54,8 @@ private:
     float straightBehind_;  // and behind it
     std::vector<CourseSection> sections_;
     std::vector<CourseSection> checkpoints_;  // the start line, then the checkpoints in order
+    float gridPositions_[8][3];
+    float gridHeadings_[8];
 };
 
 constexpr double kKmhPerMs = 3.6;

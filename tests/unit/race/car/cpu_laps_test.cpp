@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "app/game_random.h"
@@ -14,6 +13,7 @@
 #include "race/car/racer.h"
 #include "race/course/course_collision.h"
 #include "race/course/course_cpu_tables.h"
+#include "race/course/race_positions.h"
 #include "unit/race/car/car_driving_harness.h"
 
 namespace {
@@ -35,6 +35,8 @@ struct RacerLog {
     int offCourseSteps = 0;
     int sinceLine = 0;
     int longestWithoutLine = 0;
+    int latchedPosition = -1;  // the race position once the finish is latched
+    int finishPosition = -1;   // the race position in the step the laps were completed
 };
 
 // What a replay would hold of a car each step.
@@ -47,7 +49,8 @@ struct MotionRecord {
 
 class CpuRace {
 public:
-    CpuRace(const DrivingHarness& harness, int machine) : harness_(harness), racers_(new CRacer[kRacers]) {
+    // The race runs on the game state's racers, which the race positions rank.
+    CpuRace(const DrivingHarness& harness, int machine) : harness_(harness), racers_(g_gameState.racers) {
         g_gameState.machine = machine;
         const CourseCollisionRow& row = g_courseCollision[harness.course()];
         for (int i = 0; i < kRacers; ++i) {
@@ -91,6 +94,8 @@ public:
                 if (car.laps == kLaps) log.finishStep = step_ + 1;
             }
         }
+        RankRacers();
+        CheckPositions();
         ++step_;
     }
     bool AllFinished() const {
@@ -107,13 +112,34 @@ public:
         }
     }
 
+    // Once ranked, the positions are the places 0 to 7; a latched finish keeps its place.
+    void CheckPositions() {
+        bool onRoute = true, seen[kRacers] = {};
+        for (int i = 0; i < kRacers; ++i) onRoute &= racers_[i].car.currentSection >= 0;
+        if (!onRoute) return;
+        for (int i = 0; i < kRacers; ++i) {
+            const CCarState& car = racers_[i].car;
+            ASSERT_GE(car.racePosition, 0);
+            ASSERT_LT(car.racePosition, kRacers);
+            EXPECT_FALSE(seen[car.racePosition]) << "step " << step_ << ", racer " << i;
+            seen[car.racePosition] = true;
+            RacerLog& log = logs_[i];
+            if (log.finishStep == step_ + 1) log.finishPosition = car.racePosition;
+            if (log.latchedPosition >= 0) {
+                EXPECT_EQ(car.racePosition, log.latchedPosition) << "step " << step_ << ", racer " << i;
+            } else if (car.finishedLatched) {
+                log.latchedPosition = car.racePosition;
+            }
+        }
+    }
+
     const CRacer& racer(int i) const { return racers_[i]; }
     const RacerLog& log(int i) const { return logs_[i]; }
     int steps() const { return step_; }
 
 private:
     const DrivingHarness& harness_;
-    std::unique_ptr<CRacer[]> racers_;
+    CRacer* racers_;
     RacerLog logs_[kRacers];
     int step_ = 0;
 };
@@ -167,6 +193,15 @@ TEST_P(CpuLaps, EightCarsCompleteThreeLapsOnTheClock) {
             EXPECT_EQ(log.offCourseSteps, 0);
             EXPECT_LE(log.longestWithoutLine, kMostStepsWithoutALine);
             EXPECT_GT(log.lowestTimeLeft, 0);
+            // Crossing the line for the last time, a racer is ranked behind every racer that
+            // finished sooner and ahead of every one still racing.
+            int sooner = 0, together = 0;
+            for (int j = 0; j < kRacers; ++j) {
+                sooner += race.log(j).finishStep < log.finishStep;
+                together += j != i && race.log(j).finishStep == log.finishStep;
+            }
+            EXPECT_GE(log.finishPosition, sooner);
+            EXPECT_LE(log.finishPosition, sooner + together);
         }
     }
 }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(GenerateCourse(GetCourseDescription(GetParam()), course_, error)) << error;
-        for (CourseMesh& mesh : BuildCourseMeshes(course_)) meshes_[mesh.name] = std::move(mesh);
+        for (CourseMesh& mesh : BuildCourseMeshes(course_, g_courseLights[GetParam()])) meshes_[mesh.name] = std::move(mesh);
     }
 
     // Calls visit(a, b, c) for every triangle of the named mesh.
@@ -107,16 +107,31 @@ TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoad) {
     });
 }
 
-TEST(CourseMeshes, CoveredStretchesGetARoof) {
+// Covered stretches get a roof and are baked under set B: swapping set B for set A changes
+// the road exactly on the courses whose second set lights them otherwise.
+TEST(CourseMeshes, CoveredStretchesGetARoofAndTheSecondLights) {
     std::string error;
     for (int c = 0; c < kGeneratedCourseCount; ++c) {
         GeneratedCourse course;
         ASSERT_TRUE(GenerateCourse(GetCourseDescription(c), course, error)) << error;
         bool covered = false;
         for (const RoutePoint& p : course.route) covered |= p.w == kRouteKindDark;
+        const CourseLights& lights = g_courseLights[c];
+        const std::vector<CourseMesh> meshes = BuildCourseMeshes(course, lights);
         bool roof = false;
-        for (const CourseMesh& mesh : BuildCourseMeshes(course)) roof |= mesh.name == "ROOF";
+        for (const CourseMesh& mesh : meshes) roof |= mesh.name == "ROOF";
         EXPECT_EQ(roof, covered) << "course " << c;
+
+        const bool secondSetDiffers =
+            std::memcmp(lights.a.colors[1], lights.b.colors[1], sizeof(float[2][3])) != 0;
+        const CourseMesh& road = meshes[0];
+        const CourseMesh roadUnderA = BuildCourseMeshes(course, CourseLighting(lights.a, lights.direction))[0];
+        ASSERT_EQ(road.name, "ROAD");
+        ASSERT_EQ(road.vertices.size(), roadUnderA.vertices.size());
+        bool changed = false;
+        for (size_t v = 0; v < road.vertices.size(); ++v)
+            changed |= road.vertices[v].colour != roadUnderA.vertices[v].colour;
+        EXPECT_EQ(changed, covered && secondSetDiffers) << "course " << c;
     }
 }
 

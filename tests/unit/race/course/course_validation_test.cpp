@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_state.h"
 #include "race/car/lap_tracker.h"
 #include "race/course/course_cpu_tables.h"
 #include "race/course/course_description.h"
+#include "race/course/course_gates.h"
 #include "race/course/course_queries.h"
+#include "race/race_state.h"
 #include "support/xvfb.h"
 #include "unit/race/course/course_plan_view.h"
 
@@ -41,6 +44,14 @@ Vec Direction(const RoutePoint& from, const RoutePoint& to) {
 
 class CourseValidation : public testing::TestWithParam<int> {
 protected:
+    // The gate lines and the grid as the race lays them out.
+    void SetUp() override {
+        g_gameState.course = GetParam();
+        g_gameState.raceMode = 3;
+        BuildGatesAndSections();
+        PlaceGrid();
+    }
+
     const CourseCollisionRow& Row() const { return g_courseCollision[GetParam()]; }
     const CourseDescription& Description() const {
         return GetCourseDescription(GetParam() < kGeneratedCourseCount ? GetParam() : 0);
@@ -50,13 +61,11 @@ protected:
 
     // The gate line through a route point, end A to end B.
     void Gate(uint32_t i, float a[2], float b[2]) const {
-        const RoutePoint& p = Point(i);
-        const Vec d = Direction(p, Point(i + 1));
-        const float half = p.w == kRouteKindStart ? 500.0f : 300.0f;
-        a[0] = p.x - d.z * half;
-        a[1] = p.z + d.x * half;
-        b[0] = p.x + d.z * half;
-        b[1] = p.z - d.x * half;
+        const CourseSection& line = g_raceState.sections[i % Count()];
+        a[0] = line.endA[0];
+        a[1] = line.endA[2];
+        b[0] = line.endB[0];
+        b[1] = line.endB[2];
     }
 
     void LanePoint(uint32_t i, float offset, float out[2]) const {
@@ -155,16 +164,11 @@ TEST_P(CourseValidation, GroundLiesUnderRoutePointsLanePointsAndTheGrid) {
     const RoutePoint& s = Point(0);
     const RoutePoint& p = Point(Count() - 1);
     EXPECT_EQ(s.z, p.z);
-    const float heading = std::atan2(-(s.x - p.x), s.z - p.z);
-    const float slots[8][2] = {{-50, 3300}, {50, 2900}, {-50, 2500}, {50, 2100},
-                               {-50, 1700}, {50, 1300}, {-50, 900},  {50, 500}};
-    for (const auto& slot : slots) {
-        const float x = s.x + slot[0] * std::cos(heading) + slot[1] * std::sin(heading);
-        const float z = s.z - slot[0] * std::sin(heading) + slot[1] * std::cos(heading);
+    for (const float* slot : g_raceState.gridPosition) {
+        const float x = slot[0], z = slot[2];
         for (float along : {-100.0f, 0.0f, 100.0f}) {
             float height, normal[3];
-            ASSERT_EQ(Main(x + along * std::fabs(std::sin(heading)), z, &height, normal),
-                      kGroundFound);
+            ASSERT_EQ(Main(x + along, z, &height, normal), kGroundFound);
             EXPECT_NEAR(height, s.y, 0.01f);
             EXPECT_GT(normal[1], 0.9999f);
         }

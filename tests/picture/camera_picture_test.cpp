@@ -1,0 +1,231 @@
+// The race cameras over the player's car on its grid slot, drawn by the renderer's frame on
+// Mesa (so the course lights and fog apply) and read back: the two chase views, the cockpit
+// and the mirror. The pictures go to the test output folder for a person to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "options/option_data.h"
+#include "packs/model_manager.h"
+#include "platform/gfx/x/surface_file.h"
+#include "race/camera/camera.h"
+#include "race/course/course_gates.h"
+#include "race/course/course_lights.h"
+#include "race/course/course_lighting.h"
+#include "race/race_state.h"
+#include "render/draw_queues.h"
+#include "render/effect_setup.h"
+#include "render/fog_state.h"
+#include "render/frame_render.h"
+#include "render/matrix_stack.h"
+#include "render/renderer.h"
+#include "support/render_fixture.h"
+
+using namespace platform::gfx;
+using render_test::Pixel;
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kBodyPack = 100;  // type 0's bodies, form 0 first
+// Each course's road and sky packs.
+constexpr int kRoadPack[kCourseCount] = {62, 50, 54, 58, 66, 70, 74, 78, 89, 85, 93, 97};
+constexpr int kSkyPack[kCourseCount] = {63, 51, 55, 59, 67, 71, 75, 79, 90, 86, 94, 98};
+constexpr int kSettleSteps = 60;
+
+struct Frame {
+    std::vector<Pixel> pixels;
+    Pixel At(int x, int y) const { return pixels[size_t(y) * kWidth + size_t(x)]; }
+};
+
+int Difference(Pixel a, Pixel b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+class CameraPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl_.Ready());
+        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_TRUE(LoadModelPack(kBodyPack));
+        ASSERT_TRUE(g_optionData->HasEffect(kEffectFog));
+        g_gameState.playerRacer = 0;
+        g_gameState.raceKind = 0;
+        g_gameState.raceMode = 3;
+    }
+    void TearDown() override {
+        for (int pack : loaded_) UnloadModelPack(pack);
+        UnloadModelPack(kBodyPack);
+        ResetFog();
+        ResetLights();
+        ResetCamera();
+    }
+
+    // The course set up as the race does it, the player's car on its grid slot.
+    void StartOn(int course) {
+        g_gameState.course = course;
+        for (int pack : {kRoadPack[course], kSkyPack[course]}) {
+            ASSERT_TRUE(LoadModelPack(pack)) << pack;
+            loaded_.push_back(pack);
+        }
+        BuildGatesAndSections();
+        PlaceGrid();
+        g_gameState.racers[0].car.Reset(0, 0, nullptr, kDriverLocal, g_raceState.gridPosition[0],
+                                        g_raceState.gridHeading[0]);
+        SetCourseFog();
+        InitCourseLights();
+    }
+
+    // Sixty steps in the view, then one frame; the player's machine is drawn unless the view
+    // is the cockpit, as the race draws it.
+    Frame Take(int mode, const std::string& name, bool withBody = true) {
+        ResetCamera();
+        SetCameraMode(mode);
+        for (int step = 0; step < kSettleSteps; ++step) {
+            UpdateCamera();
+            UpdateCourseLights();
+        }
+        return Draw(name, withBody && mode != kCameraCockpit);
+    }
+
+    Frame Draw(const std::string& name, bool withBody) {
+        ApplyCameraTransforms();
+        const int course = g_gameState.course;
+        LoadIdentityMatrix();
+        for (int pack : {kRoadPack[course], kSkyPack[course]})
+            for (int member = 0; LookupModel(MakeMeshId(pack, member)); ++member)
+                QueueMesh(MakeMeshId(pack, member));
+        if (withBody) {
+            const CCarState& car = g_gameState.racers[0].car;
+            LoadIdentityMatrix();
+            TranslateMatrix(car.position.x, car.position.y + 1.0f, car.position.z);
+            RotateMatrixY(car.attitude.y);
+            QueueMesh(MakeMeshId(kBodyPack, 0));
+        }
+        EXPECT_EQ(RenderFrame(), 0);
+        return Capture(name);
+    }
+
+    static Frame Capture(const std::string& name) {
+        Surface* back = nullptr;
+        g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
+        Frame frame;
+        LockedRect locked;
+        EXPECT_EQ(back->LockRect(&locked, nullptr, kLockReadOnly), kOk);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                                y * locked.pitch);
+            for (int x = 0; x < kWidth; ++x)
+                frame.pixels.push_back({int(row[x] >> 16 & 0xFF), int(row[x] >> 8 & 0xFF),
+                                        int(row[x] & 0xFF)});
+        }
+        back->UnlockRect();
+        if (!name.empty()) {
+            const std::filesystem::path folder =
+                std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "cameras";
+            std::filesystem::create_directories(folder);
+            EXPECT_EQ(SaveSurfaceToPng(back, (folder / (name + ".png")).c_str()), kOk);
+        }
+        back->Release();
+        return frame;
+    }
+
+    // The share of the picture that changes when the player's machine is left out.
+    static double BodyShare(const Frame& with, const Frame& without) {
+        size_t changed = 0;
+        for (size_t i = 0; i < with.pixels.size(); ++i)
+            changed += Difference(with.pixels[i], without.pixels[i]) > 12;
+        return double(changed) / double(with.pixels.size());
+    }
+
+    render_test::GlRenderer gl_{kWidth, kHeight};
+    std::vector<int> loaded_;
+};
+
+bool IsSky(Pixel p) { return p.b > p.r + 40; }
+bool IsGrey(Pixel p) {
+    return std::abs(p.r - p.g) < 20 && std::abs(p.g - p.b) < 20 && p.r > 20 && p.r < 200;
+}
+
+TEST_F(CameraPictures, ChaseCockpitAndMirrorOnCourseTwo) {
+    StartOn(2);
+    const struct {
+        int mode;
+        const char* name;
+    } views[] = {{kCameraChase, "course02_chase3"},
+                 {kCameraSpeedChase, "course02_chase4"},
+                 {kCameraCockpit, "course02_cockpit"}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        const Frame frame = Take(view.mode, view.name);
+        const Frame bare = Draw("", false);
+        EXPECT_TRUE(IsSky(bare.At(kWidth / 2, 8)));
+        const Pixel road = bare.At(kWidth / 2, kHeight * 3 / 4);
+        EXPECT_TRUE(IsGrey(road)) << road.r << " " << road.g << " " << road.b;
+        const double share = BodyShare(frame, bare);
+        if (view.mode == kCameraCockpit)
+            EXPECT_EQ(share, 0.0);
+        else
+            EXPECT_GT(share, 0.05);
+    }
+
+    // The mirror's view from the cockpit, until the screen effects draw it: the straight
+    // behind the grid.
+    Take(kCameraCockpit, "");
+    g_camera.view = GetMirrorViewMatrix();
+    const Frame mirror = Draw("course02_mirror", false);
+    EXPECT_TRUE(IsSky(mirror.At(kWidth / 2, 8)));
+    const Pixel road = mirror.At(kWidth / 2, kHeight * 3 / 4);
+    EXPECT_TRUE(IsGrey(road)) << road.r << " " << road.g << " " << road.b;
+}
+
+// Straight ahead of the grid, the first rows below the horizon against the road nearer by.
+TEST_F(CameraPictures, FarRoadFadesIntoMistOnCourseSevenOnly) {
+    for (int course : {7, 2}) {
+        SCOPED_TRACE(testing::Message() << "course " << course);
+        StartOn(course);
+        EXPECT_EQ(g_fogEnabled != 0, course == 7);
+        const Frame frame = Take(kCameraChase, "course0" + std::to_string(course) + "_far");
+        int horizon = kHeight / 4;
+        while (horizon < kHeight / 2 && IsSky(frame.At(kWidth / 2, horizon))) ++horizon;
+        const Pixel far = frame.At(kWidth / 2, horizon + 2);
+        const Pixel near = frame.At(kWidth / 2, horizon + 30);
+        const Pixel mist = {0xC0, 0xC0, 0xD0};
+        if (course == 7) {
+            EXPECT_GT(Difference(far, near), 60);
+            EXPECT_LT(Difference(far, mist), Difference(near, mist) - 60);
+        } else {
+            EXPECT_LT(Difference(far, near), 15);
+        }
+        for (int pack : loaded_) UnloadModelPack(pack);
+        loaded_.clear();
+    }
+}
+
+// The covered stretch of course 2, baked under its second light set, with the lights eased
+// to it: a picture to look at.
+TEST_F(CameraPictures, UnderpassOnCourseTwo) {
+    StartOn(2);
+    const int32_t n = g_raceState.sectionCount;
+    int32_t dark = 0;
+    while (dark < n && g_raceState.sections[dark].kind != kRouteKindDark) ++dark;
+    ASSERT_LT(dark + 3, n);
+    const RoutePoint& p = g_raceState.route[dark + 2];
+    const RoutePoint& q = g_raceState.route[dark + 3];
+    const float place[3] = {p.x, p.y, p.z};
+    CCarState& car = g_gameState.racers[0].car;
+    car.Reset(0, 0, nullptr, kDriverLocal, place, std::atan2(-(q.x - p.x), -(q.z - p.z)));
+    car.currentSection = dark + 2;
+    const Frame frame = Take(kCameraChase, "course02_underpass");
+    const CourseLightSet& b = g_courseLights[2].b;
+    EXPECT_NEAR(g_effectColors[1].y, b.colors[1][1], 1e-3f);
+    EXPECT_FALSE(IsSky(frame.At(kWidth / 2, 8)));
+}
+
+}  // namespace
