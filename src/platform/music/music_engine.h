@@ -4,8 +4,8 @@
 // sound device's output.
 #pragma once
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@ class MusicLoader;
 namespace music_detail {
 class MidiSynth;
 class StreamReader;
-}
+}  // namespace music_detail
 
 enum : uint32_t { kStreamSeekSet = 0, kStreamSeekCur = 1, kStreamSeekEnd = 2 };
 

@@ -144,8 +144,7 @@ int32_t MusicPerformance::PlaySegmentEx(MusicSegment* segment, uint32_t flags, i
             });
         }
         Retire(retired);
-        instance->stream =
-            std::make_shared<music_detail::StreamSource>(segment->Stream(), repeats);
+        instance->stream = std::make_shared<music_detail::StreamSource>(segment->Stream(), repeats);
         instance->source = instance->stream;
         if (!reader_) reader_ = std::make_unique<music_detail::StreamReader>();
         reader_->Add(instance->stream);

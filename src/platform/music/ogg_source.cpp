@@ -87,7 +87,8 @@ bool OggSource::Refill() {
 
 bool OggSource::Render(float* out, size_t frames, int rate) {
     if (!open_ || rate_ == 0) return false;
-    return resampler_.Render(out, frames, double(rate_) / double(rate), [this] { return Refill(); });
+    return resampler_.Render(out, frames, double(rate_) / double(rate),
+                             [this] { return Refill(); });
 }
 
 }  // namespace platform::music_detail

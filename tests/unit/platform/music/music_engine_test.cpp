@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <cmath>
-#include <memory>
 #include <thread>
 
 #include "support/music_images.h"
@@ -215,7 +215,8 @@ public:
     explicit MemoryStream(Bytes bytes) : bytes_(std::move(bytes)) {}
     int32_t Read(void* destination, uint32_t count, uint32_t* read) override {
         reading_ = true;
-        const size_t n = std::min<size_t>(count, bytes_.size() - std::min(position_, bytes_.size()));
+        const size_t n =
+            std::min<size_t>(count, bytes_.size() - std::min(position_, bytes_.size()));
         if (n) std::memcpy(destination, bytes_.data() + position_, n);
         position_ += n;
         if (read) *read = uint32_t(n);
@@ -228,7 +229,7 @@ public:
         return kSOk;
     }
     int32_t Seek(int64_t move, uint32_t origin, uint64_t* newPosition) override {
-        const int64_t base = origin == kStreamSeekSet ? 0
+        const int64_t base = origin == kStreamSeekSet   ? 0
                              : origin == kStreamSeekCur ? int64_t(position_)
                                                         : int64_t(bytes_.size());
         if (base + move < 0) return kEFail;
@@ -304,10 +305,10 @@ TEST_F(MusicEngineTest, AStreamWithoutPlayablePcmIsRefused) {
     const Bytes data = Chunk("data", Bytes(400, 1));
     const Bytes cases[] = {
         Riff("WAVX", Join({fmt, data})),
-        Riff("WAVE", Join({data, fmt})),                                       // data first
+        Riff("WAVE", Join({data, fmt})),                                         // data first
         Riff("WAVE", Join({Chunk("fmt ", FormatBody(3, 2, 44100, 32)), data})),  // float
-        Riff("WAVE", Join({fmt, Chunk("data", Bytes(3, 1))})),                 // no whole frame
-        Riff("WAVE", fmt),                                                     // no data
+        Riff("WAVE", Join({fmt, Chunk("data", Bytes(3, 1))})),                   // no whole frame
+        Riff("WAVE", fmt),                                                       // no data
         Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6},
     };
     for (const Bytes& image : cases) {
