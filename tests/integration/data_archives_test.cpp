@@ -114,8 +114,8 @@ TEST(DataArchives, AFailedStartupStillWritesTheSaveItLoaded) {
         [](const fs::path& folder) {
             const fs::path save = folder / "save.dat";
             ASSERT_TRUE(fs::exists(save));
-            EXPECT_GT(fs::last_write_time(save),
-                      fs::file_time_type::clock::now() - kLongAgo / 2) << "written again";
+            EXPECT_GT(fs::last_write_time(save), fs::file_time_type::clock::now() - kLongAgo / 2)
+                << "written again";
             EXPECT_EQ(fs::file_size(save), 21896u);
             g_optionRecord.SetDefaults();
             g_optionData = &g_optionRecord;

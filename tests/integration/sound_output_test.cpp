@@ -32,10 +32,11 @@ std::vector<int16_t> HearGame(const std::map<std::string, std::string>& switches
     EXPECT_TRUE(server.Started());
     TempDir work;
     const std::string audio = work.Path() + "/audio.raw";
-    std::map<std::string, std::string> env = {{"DISPLAY", server.Display()},
-                                              {"SDL_AUDIODRIVER", "disk"},
-                                              {"SDL_DISKAUDIOFILE", audio},
-                                              {"VLMR_TEST_MESSAGE_LOG", work.Path() + "/messages.txt"}};
+    std::map<std::string, std::string> env = {
+        {"DISPLAY", server.Display()},
+        {"SDL_AUDIODRIVER", "disk"},
+        {"SDL_DISKAUDIOFILE", audio},
+        {"VLMR_TEST_MESSAGE_LOG", work.Path() + "/messages.txt"}};
     env.insert(switches.begin(), switches.end());
     GameProcess game(work.Path(), env);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -69,8 +70,9 @@ std::vector<int16_t> RenderTrack(int row, size_t frames) {
     {
         CStreamPlayer player;
         player.SetDevices(performance, loader);
-        const std::string file = testing_support::GameDataDir() + "/" +
-                                 std::filesystem::path(g_streamedSoundFiles[row].file).filename().string();
+        const std::string file =
+            testing_support::GameDataDir() + "/" +
+            std::filesystem::path(g_streamedSoundFiles[row].file).filename().string();
         EXPECT_TRUE(player.Load(file, *g_streamedSoundFiles[row].key));
         EXPECT_TRUE(player.Play(file, true));
         device->RenderOffline(out.data(), frames);
@@ -105,7 +107,8 @@ TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::error_code ec;
     while (std::filesystem::file_size(audio, ec) < 2 * 44100 * 4 || ec) {
-        ASSERT_TRUE(game.Running()) << testing_support::ReadWholeFile(work.Path() + "/messages.txt");
+        ASSERT_TRUE(game.Running())
+            << testing_support::ReadWholeFile(work.Path() + "/messages.txt");
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
