@@ -96,9 +96,11 @@ bool StreamSource::ReadChunk() {
     return true;
 }
 
+// A read at a time, so a render that found the ring empty waits for one read at most.
 void StreamSource::Fill() {
-    std::lock_guard<std::mutex> lock(readMutex_);
-    while (ReadChunk()) {
+    for (;;) {
+        std::lock_guard<std::mutex> lock(readMutex_);
+        if (!ReadChunk()) return;
     }
 }
 
