@@ -277,7 +277,6 @@ TEST_F(MusicEngineTest, AStreamedWaveIsWalkedChunkByChunkAndPlaysEverySample) {
                                            Chunk("LIST", Bytes(5, 'x')), Chunk("data", pcm)})));
     MusicSegment* segment = nullptr;
     ASSERT_EQ(loader_->GetSegmentFromStream(&stream, &segment), kSOk);
-    segments_.push_back(segment);
     EXPECT_EQ(stream.Log(), (std::vector<std::string>{"r4", "r4", "r4", "s0", "r8", "r4", "r8",
                                                       "r16", "r8", "s50", "r8", "s58", "r0"}));
     EXPECT_EQ(segment->Stream().dataStart, 58u);
@@ -297,6 +296,9 @@ TEST_F(MusicEngineTest, AStreamedWaveIsWalkedChunkByChunkAndPlaysEverySample) {
     EXPECT_EQ(Render(100), std::vector<int16_t>(samples.begin(), samples.begin() + 100));
     ASSERT_EQ(performance_->PlaySegmentEx(segment, 0, 0, path_), kSOk);
     EXPECT_EQ(Render(100), std::vector<int16_t>(samples.begin(), samples.begin() + 100));
+    performance_->StopEx(nullptr, 0, 0);
+    segment->Release();
+    EXPECT_EQ(stream.references_, 1u) << "every reference given back";
 }
 
 TEST_F(MusicEngineTest, AStreamWithoutPlayablePcmIsRefused) {
@@ -325,7 +327,6 @@ TEST_F(MusicEngineTest, StopReturnsOnceTheStreamIsNoLongerRead) {
     MemoryStream stream(Wave16(2, 44100, Ramp(400000)));
     MusicSegment* segment = nullptr;
     ASSERT_EQ(loader_->GetSegmentFromStream(&stream, &segment), kSOk);
-    segments_.push_back(segment);
     segment->SetRepeats(-1);
     for (int round = 0; round < 20; ++round) {
         const int before = stream.reads_;
@@ -336,4 +337,6 @@ TEST_F(MusicEngineTest, StopReturnsOnceTheStreamIsNoLongerRead) {
         EXPECT_FALSE(stream.reading_);
         EXPECT_EQ(stream.references_, 2u) << "only the segment and the test hold it";
     }
+    segment->Release();
+    EXPECT_EQ(stream.references_, 1u);
 }
