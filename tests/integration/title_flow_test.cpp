@@ -127,6 +127,7 @@ protected:
                                                              {"LIBGL_ALWAYS_SOFTWARE", "1"},
                                                              {"SDL_AUDIODRIVER", "disk"},
                                                              {"SDL_DISKAUDIOFILE", audio_},
+                                                             {"VLMR_TEST_SILENT_STREAMS", "1"},
                                                              {"VLMR_TEST_MESSAGE_LOG", messages_}});
         x_ = std::make_unique<XConnection>(server_.Display());
         ASSERT_TRUE(x_->Open());
@@ -246,6 +247,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
                                    {"LIBGL_ALWAYS_SOFTWARE", "1"},
                                    {"SDL_AUDIODRIVER", "disk"},
                                    {"SDL_DISKAUDIOFILE", audio},
+                                   {"VLMR_TEST_SILENT_STREAMS", "1"},
                                    {"VLMR_TEST_INPUT_LOG", steps},
                                    {"VLMR_TEST_MESSAGE_LOG", messages}});
     XConnection x(server.Display());
