@@ -1,7 +1,5 @@
 #include "race/camera/camera.h"
 
-#include <cstring>
-
 #include "app/game_state.h"
 #include "render/renderer.h"
 
@@ -14,9 +12,9 @@ constexpr float kFar = 45000.0f;
 constexpr float kPi = 3.14159265358979f;
 
 int g_cameraMode = 8;
-carmath::Vector3 g_eye = {0, 0, 0};
-carmath::Vector3 g_at = {0, 0, -1};
-carmath::Matrix g_view = carmath::MatrixIdentity();
+platform::gfx::Vector3 g_eye = {0, 0, 0};
+platform::gfx::Vector3 g_at = {0, 0, -1};
+platform::gfx::Matrix g_view = platform::gfx::MatrixIdentity();
 platform::gfx::Matrix g_projection = platform::gfx::MatrixIdentity();
 platform::gfx::Matrix g_mirrorView = platform::gfx::MatrixIdentity();
 
@@ -30,21 +28,19 @@ void ResetCamera() {
     g_cameraMode = 8;
     g_eye = {0, 0, 0};
     g_at = {0, 0, -1};
-    g_view = carmath::MatrixIdentity();
+    g_view = platform::gfx::MatrixIdentity();
 }
 
 void ApplyCameraTransforms() {
     g_projection = Perspective(
         g_viewFovDegrees, static_cast<float>(g_screenWidth) / static_cast<float>(g_screenHeight));
     if (!g_d3dDevice) return;
-    platform::gfx::Matrix view;
-    std::memcpy(view.m, g_view.m, sizeof view.m);
-    g_d3dDevice->SetTransform(platform::gfx::kTsView, &view);
+    g_d3dDevice->SetTransform(platform::gfx::kTsView, &g_view);
     g_d3dDevice->SetTransform(platform::gfx::kTsProjection, &g_projection);
 }
 
 void UpdateCamera() {
-    g_view = carmath::MatrixLookAtRH(g_eye, g_at, {0, 1, 0});
+    g_view = platform::gfx::MatrixLookAtRH(g_eye, g_at, {0, 1, 0});
 }
 
 void SetCameraMode(int mode) {
@@ -53,16 +49,16 @@ void SetCameraMode(int mode) {
 int GetCameraMode() {
     return g_cameraMode;
 }
-carmath::Vector3 GetCameraEye() {
+platform::gfx::Vector3 GetCameraEye() {
     return g_eye;
 }
-carmath::Vector3 GetCameraAt() {
+platform::gfx::Vector3 GetCameraAt() {
     return g_at;
 }
 void SetCameraEye(float x, float y, float z) {
     g_eye = {x, y, z};
 }
-const carmath::Matrix& GetViewMatrix() {
+const platform::gfx::Matrix& GetViewMatrix() {
     return g_view;
 }
 const platform::gfx::Matrix& GetProjectionMatrix() {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/gfx/x/maths.h"
-#include "race/car/car_physics_maths.h"
 
 extern float g_viewFovDegrees;
 
@@ -15,10 +14,10 @@ void UpdateCamera();
 
 void SetCameraMode(int mode);
 int GetCameraMode();
-carmath::Vector3 GetCameraEye();
-carmath::Vector3 GetCameraAt();
+platform::gfx::Vector3 GetCameraEye();
+platform::gfx::Vector3 GetCameraAt();
 void SetCameraEye(float x, float y, float z);
-const carmath::Matrix& GetViewMatrix();
+const platform::gfx::Matrix& GetViewMatrix();
 const platform::gfx::Matrix& GetProjectionMatrix();
 const platform::gfx::Matrix& GetMirrorViewMatrix();
 // The device projection: right-handed perspective, near 5, far 45000.

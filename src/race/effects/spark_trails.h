@@ -1,7 +1,7 @@
 // Spark trails (stand-in).
 #pragma once
 
-#include "race/car/car_physics_maths.h"
+#include "platform/gfx/x/maths.h"
 
 class CSparkTrails {
 public:
@@ -11,7 +11,7 @@ public:
     void Update();
     void UpdateView();
     // Starts one spark.
-    void Emit(const carmath::Vector3& position, const carmath::Vector3& velocity);
+    void Emit(const platform::gfx::Vector3& position, const platform::gfx::Vector3& velocity);
     void Draw();
 };
 

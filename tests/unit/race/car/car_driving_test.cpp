@@ -170,8 +170,8 @@ TEST(CarDriving, AWallPushesTheCarBackAlongItsSide) {
                     if (car.wheelWallHit[i]) last = i;
                 if (last < 0) continue;
                 ++hits;
-                const carmath::Vector3& c = car.wallCrossings[last];
-                const carmath::Vector3& d = car.wallDirections[last];
+                const platform::gfx::Vector3& c = car.wallCrossings[last];
+                const platform::gfx::Vector3& d = car.wallDirections[last];
                 EXPECT_NEAR(car.wheelPositions[last].x, c.x + 3 * d.x, 0.01);
                 EXPECT_NEAR(car.wheelPositions[last].z, c.z + 3 * d.z, 0.01);
                 EXPECT_NEAR(d.x * d.x + d.z * d.z, 1.0, 1e-4);
@@ -199,8 +199,8 @@ TEST(CarDriving, AFrontWheelOverTheWallPutsTheCarBackAndCostsFivePercent) {
     EXPECT_EQ(car.wheelWallHit[1], 1);
     EXPECT_EQ(car.wheelWallHit[0] + car.wheelWallHit[2] + car.wheelWallHit[3], 0);
     EXPECT_NEAR(car.speed, (30 + car.acceleration) * 0.95, 1e-9);
-    const carmath::Vector3& crossing = car.wallCrossings[1];
-    const carmath::Vector3& direction = car.wallDirections[1];
+    const platform::gfx::Vector3& crossing = car.wallCrossings[1];
+    const platform::gfx::Vector3& direction = car.wallDirections[1];
     EXPECT_NEAR(car.wheelPositions[1].x, crossing.x + 3 * direction.x, 0.01);
     EXPECT_NEAR(car.wheelPositions[1].z, crossing.z + 3 * direction.z, 0.01);
     // Back on the road side: the way from the crossing to the wheel crosses no wall.
@@ -231,9 +231,9 @@ TEST(CarDriving, CarsInContactSeparate) {
         return std::hypot(a.position.x - b.position.x, a.position.z - b.position.z);
     };
     const double start = gap(player, other);
-    const carmath::Vector3 otherStart = other.position;
-    const carmath::Vector3 thirdStart = third.position;
-    const carmath::Vector3 playerStart = player.position;
+    const platform::gfx::Vector3 otherStart = other.position;
+    const platform::gfx::Vector3 thirdStart = third.position;
+    const platform::gfx::Vector3 playerStart = player.position;
     harness.Step(player, {});
     EXPECT_NEAR(std::hypot(player.position.x - playerStart.x, player.position.z - playerStart.z), 6.0, 0.5);
     for (int step = 0; step < 30; ++step) {
@@ -241,7 +241,7 @@ TEST(CarDriving, CarsInContactSeparate) {
         harness.Step(third, {});
     }
     // Apart: the pushing has stopped.
-    const carmath::Vector3 settled = player.position;
+    const platform::gfx::Vector3 settled = player.position;
     harness.Step(player, {});
     EXPECT_FLOAT_EQ(player.position.z, settled.z);
     EXPECT_FLOAT_EQ(player.position.x, settled.x);
@@ -263,7 +263,7 @@ TEST(CarDriving, ARivalWithoutAFinitePositionPushesNothing) {
         broken.position.x = bad;
         broken.wheelPositions[0].z = bad;
         player.AddRival(&broken);
-        const carmath::Vector3 before = player.position;
+        const platform::gfx::Vector3 before = player.position;
         harness.Step(player, {});
         EXPECT_EQ(player.position.x, before.x);
         EXPECT_EQ(player.position.z, before.z);
