@@ -12,6 +12,8 @@
 #include <iterator>
 #include <thread>
 
+#include "test_paths.h"
+
 namespace testing_support {
 namespace {
 
@@ -130,6 +132,7 @@ void GameProcess::Signal(int sig) {
 }
 
 std::string GameBinary() { return VLMR_GAME_BINARY_PATH; }
+std::string GameWorkingDir() { return VLMR_GAME_WORKING_DIR; }
 std::string GameDataDir() { return VLMR_GAME_DATA_PATH; }
 std::string TestOutputDir() {
     std::error_code ec;

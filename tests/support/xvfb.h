@@ -61,6 +61,7 @@ private:
 };
 
 std::string GameBinary();
+std::string GameWorkingDir();
 std::string GameDataDir();
 std::string TestOutputDir();
 
