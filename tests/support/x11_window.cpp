@@ -62,6 +62,19 @@ std::optional<XConnection::Geometry> XConnection::GetGeometry(Window window) {
     return Geometry{x, y, a.width, a.height};
 }
 
+std::optional<XConnection::Geometry> XConnection::WaitForSize(Window window, int width,
+                                                              int height,
+                                                              std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    auto geometry = GetGeometry(window);
+    while ((!geometry || geometry->width != width || geometry->height != height) &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        geometry = GetGeometry(window);
+    }
+    return geometry;
+}
+
 bool XConnection::SendDeleteWindow(Window window) {
     XEvent e = {};
     e.xclient.type = ClientMessage;

@@ -32,6 +32,10 @@ public:
         int x, y, width, height;
     };
     std::optional<Geometry> GetGeometry(Window window);
+    // Waits until the window has this size (a full-screen switch takes the desktop a moment);
+    // its last geometry either way.
+    std::optional<Geometry> WaitForSize(Window window, int width, int height,
+                                        std::chrono::milliseconds timeout);
     // WM_DELETE_WINDOW, as a desktop's close button sends it.
     bool SendDeleteWindow(Window window);
     Screenshot GrabRoot();
