@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "title/block_letters.h"
+#include "paint/lettering.h"
 
 namespace content::title {
 namespace {
@@ -14,10 +14,6 @@ constexpr Colour kDusk = {0.98f, 0.45f, 0.22f, 1.0f};
 constexpr Colour kCyan = {0.30f, 0.92f, 1.0f, 1.0f};
 constexpr Colour kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Colour kGold = {1.0f, 0.80f, 0.38f, 1.0f};
-
-Colour WithAlpha(Colour c, float a) {
-    return {c.r, c.g, c.b, a};
-}
 
 constexpr float kHorizon = 300.0f;
 constexpr float kVanishX = 320.0f;
@@ -67,7 +63,7 @@ void DrawSkyline(Canvas& c) {
                           {160, 236},    {210, 272}, {250, 264}, {280, kHorizon}};
     const Polygon right = {{640, kHorizon}, {640, 222}, {604, 240}, {566, 206},     {522, 248},
                            {480, 232},      {430, 270}, {392, 262}, {360, kHorizon}};
-    const Paint rock =
+    const Brush rock =
         VerticalGradient(205, kHorizon, {0.12f, 0.04f, 0.20f, 1}, {0.05f, 0.02f, 0.10f, 1});
     c.Fill(left, rock);
     c.Fill(right, rock);
@@ -128,9 +124,9 @@ void DrawMachine(Canvas& c, float cx, float ground) {
     c.Fill(Rect(cx - 170, ground - 30, 340, 50),
            RadialGlow(cx, ground - 4, 165, 22, WithAlpha(kCyan, 0.8f)));
 
-    const Paint bodyPaint = VerticalGradient(ground - 72, ground - 20, {0.95f, 0.16f, 0.16f, 1},
+    const Brush bodyPaint = VerticalGradient(ground - 72, ground - 20, {0.95f, 0.16f, 0.16f, 1},
                                              {0.35f, 0.02f, 0.05f, 1});
-    const Paint darkPaint =
+    const Brush darkPaint =
         VerticalGradient(ground - 60, ground, {0.22f, 0.22f, 0.26f, 1}, {0.05f, 0.05f, 0.07f, 1});
     // Diffuser and side pods under the body.
     c.Fill({at(-118, -8), at(118, -8), at(128, -26), at(-128, -26)}, darkPaint);
@@ -188,14 +184,8 @@ void DrawTitleName(Canvas& c) {
     Lettering edge = style;
     edge.weight += 0.8f;
     c.FillShape(LetterShape("VELMORANT", x, y, edge), Solid({0.02f, 0.02f, 0.08f, 1}));
-    // Chrome: bright sky above a dark horizon line, warm light below.
     const float top = y + 10, bottom = y + 10 + style.height;
-    c.FillShape(LetterShape("VELMORANT", x, y, style), [=](float, float py) {
-        const float t = (py - top) / (bottom - top);
-        if (t < 0.48f) return Mix(kWhite, {0.55f, 0.75f, 0.95f, 1}, t / 0.48f);
-        if (t < 0.54f) return Colour{0.10f, 0.14f, 0.30f, 1};
-        return Mix({0.95f, 0.55f, 0.25f, 1}, {1.0f, 0.9f, 0.7f, 1}, (t - 0.54f) / 0.46f);
-    });
+    c.FillShape(LetterShape("VELMORANT", x, y, style), Chrome(top, bottom));
 }
 
 Canvas TitlePicture() {
@@ -279,6 +269,15 @@ Canvas StudioLogo() {
 }
 
 }  // namespace
+
+Brush Chrome(float top, float bottom) {
+    return [=](float, float py) {
+        const float t = (py - top) / (bottom - top);
+        if (t < 0.48f) return Mix(kWhite, {0.55f, 0.75f, 0.95f, 1}, t / 0.48f);
+        if (t < 0.54f) return Colour{0.10f, 0.14f, 0.30f, 1};
+        return Mix({0.95f, 0.55f, 0.25f, 1}, {1.0f, 0.9f, 0.7f, 1}, (t - 0.54f) / 0.46f);
+    };
+}
 
 std::vector<TitleMember> TitlePictures() {
     const Canvas title = TitlePicture();

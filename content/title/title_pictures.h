@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "title/canvas.h"
+#include "paint/canvas.h"
 
 namespace content::title {
 
@@ -16,5 +16,9 @@ struct TitleMember {
 };
 
 std::vector<TitleMember> TitlePictures();
+
+// The title name's chrome between the letters' top and bottom rows: bright sky above a dark
+// horizon line, warm light below.
+Brush Chrome(float top, float bottom);
 
 }  // namespace content::title

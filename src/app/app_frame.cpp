@@ -165,20 +165,36 @@ void RunFixedSteps(const FixedStepCalls& calls) {
     }
 }
 
-bool RunFrame() {
-    g_frameTimer->BeginFrame();
-    ApplyCameraTransforms();
-    DrawScene();
-    GetSmokeManager().UpdateAll();
-    g_frameTimer->Mark(1);
-    if (RenderFrame() < 0) return false;
-    g_frameTimer->ComputeSteps();
-    ResetMatrixStack();
-    ReadInputDevices();
-    RunFixedSteps(kGameStepCalls);
-    g_frameTimer->Mark(7);
-    g_frameTimer->EndFrame();
-    g_frameTimer->WaitFrame();
+const FrameCalls kGameFrameCalls = {
+    [] { g_frameTimer->BeginFrame(); },
+    ApplyCameraTransforms,
+    DrawScene,
+    [] { GetSmokeManager().UpdateAll(); },
+    [] { g_frameTimer->Mark(1); },
+    RenderFrame,
+    [] { g_frameTimer->ComputeSteps(); },
+    ResetMatrixStack,
+    [] { ReadInputDevices(); },
+    &kGameStepCalls,
+    [] { g_frameTimer->Mark(7); },
+    [] { g_frameTimer->EndFrame(); },
+    [] { g_frameTimer->WaitFrame(); },
+};
+
+bool RunFrame(const FrameCalls& calls) {
+    calls.beginFrame();
+    calls.applyCamera();
+    calls.drawScene();
+    calls.updateSmoke();
+    calls.markDrawn();
+    if (calls.renderFrame() < 0) return false;
+    calls.computeSteps();
+    calls.resetMatrices();
+    calls.readInput();
+    RunFixedSteps(*calls.steps);
+    calls.markStepped();
+    calls.endFrame();
+    calls.waitFrame();
     return true;
 }
 

@@ -28,9 +28,29 @@ extern const FixedStepCalls kGameStepCalls;
 // Runs g_stepCount steps, reading the count again before each.
 void RunFixedSteps(const FixedStepCalls& calls);
 
+// What one frame calls, in order, with the fixed steps between reading the input and the
+// closing mark; tests give their own.
+struct FrameCalls {
+    void (*beginFrame)();
+    void (*applyCamera)();
+    void (*drawScene)();
+    void (*updateSmoke)();
+    void (*markDrawn)();
+    int (*renderFrame)();
+    void (*computeSteps)();
+    void (*resetMatrices)();
+    void (*readInput)();
+    const FixedStepCalls* steps;
+    void (*markStepped)();
+    void (*endFrame)();
+    void (*waitFrame)();
+};
+
+extern const FrameCalls kGameFrameCalls;
+
 // One frame: draw, render and present, then the fixed steps and the pacing wait.
 // False when rendering failed.
-bool RunFrame();
+bool RunFrame(const FrameCalls& calls = kGameFrameCalls);
 
 intptr_t MainWndProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                      intptr_t lParam);

@@ -37,9 +37,9 @@ void SetFontStates() {
 
 }  // namespace
 
-Texture* LookupGlyphSheet(TextureHandle sheet) {
+std::shared_ptr<platform::XTexture> LookupGlyphSheet(TextureHandle sheet) {
     const TexEntry* entry = LookupTexture(sheet);
-    return entry && entry->texture ? entry->texture->DeviceTexture() : nullptr;
+    return entry ? entry->texture : nullptr;
 }
 
 bool CFontGroupManager::CreateGlyphBuffer(FontGroup& group) {
@@ -72,7 +72,8 @@ void CFontGroupManager::Render() {
         std::memcpy(data, group.vertices.get(), bytes);
         group.buffer->Unlock();
         // Types 1 and 2 share a sheet: it is bound once for consecutive groups of either.
-        Texture* sheet = metrics_[group.fontType].texture;
+        const platform::XTexture* held = metrics_[group.fontType].sheet.get();
+        Texture* sheet = held ? held->DeviceTexture() : nullptr;
         if (!bound || sheet != boundSheet) {
             d->SetTexture(0, sheet);
             boundSheet = sheet;

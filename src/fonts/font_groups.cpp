@@ -51,6 +51,7 @@ int CFontGroupManager::Init(int groupCapacity) {
 void CFontGroupManager::Destroy() {
     for (int i = 0; i < capacity_; ++i) FreeSlot(groups_[i]);
     groups_.reset();
+    for (FontMetrics& font : metrics_) font.sheet.reset();
     capacity_ = 0;
     slotsInUse_ = 0;
     current_ = -1;
@@ -272,7 +273,7 @@ void CFontGroupManager::LoadFontMetrics() {
         const FontDef& def = g_fontDefs[type];
         FontMetrics& font = metrics_[type];
         font = FontMetrics{};
-        font.texture = LookupGlyphSheet(def.sheet);
+        font.sheet = LookupGlyphSheet(def.sheet);
         font.advance = def.advance;
         font.lineHeight = def.lineHeight;
         float widest = 0, tallest = 0;

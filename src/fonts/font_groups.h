@@ -8,10 +8,12 @@
 
 #include "fonts/font_defs.h"
 
-namespace platform::gfx {
-class Texture;
+namespace platform {
+class XTexture;
+namespace gfx {
 class VertexBuffer;
-}  // namespace platform::gfx
+}
+}  // namespace platform
 
 // (group & 0xFF) << 16 | (string & 0xFFFF); -1 when the string has no record.
 using FontStringHandle = int32_t;
@@ -33,7 +35,9 @@ struct FontGlyph {
 };
 
 struct FontMetrics {
-    platform::gfx::Texture* texture = nullptr;  // null when the sheet is not loaded
+    // Held, so that unloading a pack that shares the sheet leaves the text drawable; null
+    // when the sheet is not loaded.
+    std::shared_ptr<platform::XTexture> sheet;
     float advance = 0, lineHeight = 0;
     FontGlyph glyphs[kFontGlyphCount] = {};
 };
@@ -123,7 +127,7 @@ private:
 };
 
 // The loaded glyph sheet of a font, or null.
-platform::gfx::Texture* LookupGlyphSheet(TextureHandle sheet);
+std::shared_ptr<platform::XTexture> LookupGlyphSheet(TextureHandle sheet);
 
 extern CFontGroupManager* g_fontGroups;
 extern CFontGroupManager* g_mirrorFontGroups;

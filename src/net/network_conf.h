@@ -9,6 +9,9 @@
 
 class CNetworkConf : public CConfigFile {
 public:
+    static constexpr int32_t kDefaultLobbyPort = 28164;
+    static constexpr int32_t kDefaultRacePort = 28165;
+
     const std::string& GetLobbyHost() const { return lobbyHost_; }
     int32_t GetLobbyPort() const { return lobbyPort_; }
     int32_t GetRacePort() const { return racePort_; }
@@ -19,8 +22,8 @@ protected:
 private:
     // A lobby on the player's own machine until the file names another.
     std::string lobbyHost_ = "localhost";
-    int32_t lobbyPort_ = 28164;
-    int32_t racePort_ = 28165;
+    int32_t lobbyPort_ = kDefaultLobbyPort;
+    int32_t racePort_ = kDefaultRacePort;
 };
 
 CNetworkConf& GetNetworkConf();

@@ -26,9 +26,13 @@ static_assert(sizeof(CourseRecordTable) ==
 static_assert(save_layout::kAllTimeRecords == save_layout::kOptions + kOptionImageBytes);
 static_assert(save_layout::kPreviousWeekRecords + sizeof(CourseRecordTable) == save_layout::kCrc);
 
-CBlowfish MakeSaveCipher() {
-    CBlowfish cipher;
-    cipher.Initialize(reinterpret_cast<const uint8_t*>(kSaveKey), sizeof kSaveKey);
+// The key schedule is the costly part of the cipher: run it once.
+const CBlowfish& SaveCipher() {
+    static const CBlowfish cipher = [] {
+        CBlowfish c;
+        c.Initialize(reinterpret_cast<const uint8_t*>(kSaveKey), sizeof kSaveKey);
+        return c;
+    }();
     return cipher;
 }
 
@@ -55,13 +59,17 @@ void BuildSaveRecord(SaveBlock& plain) {
 void SealSaveRecord(SaveBlock& plain) { StoreLe32(&plain[save_layout::kCrc], RecordCrc(plain)); }
 
 void EncipherSaveRecord(const SaveBlock& plain, SaveBlock& file) {
-    MakeSaveCipher().Encode(plain.data(), file.data(), save_layout::kRecordBytes);
+    SaveCipher().Encode(plain.data(), file.data(), save_layout::kRecordBytes);
+}
+
+bool CheckSaveRecord(const SaveBlock& plain) {
+    if (LoadLe32(&plain[save_layout::kCrc]) != RecordCrc(plain)) return false;
+    return int32_t(LoadLe32(&plain[save_layout::kVersion])) == kSaveVersion;
 }
 
 bool DecipherSaveFile(const SaveBlock& file, SaveBlock& plain) {
-    MakeSaveCipher().Decode(file.data(), plain.data(), file.size());
-    if (LoadLe32(&plain[save_layout::kCrc]) != RecordCrc(plain)) return false;
-    return int32_t(LoadLe32(&plain[save_layout::kVersion])) == kSaveVersion;
+    SaveCipher().Decode(file.data(), plain.data(), file.size());
+    return CheckSaveRecord(plain);
 }
 
 void ApplySaveRecord(const SaveBlock& plain) {

@@ -32,6 +32,8 @@ void BuildSaveRecord(SaveBlock& plain);
 void SealSaveRecord(SaveBlock& plain);
 void EncipherSaveRecord(const SaveBlock& plain, SaveBlock& file);
 // False when the CRC does not match or the version is not ours; the magic is not checked.
+bool CheckSaveRecord(const SaveBlock& plain);
+// Deciphers the whole file, then checks the record as CheckSaveRecord does.
 bool DecipherSaveFile(const SaveBlock& file, SaveBlock& plain);
 // Into the input record, the options and the game state; values out of range become defaults.
 void ApplySaveRecord(const SaveBlock& plain);

@@ -78,6 +78,10 @@ void DeleteLoopSamples() {
     }
 }
 
+CSoundSample* GetLoopSample(int row) {
+    return ValidRow(row) ? g_loopSamples[row] : nullptr;
+}
+
 int EvalSoundCurve(int row, int which, int x) {
     if (!ValidRow(row)) return 0;
     const CurvePoint* p =

@@ -5,10 +5,13 @@
 #include <string>
 
 class CSoundDevice;
+class CSoundSample;
 
 // Makes the thirteen loop samples from the descrambled loop archive; false on any failure.
 bool CreateLoopSamples(CSoundDevice& device, const std::string& archive);
 void DeleteLoopSamples();
+// The row's sample, null when not made: for the checks of its buffer.
+CSoundSample* GetLoopSample(int row);
 
 enum { kVolumeCurve = 0, kPitchCurve = 1 };
 int EvalSoundCurve(int row, int which, int x);

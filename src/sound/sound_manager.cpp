@@ -287,6 +287,10 @@ void PlayMusic(int id, int fadeMs, int startOffset) {
     g_currentMusic = id;
 }
 
+int GetCurrentMusic() {
+    return g_currentMusic;
+}
+
 void StopMusic() {
     if (!g_soundPerformance) {
         g_currentMusic = -1;
@@ -330,4 +334,7 @@ void ResetBgmLevel() {
 }
 void SetSoundCourse(int course) {
     g_soundCourse = course;
+}
+CSoundDevice* GetSoundDevice() {
+    return g_soundDevice;
 }

@@ -7,6 +7,8 @@
 #include "platform/window/window.h"
 #include "sound/loop_sounds.h"
 
+class CSoundDevice;
+
 constexpr int kCourseMusicId = 10000;
 
 // 0, or negative when the sound data cannot be loaded.
@@ -23,6 +25,8 @@ void MuteEffects();
 void UnmuteEffects();
 
 void PlayMusic(int id, int fadeMs, int startOffset);
+// The music id now playing (kCourseMusicId for a BGM file), -1 for none.
+int GetCurrentMusic();
 void StopMusic();
 void FadeOutMusic(int ms);
 void SetBgmVolume(int level);
@@ -32,3 +36,5 @@ void ResetBgmLevel();
 void SetSoundCourse(int course);
 // 0 DEFAULT, 1 RANDOM, n >= 2 the BGM file n - 1.
 int GetCourseBgmChoice(int course);
+// The device everything plays on, null before InitSound: for the checks that listen to it.
+CSoundDevice* GetSoundDevice();

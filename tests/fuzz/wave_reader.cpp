@@ -1,4 +1,5 @@
-// A sound-bank member of any shape: the WAVE reader and a sample made from it.
+// A sound-bank member of any shape through the WAVE reader: its format, up to 64 KB of its
+// data, and back to the data's start.
 #include "sound/wave_reader.h"
 
 #include <cstddef>

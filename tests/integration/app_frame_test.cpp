@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/window/resources.h"
+#include "platform/window/window_icon.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -49,6 +51,34 @@ struct RunningGame {
         return s.str();
     }
 };
+
+// The window layer sets the icon of the class (resource 101) on the main window: the desktop
+// reads the large image, pixel for pixel as the program holds it.
+TEST(AppFrame, TheMainWindowCarriesTheProgramIcon) {
+    RunningGame run;
+    ASSERT_TRUE(run.Start());
+    const auto icon = run.x->WaitForIcon(run.window, 20s);
+    ASSERT_TRUE(icon);
+    const std::vector<platform::TextureLevel> images =
+        platform::DecodeIcon(platform::FindResource("101"));
+    ASSERT_EQ(images.size(), 2u);
+    const platform::TextureLevel& large = images[1];
+    ASSERT_EQ(icon->width, 256);
+    ASSERT_EQ(icon->height, 256);
+    int differing = 0;
+    for (uint32_t i = 0; i < large.width * large.height; ++i) {
+        const uint8_t* p = &large.rgba[i * 4];
+        const uint32_t argb =
+            uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        // Fully clear pixels may come back with any colour.
+        differing += p[3] != 0 && icon->pixels[i] != argb;
+        differing += p[3] == 0 && icon->pixels[i] >> 24 != 0;
+    }
+    EXPECT_EQ(differing, 0);
+    ASSERT_TRUE(run.x->SendDeleteWindow(run.window));
+    EXPECT_EQ(run.game->Wait(20s), 0);
+    EXPECT_EQ(run.Messages(), "");
+}
 
 TEST(AppFrame, WindowClosedByTheDesktopEndsWithStatusZero) {
     RunningGame run;

@@ -6,8 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "options/option_data.h"
 #include "packs/pack_directory.h"
 #include "platform/file/file_read.h"
+#include "save/save_file.h"
+#include "support/saved_game.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -25,6 +28,7 @@ using testing_support::TempDir;
 using testing_support::XvfbServer;
 
 constexpr int kFirstStartupPack = 48;
+constexpr auto kLongAgo = std::chrono::hours(24 * 365);
 
 // The first model pack start-up loads: its archive's file name.
 fs::path FirstStartupArchive() {
@@ -38,8 +42,10 @@ void LinkOtherArchives(const fs::path& data) {
             fs::create_symlink(entry.path(), data / entry.path().filename());
 }
 
-// Runs the game over a data folder made by prepare, and returns its message log.
-std::string RunWithData(void (*prepare)(const fs::path& data), int& status) {
+// Runs the game over a data folder made by prepare, and returns its message log; inspect
+// looks at the game's folder after the run.
+std::string RunWithData(void (*prepare)(const fs::path& data), int& status,
+                        void (*inspect)(const fs::path& folder) = nullptr) {
     XvfbServer server(1024, 768, false);
     EXPECT_TRUE(server.Started());
     TempDir dir;
@@ -51,6 +57,7 @@ std::string RunWithData(void (*prepare)(const fs::path& data), int& status) {
     const auto exit = game.Wait(30s);
     EXPECT_TRUE(exit);
     status = exit.value_or(0);
+    if (inspect) inspect(dir.Path());
     return testing_support::ReadWholeFile(dir.Path() + "/messages.txt");
 }
 
@@ -74,6 +81,37 @@ TEST(DataArchives, ATruncatedArchiveEndsStartupWithTheModelLoadMessage) {
                 .write(bytes.data(), std::streamsize(bytes.size() / 2));
         },
         status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(messages.find(kModelLoadFailed), std::string::npos) << messages;
+}
+
+// The save is loaded before the packs; a start-up that fails after it still writes it, with
+// what it loaded rather than the defaults.
+TEST(DataArchives, AFailedStartupStillWritesTheSaveItLoaded) {
+    int status = 0;
+    const std::string messages = RunWithData(
+        [](const fs::path& data) {
+            LinkOtherArchives(data);
+            const fs::path folder = data.parent_path();
+            ASSERT_TRUE(testing_support::WriteSilentSave(folder.string()));
+            fs::last_write_time(folder / "save.dat", fs::file_time_type::clock::now() - kLongAgo);
+        },
+        status,
+        [](const fs::path& folder) {
+            const fs::path save = folder / "save.dat";
+            ASSERT_TRUE(fs::exists(save));
+            EXPECT_GT(fs::last_write_time(save),
+                      fs::file_time_type::clock::now() - kLongAgo / 2) << "written again";
+            EXPECT_EQ(fs::file_size(save), 21896u);
+            g_optionRecord.SetDefaults();
+            g_optionData = &g_optionRecord;
+            const fs::path previous = fs::current_path();
+            fs::current_path(folder);
+            const bool loaded = LoadGame();
+            fs::current_path(previous);
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(g_optionData->GetBgmVolume(), 0) << "the loaded options, not the defaults";
+        });
     EXPECT_NE(status, 0);
     EXPECT_NE(messages.find(kModelLoadFailed), std::string::npos) << messages;
 }

@@ -13,12 +13,8 @@
 #include <thread>
 
 #include "app/frame_timer.h"
-#include "app/game_state.h"
-#include "input/input_devices.h"
-#include "options/option_data.h"
-#include "race/course_records.h"
-#include "save/save_file.h"
 #include "support/effect_samples.h"
+#include "support/saved_game.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -29,23 +25,6 @@ namespace {
 
 constexpr char kWindowTitle[] = "Velmorant Ver 2.10QX-A";
 constexpr int kCursorSound = 33;
-
-// A save with the music silent, so that the effects can be heard alone, and the screen size
-// chosen.
-void WriteSilentSave(const std::string& folder, int resolution = 0) {
-    g_optionData = &g_optionRecord;
-    std::memcpy(g_gameState.allTimeRecords, kDefaultCourseRecords, sizeof kDefaultCourseRecords);
-    ResetWeeklyRecords();
-    SetDefaultButtonMap();
-    g_optionData->SetDefaults();
-    g_optionData->SetBgmVolume(0);
-    g_optionData->SetResolution(resolution);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    const bool saved = SaveGame();
-    std::filesystem::current_path(previous);
-    ASSERT_TRUE(saved);
-}
 
 // How often the effect starts in the stereo output, sample for sample on both channels.
 int CountEffect(const std::vector<int16_t>& out, const std::vector<int16_t>& effect) {
@@ -72,6 +51,13 @@ constexpr int kDecideSound = 20;
 bool WaitForSteps(const std::string& log, size_t count, std::chrono::seconds timeout) {
     return WaitForLines(log, 0, [&](const auto& steps) { return steps.size() >= count; }, timeout)
         .has_value();
+}
+
+// Gives the window the keyboard, as a player's click would.
+bool Focus(const std::string& display, Window window) {
+    const std::string command =
+        "DISPLAY=" + display + " xdotool windowfocus " + std::to_string(window);
+    return std::system(command.c_str()) == 0;
 }
 
 // The input record's event of each key the tests press.
@@ -134,6 +120,24 @@ int Count(const Screenshot& shot, int x, int y, int w, int h,
     return n;
 }
 
+// Grabs the screen until the test passes; the last grab either way.
+Screenshot WaitForScreen(XConnection& x, const std::function<bool(const Screenshot&)>& test,
+                         std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    Screenshot shot = x.GrabRoot();
+    while (!test(shot) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(50ms);
+        shot = x.GrabRoot();
+    }
+    return shot;
+}
+
+// The title picture: the game's name in chrome, bright across the top quarter.
+bool TitleShown(const Screenshot& s) {
+    return Count(s, 0, 0, s.width, s.height / 4,
+                 [](uint32_t rgb) { return Brightness(rgb) > 700; }) > s.width * 4;
+}
+
 struct ScreenSize {
     int width, height, resolution;
 };
@@ -143,7 +147,7 @@ protected:
     void SetUp() override {
         size_ = GetParam();
         ASSERT_TRUE(server_.Started());
-        WriteSilentSave(work_.Path(), size_.resolution);
+        ASSERT_TRUE(WriteSilentSave(work_.Path(), size_.resolution));
         audio_ = work_.Path() + "/audio.raw";
         messages_ = work_.Path() + "/messages.txt";
         const std::string steps = work_.Path() + "/steps.log";
@@ -159,22 +163,13 @@ protected:
         const auto window = x_->WaitForWindow(kWindowTitle, 30s);
         ASSERT_TRUE(window) << ReadWholeFile(messages_);
         window_ = *window;
-        const std::string focus =
-            "DISPLAY=" + server_.Display() + " xdotool windowfocus " + std::to_string(window_);
-        ASSERT_EQ(std::system(focus.c_str()), 0);
+        ASSERT_TRUE(Focus(server_.Display(), window_));
         keyboard_ = std::make_unique<Keyboard>(server_.Display(), steps);
     }
 
-    // Grabs the screen until the test passes; the last grab either way.
     Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& test,
                              std::chrono::seconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        Screenshot shot = x_->GrabRoot();
-        while (!test(shot) && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(50ms);
-            shot = x_->GrabRoot();
-        }
-        return shot;
+        return ::WaitForScreen(*x_, test, timeout);
     }
     void Keep(const Screenshot& shot, const std::string& stage) const {
         const std::string folder = TestOutputDir() + "/title_screens";
@@ -228,13 +223,9 @@ TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndEx
     ASSERT_TRUE(logoShown(logo)) << "the studio logo at full strength, black around it";
 
     // Then the title picture: the game's name in chrome above a dusk sky, the prompt below.
-    const auto titleShown = [&](const Screenshot& s) {
-        return Count(s, 0, 0, size_.width, size_.height / 4,
-                     [](uint32_t rgb) { return Brightness(rgb) > 700; }) > size_.width * 4;
-    };
-    const Screenshot title = WaitForScreen(titleShown, 20s);
+    const Screenshot title = WaitForScreen(TitleShown, 20s);
     Keep(title, "title");
-    ASSERT_TRUE(titleShown(title)) << ReadWholeFile(messages_);
+    ASSERT_TRUE(TitleShown(title)) << ReadWholeFile(messages_);
     const uint32_t sky = title.At(size_.width / 2, 2);
     EXPECT_LT(Brightness(sky), 200) << "a dark sky at the top";
 
@@ -288,7 +279,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
     XvfbServer server(640, 480, true);
     ASSERT_TRUE(server.Started());
     TempDir work;
-    WriteSilentSave(work.Path());
+    ASSERT_TRUE(WriteSilentSave(work.Path()));
     const std::string audio = work.Path() + "/audio.raw";
     const std::string messages = work.Path() + "/messages.txt";
     const std::string steps = work.Path() + "/steps.log";
@@ -302,9 +293,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
     ASSERT_TRUE(x.Open());
     const auto window = x.WaitForWindow(kWindowTitle, 30s);
     ASSERT_TRUE(window) << ReadWholeFile(messages);
-    const std::string focus =
-        "DISPLAY=" + server.Display() + " xdotool windowfocus " + std::to_string(*window);
-    ASSERT_EQ(std::system(focus.c_str()), 0);
+    ASSERT_TRUE(Focus(server.Display(), *window));
 
     // The input log has a line per fixed step from the logo's first step on; each press comes
     // well after the steps its screen needs: the logo fades out from where the press found it
@@ -333,4 +322,33 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
     std::memcpy(out.data(), raw.data(), out.size() * 2);
     EXPECT_EQ(CountEffect(out, EffectSamples(kCursorSound)), 3) << "one cursor sound per move";
     EXPECT_GE(CountEffect(out, EffectSamples(kDecideSound)), 1) << "the prompt's decide sound";
+}
+
+TEST(TitleFlow, StartedFromAnotherFolderReachesTheTitleAndWritesOnlyBesideItself) {
+    XvfbServer server(640, 480, true);
+    ASSERT_TRUE(server.Started());
+    TempDir home, caller;
+    const std::string messages = home.Path() + "/messages.txt";
+    const std::string steps = home.Path() + "/steps.log";
+    GameProcess game(home.Path(),
+                     {{"DISPLAY", server.Display()},
+                      {"VLMR_TEST_INPUT_LOG", steps},
+                      {"VLMR_TEST_MESSAGE_LOG", messages}},
+                     {}, caller.Path());
+    XConnection x(server.Display());
+    ASSERT_TRUE(x.Open());
+    const auto window = x.WaitForWindow(kWindowTitle, 30s);
+    ASSERT_TRUE(window) << ReadWholeFile(messages);
+    ASSERT_TRUE(Focus(server.Display(), *window));
+    ASSERT_TRUE(WaitForSteps(steps, 30, 30s)) << ReadWholeFile(messages);
+    Keyboard(server.Display(), steps).Press("Return");  // past the logo
+    EXPECT_TRUE(TitleShown(WaitForScreen(x, TitleShown, 30s))) << ReadWholeFile(messages);
+
+    ASSERT_TRUE(x.SendDeleteWindow(*window));
+    EXPECT_EQ(game.Wait(20s), 0);
+    EXPECT_EQ(ReadWholeFile(messages), "");
+    EXPECT_TRUE(std::filesystem::is_empty(caller.Path())) << "nothing in the caller's folder";
+    EXPECT_EQ(std::filesystem::file_size(home.Path() + "/save.dat"), 21896u);
+    EXPECT_TRUE(std::filesystem::exists(home.Path() + "/effectOptionEx.ini"));
+    EXPECT_TRUE(std::filesystem::exists(home.Path() + "/render_err.txt"));
 }

@@ -75,6 +75,34 @@ std::optional<XConnection::Geometry> XConnection::WaitForSize(Window window, int
     return geometry;
 }
 
+std::optional<XConnection::Icon> XConnection::WaitForIcon(Window window,
+                                                          std::chrono::milliseconds timeout) {
+    const Atom property = XInternAtom(display_, "_NET_WM_ICON", False);
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, property, 0, 1 << 20, False, XA_CARDINAL, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            // Format 32 arrives as longs.
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            std::optional<Icon> icon;
+            if (format == 32 && count >= 2 && values[0] * values[1] <= count - 2) {
+                icon = Icon{int(values[0]), int(values[1]), {}};
+                for (unsigned long i = 0; i < values[0] * values[1]; ++i)
+                    icon->pixels.push_back(uint32_t(values[2 + i]));
+            }
+            XFree(data);
+            if (icon) return icon;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
 bool XConnection::SendDeleteWindow(Window window) {
     XEvent e = {};
     e.xclient.type = ClientMessage;

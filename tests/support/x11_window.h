@@ -36,6 +36,12 @@ public:
     // its last geometry either way.
     std::optional<Geometry> WaitForSize(Window window, int width, int height,
                                         std::chrono::milliseconds timeout);
+    // The first image of the window's _NET_WM_ICON (pixels 0xAARRGGBB), once it is set.
+    struct Icon {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    std::optional<Icon> WaitForIcon(Window window, std::chrono::milliseconds timeout);
     // WM_DELETE_WINDOW, as a desktop's close button sends it.
     bool SendDeleteWindow(Window window);
     Screenshot GrabRoot();

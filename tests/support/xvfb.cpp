@@ -95,16 +95,20 @@ TempDir::~TempDir() {
 }
 
 GameProcess::GameProcess(const std::string& workDir, const std::map<std::string, std::string>& env,
-                         const std::vector<std::string>& args) {
+                         const std::vector<std::string>& args, const std::string& startDir) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::create_directory_symlink(GameDataDir(), std::filesystem::path(workDir) / "data",
-                                              ec);
+    fs::create_directory_symlink(GameDataDir(), fs::path(workDir) / "data", ec);
+    // Not a symbolic link: the program finds its folder through the resolved path.
+    const fs::path program = fs::path(workDir) / fs::path(GameBinary()).filename();
+    fs::create_hard_link(GameBinary(), program, ec);
+    if (ec) fs::copy_file(GameBinary(), program, fs::copy_options::overwrite_existing, ec);
     std::map<std::string, std::string> full = {{"LIBGL_ALWAYS_SOFTWARE", "1"},
                                                {"SDL_AUDIODRIVER", "dummy"}};
     for (const auto& [k, v] : env) full[k] = v;
-    std::vector<std::string> argv = {GameBinary()};
+    std::vector<std::string> argv = {program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = Spawn(argv, full, workDir, -1);
+    pid_ = Spawn(argv, full, startDir.empty() ? workDir : startDir, -1);
 }
 
 GameProcess::~GameProcess() {

@@ -1,5 +1,5 @@
 // An X server of the test's own (Xvfb on a free display), optionally with a window manager,
-// and the real game started in a temporary working folder on it.
+// and the real game run from a temporary folder on it.
 #pragma once
 
 #include <sys/types.h>
@@ -54,9 +54,11 @@ private:
 
 class GameProcess {
 public:
-    // Runs the game binary with its data folder linked into workDir.
+    // Runs the game from workDir: the program works in its own folder, so it is placed there
+    // (hard-linked, or copied across file systems) with its data folder linked beside it.
+    // Started from startDir when one is given, else from workDir itself.
     GameProcess(const std::string& workDir, const std::map<std::string, std::string>& env,
-                const std::vector<std::string>& args = {});
+                const std::vector<std::string>& args = {}, const std::string& startDir = {});
     ~GameProcess();
     pid_t Pid() const { return pid_; }
     // The exit status, or nothing when it is still running after the timeout.

@@ -69,7 +69,6 @@ void MixGroup::Advance(size_t frames) {
 
 Mixer::Mixer(int rate, int channels) : rate_(rate), channels_(channels) {
     block_.resize(kBlockFrames * 2);
-    sourceBlock_.resize(kBlockFrames * 2);
 }
 
 void Mixer::AddVoice(Voice* voice) {
@@ -80,12 +79,12 @@ void Mixer::RemoveVoice(Voice* voice) {
     std::erase(voices_, voice);
 }
 
-void Mixer::AddSource(MixSource* source, const MixGroup* group) {
-    sources_.push_back({source, group, false});
+void Mixer::AddSource(std::shared_ptr<MixSource> source, const MixGroup* group) {
+    sources_.push_back({std::move(source), group, false});
 }
 
-void Mixer::RemoveSource(MixSource* source) {
-    std::erase_if(sources_, [source](const SourceEntry& e) { return e.source == source; });
+void Mixer::RemoveSource(const MixSource* source) {
+    std::erase_if(sources_, [source](const SourceEntry& e) { return e.source.get() == source; });
 }
 
 void Mixer::AddGroup(MixGroup* group) {
@@ -103,7 +102,7 @@ void Mixer::SetOutput(int rate, int channels) {
 
 bool Mixer::SourceFinished(const MixSource* source) const {
     for (const SourceEntry& e : sources_)
-        if (e.source == source) return e.finished;
+        if (e.source.get() == source) return e.finished;
     return true;
 }
 
@@ -150,25 +149,60 @@ void Mixer::MixVoice(Voice& voice, float* stereo, size_t frames) {
     }
 }
 
-void Mixer::MixBlock(float* stereo, size_t frames) {
+// Block by block as the mix takes them, so a source renders exactly what it would inside it.
+void Mixer::RenderSource(RenderedSource& r, size_t frames, int rate) {
+    r.frames.assign(2 * frames, 0.0f);
+    r.blocks = 0;
+    r.finished = false;
+    for (size_t done = 0; done < frames && !r.finished; done += kBlockFrames) {
+        const size_t n = std::min(frames - done, kBlockFrames);
+        r.finished = !r.source->Render(r.frames.data() + 2 * done, n, rate);
+        ++r.blocks;
+    }
+}
+
+const Mixer::RenderedSource* Mixer::FindRendered(const MixSource* source) const {
+    for (size_t i = 0; i < renderedCount_; ++i)
+        if (rendered_[i].source.get() == source) return &rendered_[i];
+    return nullptr;
+}
+
+void Mixer::MixBlock(float* stereo, size_t frames, size_t block) {
     std::fill(stereo, stereo + 2 * frames, 0.0f);
     for (Voice* voice : voices_)
         if (voice->playing) MixVoice(*voice, stereo, frames);
     for (SourceEntry& e : sources_) {
         if (e.finished) continue;
-        std::fill(sourceBlock_.begin(), sourceBlock_.begin() + 2 * frames, 0.0f);
-        e.finished = !e.source->Render(sourceBlock_.data(), frames, rate_);
+        // A source added since the render began starts with the next one.
+        const RenderedSource* r = FindRendered(e.source.get());
+        if (!r || block >= r->blocks) continue;
+        const float* frame = r->frames.data() + 2 * block * kBlockFrames;
         const float gain = e.group ? e.group->Gain() : 1.0f;
-        for (size_t i = 0; i < 2 * frames; ++i) stereo[i] += sourceBlock_[i] * gain;
+        for (size_t i = 0; i < 2 * frames; ++i) stereo[i] += frame[i] * gain;
+        if (r->finished && block + 1 == r->blocks) e.finished = true;
     }
     for (MixGroup* group : groups_) group->Advance(frames);
 }
 
 void Mixer::Render(int16_t* out, size_t frames) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    while (frames > 0) {
+    std::lock_guard<std::mutex> rendering(renderMutex_);
+    int rate;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        renderedCount_ = 0;
+        for (const SourceEntry& e : sources_) {
+            if (e.finished) continue;
+            if (renderedCount_ == rendered_.size()) rendered_.emplace_back();
+            rendered_[renderedCount_++].source = e.source;
+        }
+        rate = rate_;
+    }
+    for (size_t i = 0; i < renderedCount_; ++i) RenderSource(rendered_[i], frames, rate);
+
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (size_t block = 0; frames > 0; ++block) {
         const size_t n = std::min(frames, kBlockFrames);
-        MixBlock(block_.data(), n);
+        MixBlock(block_.data(), n, block);
         for (size_t i = 0; i < n; ++i) {
             const float l = block_[2 * i], r = block_[2 * i + 1];
             if (channels_ == 1) {
@@ -180,6 +214,10 @@ void Mixer::Render(int16_t* out, size_t frames) {
         }
         frames -= n;
     }
+    lock.unlock();
+    // Sources stopped meanwhile end here, off the main thread's lock.
+    for (size_t i = 0; i < renderedCount_; ++i) rendered_[i].source.reset();
+    renderedCount_ = 0;
 }
 
 }  // namespace audio_detail

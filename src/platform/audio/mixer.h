@@ -1,5 +1,7 @@
 // The software mixer behind the sound device: PCM voices and rendered sources, summed into
-// 16-bit output under one lock, so the main thread and SDL's audio thread never race.
+// 16-bit output. One lock guards the mixer's state, which the main thread and SDL's audio
+// thread exchange; the sources (music synthesis and decoding) render outside it, so a sound
+// call of the main thread never waits for a callback's music.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +64,9 @@ struct Voice {
     const MixGroup* group = nullptr;
 };
 
-// Something that renders itself: a MIDI synthesiser or a decoder.
+// Something that renders itself: a MIDI synthesiser or a decoder. Render runs on the audio
+// thread without the mixer's lock; the mixer keeps a source alive while it renders, so the
+// last reference (and the destructor) may be the audio thread's.
 class MixSource {
 public:
     virtual ~MixSource() = default;
@@ -78,8 +82,8 @@ public:
     // These need the lock held.
     void AddVoice(Voice* voice);
     void RemoveVoice(Voice* voice);
-    void AddSource(MixSource* source, const MixGroup* group);
-    void RemoveSource(MixSource* source);
+    void AddSource(std::shared_ptr<MixSource> source, const MixGroup* group);
+    void RemoveSource(const MixSource* source);
     void AddGroup(MixGroup* group);
     void RemoveGroup(MixGroup* group);
     void SetOutput(int rate, int channels);
@@ -88,26 +92,38 @@ public:
     // Sources that have finished are dropped from the mix and reported here.
     bool SourceFinished(const MixSource* source) const;
 
-    // Takes the lock: interleaved 16-bit frames of the output's channel count.
+    // Interleaved 16-bit frames of the output's channel count; takes the lock only to copy
+    // the sources out and to mix what they rendered. One render at a time.
     void Render(int16_t* out, size_t frames);
 
 private:
-    void MixBlock(float* stereo, size_t frames);
+    // A source's frames for the whole render, made outside the lock.
+    struct RenderedSource {
+        std::shared_ptr<MixSource> source;
+        std::vector<float> frames;
+        size_t blocks = 0;  // blocks rendered; the last one ended the source when finished
+        bool finished = false;
+    };
+    void RenderSource(RenderedSource& rendered, size_t frames, int rate);
+    const RenderedSource* FindRendered(const MixSource* source) const;
+    void MixBlock(float* stereo, size_t frames, size_t block);
     void MixVoice(Voice& voice, float* stereo, size_t frames);
 
     struct SourceEntry {
-        MixSource* source;
+        std::shared_ptr<MixSource> source;
         const MixGroup* group;
         bool finished;
     };
     std::mutex mutex_;
+    std::mutex renderMutex_;  // the rendering thread's alone
+    std::vector<RenderedSource> rendered_;
+    size_t renderedCount_ = 0;
     int rate_;
     int channels_;
     std::vector<Voice*> voices_;
     std::vector<SourceEntry> sources_;
     std::vector<MixGroup*> groups_;
     std::vector<float> block_;
-    std::vector<float> sourceBlock_;
 };
 
 }  // namespace audio_detail

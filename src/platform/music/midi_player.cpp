@@ -31,27 +31,37 @@ bool MidiSynth::Ready(int rate) {
     return true;
 }
 
-MidiSource::MidiSource(MidiSynth& synth, const std::vector<uint8_t>& file, int32_t repeats)
-    : synth_(synth.Synth()) {
-    if (!synth_) return;
-    player_ = new_fluid_player(synth_);
-    if (!player_) return;
-    fluid_player_add_mem(player_, file.data(), file.size());
-    fluid_player_set_loop(player_, repeats < 0 ? -1 : repeats + 1);
-    fluid_player_play(player_);
-}
+MidiSource::MidiSource(std::shared_ptr<MidiSynth> synth, Bytes file, int32_t repeats)
+    : synth_(std::move(synth)), file_(std::move(file)), repeats_(repeats) {}
 
 MidiSource::~MidiSource() {
     if (!player_) return;
+    std::lock_guard<std::mutex> lock(synth_->Lock());
     fluid_player_stop(player_);
     delete_fluid_player(player_);
-    fluid_synth_all_sounds_off(synth_, -1);
+    fluid_synth_all_sounds_off(synth_->Synth(), -1);
+}
+
+// Needs the synthesiser's lock.
+bool MidiSource::Start() {
+    started_ = true;
+    fluid_synth_t* synth = synth_->Synth();
+    if (!synth) return false;
+    player_ = new_fluid_player(synth);
+    if (!player_) return false;
+    fluid_player_add_mem(player_, file_->data(), file_->size());
+    fluid_player_set_loop(player_, repeats_ < 0 ? -1 : repeats_ + 1);
+    fluid_player_play(player_);
+    return true;
 }
 
 bool MidiSource::Render(float* out, size_t frames, int) {
+    std::lock_guard<std::mutex> lock(synth_->Lock());
+    if (!started_) Start();
     if (!player_) return false;
     scratch_.resize(2 * frames);
-    fluid_synth_write_float(synth_, int(frames), scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+    fluid_synth_write_float(synth_->Synth(), int(frames), scratch_.data(), 0, 2, scratch_.data(), 1,
+                            2);
     for (size_t i = 0; i < 2 * frames; ++i) out[i] += scratch_[i];
     return fluid_player_get_status(player_) != FLUID_PLAYER_DONE;
 }

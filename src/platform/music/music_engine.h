@@ -108,7 +108,7 @@ private:
     MusicAudioPath* defaultPath_ = nullptr;
     std::vector<MusicAudioPath*> paths_;
     std::vector<std::unique_ptr<Instance>> instances_;
-    std::unique_ptr<music_detail::MidiSynth> midi_;
+    std::shared_ptr<music_detail::MidiSynth> midi_;
 };
 
 int32_t CreateMusicLoader(MusicLoader** out);

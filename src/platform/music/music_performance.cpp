@@ -13,7 +13,7 @@ struct MusicPerformance::Instance {
     MusicAudioPath* path = nullptr;
     bool primary = false;
     std::unique_ptr<audio_detail::Voice> voice;
-    std::unique_ptr<audio_detail::MixSource> source;
+    std::shared_ptr<audio_detail::MixSource> source;
 };
 
 int32_t MusicAudioPath::SetVolume(int32_t hundredthsDb, uint32_t durationMs) {
@@ -28,7 +28,7 @@ void MusicAudioPath::Release() {
     delete this;
 }
 
-MusicPerformance::MusicPerformance() : midi_(std::make_unique<music_detail::MidiSynth>()) {}
+MusicPerformance::MusicPerformance() : midi_(std::make_shared<music_detail::MidiSynth>()) {}
 
 MusicPerformance::~MusicPerformance() {
     CloseDown();
@@ -104,7 +104,7 @@ int32_t MusicPerformance::PlaySegmentEx(MusicSegment* segment, uint32_t flags, i
     instance->primary = (flags & kMusicSegmentSecondary) == 0;
     const int32_t repeats = segment->Repeats();
     if (kind == MusicSegment::Kind::kOgg) {
-        auto ogg = std::make_unique<music_detail::OggSource>(segment->Bytes(), repeats);
+        auto ogg = std::make_shared<music_detail::OggSource>(segment->Bytes(), repeats);
         if (!ogg->Open()) return kEFail;
         instance->source = std::move(ogg);
     }
@@ -131,8 +131,8 @@ int32_t MusicPerformance::PlaySegmentEx(MusicSegment* segment, uint32_t flags, i
     } else {
         if (kind == MusicSegment::Kind::kMidi)
             instance->source =
-                std::make_unique<music_detail::MidiSource>(*midi_, *segment->Bytes(), repeats);
-        mixer_->AddSource(instance->source.get(), &path->group_);
+                std::make_shared<music_detail::MidiSource>(midi_, segment->Bytes(), repeats);
+        mixer_->AddSource(instance->source, &path->group_);
     }
     segment->AddRef();
     instance->segment = segment;
@@ -181,7 +181,7 @@ int32_t MusicPerformance::CloseDown() {
             path->performance_ = nullptr;
         }
         paths_.clear();
-        midi_ = std::make_unique<music_detail::MidiSynth>();
+        midi_ = std::make_shared<music_detail::MidiSynth>();
     }
     mixer_.reset();
     return kSOk;

@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// Milliseconds since the process started, in 32 bits: wraps after about 49.7 days.
+// Milliseconds since the machine started, in 32 bits: wraps after about 49.7 days.
 uint32_t TimeGetTime();
+// A time of seconds and nanoseconds in whole milliseconds, kept to 32 bits.
+uint32_t WrappedMilliseconds(int64_t seconds, int64_t nanoseconds);
 
 struct TimerCaps {
     uint32_t periodMin;
@@ -22,5 +24,9 @@ void SleepMs(uint32_t ms);
 
 // Absolute path of the running program's file; empty when it cannot be found.
 std::string ProgramPath();
+// Makes the folder of the running program the working folder, where the game keeps its data
+// and its files whatever folder it was started from. False (and a line on stderr) when it
+// could not, the working folder unchanged.
+bool EnterProgramFolder();
 
 }  // namespace platform

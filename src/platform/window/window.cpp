@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/text/encoding.h"
+#include "platform/window/resources.h"
 #include "platform/window/window_events.h"
+#include "platform/window/window_icon.h"
 
 namespace platform {
 
@@ -63,6 +65,22 @@ void DrainSdlEvents() {
         }
         for (const Hook& hook : std::vector<Hook>(g_hooks)) hook.fn(event, hook.user);
     }
+}
+
+// The class's icon resource on the window, its largest image; the desktop scales it.
+void SetIconResource(SDL_Window* window, int resource) {
+    const std::vector<TextureLevel> images =
+        DecodeIcon(FindResource(std::to_string(resource).c_str()));
+    const TextureLevel* largest = nullptr;
+    for (const TextureLevel& image : images)
+        if (!largest || image.width > largest->width) largest = &image;
+    if (!largest) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(largest->rgba.data()), int(largest->width), int(largest->height), 32,
+        int(largest->width * 4), SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 const char* IconName(unsigned flags) {
@@ -123,6 +141,7 @@ WindowHandle CreateAppWindow(const char* className, const char* title, int x, in
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return nullptr;
     }
+    SetIconResource(sdl, it->iconResource);
     auto* window = new Window{sdl, it->proc};
     g_windows.push_back(window);
     return window;

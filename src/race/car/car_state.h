@@ -191,6 +191,8 @@ public:
     static bool IsFiniteMotion(const float receivedPosition[3], float heading, double speed);
 
 private:
+    void TrackCheckpoints();
+    void TimeLineCrossing();
     void StepGearbox();
     void StepForm();
     void StepFormToggle(const MachineSpec& s);

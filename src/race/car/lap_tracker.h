@@ -1,4 +1,4 @@
-// Lap and section tracking (stand-in: the section crossing only, no checkpoints or laps yet).
+// Lap and section tracking: the section line a car crossed last, its checkpoints and laps.
 #pragma once
 
 #include <cstdint>
@@ -10,3 +10,7 @@ struct CourseSection {
     float endA[3];
     float endB[3];
 };
+
+// The lane points and the tracker hold at most this many sections.
+constexpr int32_t kMaxSections = 1024;
+constexpr int32_t kMaxCheckpoints = 8;

@@ -380,3 +380,11 @@ const MachineSpec g_machineSpecs[kMachineTypeCount] = {
 
 const int32_t g_machineDisplayOrder[kMachineTypeCount] = {0, 5, 9, 2, 8, 10, 4, 7, 1, 6,
                                                           3, 11, 12, 13, 14};
+
+const int32_t g_rivalMachines[kMachineTypeCount][kRivalMachineCount] = {
+    {2, 8, 4, 1, 5, 6, 3},     {0, 2, 8, 4, 6, 5, 3},     {0, 8, 1, 4, 5, 3, 6},
+    {2, 0, 4, 1, 8, 3, 5},     {0, 8, 5, 2, 1, 6, 3},     {0, 2, 4, 7, 1, 3, 6},
+    {0, 2, 8, 1, 5, 4, 3},     {2, 0, 4, 5, 1, 6, 3},     {0, 2, 4, 5, 3, 1, 6},
+    {10, 9, 10, 9, 10, 9, 10}, {9, 10, 9, 10, 9, 10, 9},  {2, 8, 4, 1, 5, 6, 3},
+    {2, 8, 4, 1, 5, 6, 3},     {2, 8, 4, 1, 5, 6, 3},     {2, 8, 4, 1, 5, 6, 3},
+};

@@ -75,6 +75,11 @@ extern const MachineSpec g_machineSpecs[kMachineTypeCount];
 // The machine types in menu order.
 extern const int32_t g_machineDisplayOrder[kMachineTypeCount];
 
+// The seven machines a player's machine races against; the racers after the player take the
+// row from its last entry to its first.
+constexpr int kRivalMachineCount = 7;
+extern const int32_t g_rivalMachines[kMachineTypeCount][kRivalMachineCount];
+
 inline bool IsValidMachineType(int type) { return type >= 0 && type < kMachineTypeCount; }
 
 // The steering lock of a form in radians: forms 1 to 3 use the narrower one.

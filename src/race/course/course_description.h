@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "race/course/course_cpu_tables.h"
+
 enum CoursePieceFlags : uint32_t {
     kPieceCheckpoint = 1u << 0,  // a checkpoint at the piece's first route point
     kPieceDark = 1u << 1,        // covered stretch: dark route kind, tall walls and a roof
@@ -48,3 +50,5 @@ constexpr int kGeneratedCourseCount = 11;
 
 // Courses 0 to 10.
 const CourseDescription& GetCourseDescription(int course);
+// Slots 0 to 11: the CPU drivers' row of each course, whose boost sections the descriptions pin.
+const CourseCpuRow& GetCourseCpuRow(int slot);

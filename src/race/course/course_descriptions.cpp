@@ -260,6 +260,40 @@ constexpr CourseDescription kCourses[kGeneratedCourseCount] = {
      Look({120, 110, 90}, 0.666f, 0.63f, 0.495f, 0.148f, 0.14f, 0.11f, 1.21f, -0.9f, 1.11f)},
 };
 
+constexpr int32_t kNo = kNoCpuSection;
+
+constexpr CourseCpuRow CpuRow(int32_t boost, int32_t secondBoost, float courseFactor,
+                              float laneBase, int32_t most, int32_t types1And6, int32_t type9,
+                              int32_t type10) {
+    CourseCpuRow row{boost, secondBoost, {}, courseFactor, laneBase,
+                     {most, types1And6, type9, type10}};
+    for (int32_t& section : row.highSpeedBrakeSections) section = kNo;
+    return row;
+}
+
+constexpr CourseCpuRow WithHighSpeedBrakes(CourseCpuRow row, int32_t first) {
+    for (int i = 0; i < kHighSpeedBrakeSections; ++i) row.highSpeedBrakeSections[i] = first + i;
+    return row;
+}
+
+// Slot 11 runs on course 0's road but keeps a row of its own.
+constexpr CourseCpuRow kCpuRows[kCourseCount] = {
+    CpuRow(141, kNo, 0.9f, 15, 4, 4, 4, 3),
+    CpuRow(143, kNo, 0.9f, 15, 4, 4, 4, 3),
+    CpuRow(180, kNo, 0.8f, 20, 3, 2, 3, 2),
+    CpuRow(54, 74, 0.9f, 15, 3, 2, 2, 2),
+    CpuRow(40, kNo, 0.9f, 15, 4, 3, 4, 3),
+    WithHighSpeedBrakes(CpuRow(254, kNo, 0.9f, 15, 3, 2, 2, 2), 25),
+    CpuRow(117, kNo, 0.8f, 15, 3, 2, 2, 2),
+    CpuRow(115, kNo, 0.9f, 15, 4, 4, 4, 3),
+    CpuRow(222, 265, 0.94f, 15, 4, 4, 4, 3),
+    CpuRow(44, kNo, 0.92f, 15, 3, 3, 2, 2),
+    CpuRow(61, kNo, 0.94f, 15, 4, 4, 4, 3),
+    CpuRow(kNo, kNo, 0.92f, 15, 4, 4, 4, 3),
+};
+
 }  // namespace
 
 const CourseDescription& GetCourseDescription(int course) { return kCourses[course]; }
+
+const CourseCpuRow& GetCourseCpuRow(int slot) { return kCpuRows[slot]; }

@@ -372,4 +372,37 @@ TEST_F(FontGroupsTest, RenderDrawsEachVisibleGroupOnceAndBindsSheetsOnChange) {
     g_texManager.DeleteSlot(0);
 }
 
+TEST_F(FontGroupsTest, TextStaysDrawableWhenThePackOfItsSheetIsUnloaded) {
+    platform::gfx::RecordingDevice& device = *renderer_->Device();
+    auto pack = std::make_unique<CTexGroup>(g_texManager.Name(), "SPR0", 0);
+    platform::gfx::Texture* sheet = nullptr;
+    ASSERT_EQ(device.CreateTexture(256, 256, 1, 0, platform::gfx::kFmtA8R8G8B8,
+                                   platform::gfx::kPoolManaged, &sheet),
+              platform::gfx::kOk);
+    TexEntry entry;
+    entry.texture = render_test::Share(sheet);
+    entry.name = "SHEET";
+    pack->SetEntry(50, entry);
+    entry = TexEntry{};
+    sheet->Release();
+    g_texManager.SetGroup(0, std::move(pack));
+    ASSERT_EQ(fonts_.Init(16), 1);
+    ASSERT_GE(fonts_.CreateGroup(0, 32, 4), 0);
+    fonts_.Print("10");
+
+    // What unloading a model pack that names texture pack 0 does to the sheets.
+    UnloadTexturePack(0);
+    ASSERT_FALSE(IsTexturePackLoaded(0));
+    EXPECT_EQ(sheet->AddRef(), 2u) << "the font groups still hold the sheet";
+    sheet->Release();
+    EXPECT_EQ(sheet->Width(), 256u);
+    device.BeginScene();
+    device.ClearLog();
+    fonts_.Render();
+    device.EndScene();
+    ASSERT_EQ(device.Draws().size(), 1u);
+    EXPECT_EQ(device.Draws()[0].state.textures[0], sheet);
+    EXPECT_EQ(device.Draws()[0].primitiveCount, 4u);
+}
+
 }  // namespace

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/scene_manager.h"
 #include "app/scene_table.h"
 #include "frontend/logo_scene.h"
@@ -114,6 +118,14 @@ TEST_F(TitleScenesTest, BlinkCurveRisesHoldsAndFalls) {
 
 TEST_F(TitleScenesTest, TitleFadesInBlinksAndFlashesIntoItsItems) {
     TitleMenuSceneInit();
+    // The first frame shows the prompt's backing at full strength on the unlit picture; the
+    // picture then fades in around it.
+    g_spriteCount = 0;
+    TitleMenuSceneDraw();
+    ASSERT_EQ(g_spriteCount, 4);
+    EXPECT_EQ(Alpha(g_spriteQueue[0].colour), 0u);
+    EXPECT_EQ(g_spriteQueue[2].colour, kOpaqueWhite);
+    EXPECT_EQ(Alpha(g_spriteQueue[3].colour), 0u);
     for (int step = 1; step <= 32; ++step) {
         Hold({});
         TitleMenuSceneUpdate();
@@ -235,6 +247,48 @@ TEST_F(TitleScenesTest, TitleMenuDrawsPictureItemsAndTheirColours) {
     EXPECT_EQ(prints[0].colour, 0xF7FFFFFFu);
     EXPECT_EQ(prints[1].colour, kOpaqueWhite);
     EXPECT_EQ(prints[2].colour, 0x44FFFFFFu);
+    TitleMenuSceneExit();
+}
+
+// Each front-end glyph is its ink with 7 blank texels either side, which spacing -12 takes
+// back but for a gap of 2: letters sit 2 texels apart whatever their shape, and the rows
+// centre on the item panel (x 188..444 at 640 x 480).
+TEST_F(TitleScenesTest, TitleItemsAreEvenlySpacedAndCentredOnTheirPanel) {
+    EnterTitleItems();
+    TitleMenuSceneDraw();
+    const FontGroup& group = *fonts_.Group(g_titleMenuScene.fontGroup);
+    ASSERT_EQ(group.stringsUsed, kTitleItemCount);
+    constexpr float kScale = 0.7f, kSide = 7 * kScale, kGap = 2 * kScale;
+    std::vector<float> centres;
+    for (int i = 0; i < kTitleItemCount; ++i) {
+        const FontString& string = group.strings[i];
+        const std::string text = kTitleMenuRows[i].text;
+        float inkLeft = 0, inkRight = 0, previousRight = 0;
+        int glyph = string.firstGlyph;
+        bool afterBlank = true;
+        for (char c : text) {
+            if (c == ' ') {
+                afterBlank = true;
+                continue;
+            }
+            const GlyphVertex* quad = &group.vertices[size_t(glyph++) * kGlyphVertices];
+            const float left = quad[0].x + kSide, right = quad[2].x - kSide;
+            if (!afterBlank) {
+                EXPECT_NEAR(left - previousRight, kGap, 1e-3f) << text << " at " << c;
+            }
+            if (glyph == string.firstGlyph + 1) inkLeft = left;
+            inkRight = previousRight = right;
+            afterBlank = false;
+        }
+        ASSERT_EQ(glyph, string.firstGlyph + string.glyphCount) << text;
+        centres.push_back((inkLeft + inkRight) / 2);
+    }
+    for (float centre : centres) EXPECT_NEAR(centre, 316.0f, 28.0f);
+    const auto [low, high] = std::minmax_element(centres.begin(), centres.end());
+    EXPECT_LT(*high - *low, 20.0f) << "the rows centre on one line";
+    // Narrow letters advance less than wide ones.
+    const FontMetrics& font = fonts_.Metrics(0);
+    EXPECT_LT(font.glyphs['l' - 32].width + 8, font.glyphs['m' - 32].width);
     TitleMenuSceneExit();
 }
 

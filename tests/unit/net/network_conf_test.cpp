@@ -57,10 +57,8 @@ TEST(NetworkConf, ReadsKeysValuesAndIgnoresWhatItDoesNotKnow) {
         {"Other=5\nLobbyPort\nRacePort=7\n", Ports(28164, 7)},
         {"RacePort 1=2\n", {}},
         {"RacePort=123abc\n", Ports(28164, 123)},
-        {"RacePort=abc\nLobbyPort=\n", Ports(0, 0)},
-        {"RacePort=-5\nLobbyPort=  +77\n", Ports(77, -5)},
-        {"RacePort=99999999999999999999\nLobbyPort=-99999999999\n", Ports(INT32_MIN, INT32_MAX)},
-        {"RacePort=2147483647\nLobbyPort=-2147483648\n", Ports(INT32_MIN, INT32_MAX)},
+        {"LobbyPort=  +77\n", Ports(77, 28165)},
+        {"RacePort=65535\nLobbyPort=1\n", Ports(1, 65535)},
         {"LobbyHost=" + longName + "\n", Host(longName)},
         {"Junk" + std::string(200000, 'j') + "\nRacePort=9\n", Ports(28164, 9)},
         {std::string("RacePort=4\0"
@@ -73,6 +71,39 @@ TEST(NetworkConf, ReadsKeysValuesAndIgnoresWhatItDoesNotKnow) {
         std::istringstream in(c.text);
         conf.Read(in);
         ExpectConf(conf, c.expected, c.text.substr(0, 40));
+    }
+}
+
+// A port outside 1..65535 (no digits read as 0) takes the default, and each such line is
+// reported once.
+TEST(NetworkConf, PortsOutOfRangeTakeTheDefaultAndAreReportedOnce) {
+    const std::string race = "network.conf: RacePort ", lobby = "network.conf: LobbyPort ";
+    const std::string raceDefault = " is not a port (1-65535), 28165 is used\n";
+    const std::string lobbyDefault = " is not a port (1-65535), 28164 is used\n";
+    const struct {
+        std::string text;
+        int32_t lobbyPort, racePort;
+        std::string report;
+    } cases[] = {
+        {"RacePort=99999999\n", 28164, 28165, race + "99999999" + raceDefault},
+        {"LobbyPort=0\n", 28164, 28165, lobby + "0" + lobbyDefault},
+        {"RacePort=65536\nLobbyPort=-5\n", 28164, 28165,
+         race + "65536" + raceDefault + lobby + "-5" + lobbyDefault},
+        {"RacePort=abc\nLobbyPort=\n", 28164, 28165,
+         race + "0" + raceDefault + lobby + "0" + lobbyDefault},
+        {"RacePort=2147483647\nLobbyPort=-99999999999\n", 28164, 28165,
+         race + "2147483647" + raceDefault + lobby + "-2147483648" + lobbyDefault},
+        {"RacePort=7\nRacePort=0\n", 28164, 28165, race + "0" + raceDefault},
+        {"RacePort=0\nRacePort=7\n", 28164, 7, race + "0" + raceDefault},
+        {"RacePort=1\nLobbyPort=65535\n", 65535, 1, ""},
+    };
+    for (const auto& c : cases) {
+        CNetworkConf conf;
+        std::istringstream in(c.text);
+        ::testing::internal::CaptureStderr();
+        conf.Read(in);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report) << c.text;
+        ExpectConf(conf, Ports(c.lobbyPort, c.racePort), c.text);
     }
 }
 

@@ -8,13 +8,34 @@
 #include "platform/gfx/x/x_result.h"
 
 namespace platform {
+namespace {
+
+// Deflate never turns fewer than two bits into more than 258 bytes.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The least number of bytes the image data of a PNG inflates to: its pixels at the file's bit
+// depth, whatever the filtering and interlacing. The header fields are read where every PNG
+// has them (IHDR is the first chunk), once libpng has accepted that header.
+uint64_t LeastPixelBytes(const uint8_t* data) {
+    const auto word = [&](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
+               uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    const uint32_t depth = data[24];
+    const uint32_t channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint32_t colourType = data[25] < 7 ? data[25] : 0;
+    return uint64_t(word(16)) * word(20) * depth * channels[colourType] / 8;
+}
+
+}  // namespace
 
 int DecodePng(const uint8_t* data, size_t size, TextureLevel& image) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size)) return kXErrInvalidData;
     if (png.width == 0 || png.height == 0 || png.width > kMaxTextureSize ||
-        png.height > kMaxTextureSize) {
+        png.height > kMaxTextureSize ||
+        uint64_t(size) * kMaxDeflateRatio < LeastPixelBytes(data)) {
         png_image_free(&png);
         return kXErrInvalidData;
     }

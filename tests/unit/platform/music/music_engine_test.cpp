@@ -1,16 +1,20 @@
 #include "platform/music/music_engine.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
+#include "support/music_images.h"
 #include "support/wave_images.h"
 
 using namespace platform;
 using sound_test::Bytes;
+using sound_test::MidiNote;
+using sound_test::OggSine;
 
 namespace {
 
@@ -65,69 +69,6 @@ double Rms(const std::vector<int16_t>& s) {
     double sum = 0;
     for (int16_t v : s) sum += double(v) * v;
     return std::sqrt(sum / double(s.size()));
-}
-
-Bytes MidiNote() {
-    Bytes track = {0x00, 0xC0, 0x00,          // piano
-                   0x00, 0x90, 60,   110,     // note on
-                   0x83, 0x60, 0x80, 60,  0,  // off after 480 ticks
-                   0x00, 0xFF, 0x2F, 0x00};
-    Bytes file = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
-                  1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0};
-    file.push_back(uint8_t(track.size()));
-    file.insert(file.end(), track.begin(), track.end());
-    return file;
-}
-
-// One second of a 441 Hz sine, encoded with libvorbis.
-Bytes OggSine() {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    EXPECT_EQ(vorbis_encode_init_vbr(&info, 1, 44100, 0.4f), 0);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
-    Bytes out;
-    ogg_page page;
-    auto flush = [&](bool all) {
-        while (all ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-            out.insert(out.end(), page.header, page.header + page.header_len);
-            out.insert(out.end(), page.body, page.body + page.body_len);
-        }
-    };
-    ogg_packet header, commentPacket, code;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &code);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &code);
-    flush(true);
-    const int frames = 44100;
-    float** buffer = vorbis_analysis_buffer(&dsp, frames);
-    for (int i = 0; i < frames; ++i)
-        buffer[0][i] = 0.5f * std::sin(6.2831853f * 441.0f * i / 44100.0f);
-    vorbis_analysis_wrote(&dsp, frames);
-    vorbis_analysis_wrote(&dsp, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            flush(false);
-        }
-    }
-    flush(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
 }
 
 }  // namespace
@@ -229,4 +170,36 @@ TEST_F(MusicEngineTest, LoaderRefusesWhatItCannotPlay) {
     EXPECT_EQ(loader_->LoadSegmentFromFile("/nonexistent/BGM01.wav", &segments_.emplace_back()),
               kEFail);
     segments_.pop_back();
+}
+
+TEST_F(MusicEngineTest, MainThreadCallsWhileAnotherThreadRenders) {
+    MusicSegment* midi = Segment(MidiNote());
+    MusicSegment* ogg = Segment(OggSine());
+    MusicSegment* wave = Segment(Level(1000, 4410));
+    ASSERT_EQ(midi->SetRepeats(-1), kSOk);
+    std::atomic<bool> running{true};
+    std::atomic<int> callbacks{0};
+    std::thread audio([&] {
+        std::vector<int16_t> out(2 * 512);
+        while (running) {
+            device_->RenderOffline(out.data(), 512);
+            ++callbacks;
+        }
+    });
+    // Each round waits for a callback, so starts and stops land inside renders.
+    for (int round = 0; round < 60; ++round) {
+        const int seen = callbacks;
+        performance_->PlaySegmentEx(round % 3 ? midi : ogg, 0, 0, path_);
+        performance_->PlaySegmentEx(wave, kMusicSegmentSecondary, 0, nullptr);
+        path_->SetVolume(-100 * (round % 10), round % 2 ? 50 : 0);
+        if (round % 3) EXPECT_TRUE(performance_->IsPlaying(midi)) << round;
+        while (callbacks == seen) std::this_thread::yield();
+        if (round % 4 == 0) performance_->StopEx(round % 8 ? midi : nullptr, 0, 0);
+    }
+    performance_->StopEx(nullptr, 0, 0);
+    const int stopped = callbacks;
+    while (callbacks < stopped + 2) std::this_thread::yield();
+    running = false;
+    audio.join();
+    EXPECT_LT(Rms(Render(4410)), 1) << "silent once everything is stopped";
 }

@@ -10,6 +10,9 @@ namespace {
 
 constexpr float kStraightTolerance = 0.02f;  // sine of the bend that ends the straight
 constexpr float kTreadmillMargin = 150.0f;
+// Grid slots across and behind the start line, before turning by the start heading.
+constexpr float kGridOffsets[8][2] = {{-50, 3300}, {50, 2900}, {-50, 2500}, {50, 2100},
+                                      {-50, 1700}, {50, 1300}, {-50, 900},  {50, 500}};
 
 platform::gfx::Vector3 Direction(const RoutePoint& a, const RoutePoint& b) {
     const float dx = b.x - a.x, dz = b.z - a.z;
@@ -63,6 +66,13 @@ DrivingHarness::DrivingHarness(int course) : course_(course) {
         s.endB[1] = 0;
         s.endB[2] = route[i].z + half * d.x;
     }
+    // The start line leads the checkpoint list, with route index 0 on a course without one.
+    checkpoints_.push_back(sections_[0]);
+    for (const CourseSection& s : sections_) {
+        if (s.kind == kRouteKindStart) checkpoints_[0] = s;
+        if (s.kind == kRouteKindCheckpoint && checkpoints_.size() < kMaxCheckpoints)
+            checkpoints_.push_back(s);
+    }
 }
 
 void DrivingHarness::PlaceCar(CCarState& car, int id, int type, int driverKind, float across,
@@ -71,7 +81,8 @@ void DrivingHarness::PlaceCar(CCarState& car, int id, int type, int driverKind, 
     const float start[3] = {start_.x + r.x * across + forward_.x * along, start_.y,
                             start_.z + r.z * across + forward_.z * along};
     car.Reset(id, type, nullptr, driverKind, start, startHeading_);
-    car.InitLapTracker(3, sections_.data(), 1, sections_.data(), static_cast<int32_t>(sections_.size()));
+    car.InitLapTracker(3, checkpoints_.data(), static_cast<int32_t>(checkpoints_.size()),
+                       sections_.data(), static_cast<int32_t>(sections_.size()));
 }
 
 void DrivingHarness::Step(CCarState& car, const CarControls& c) const {
@@ -98,6 +109,18 @@ void DrivingHarness::KeepOnStartStraight(CCarState& car) const {
         Shift(car.wheelPositions[i], dx, dz);
         Shift(car.previousWheelPositions[i], dx, dz);
     }
+}
+
+void DrivingHarness::GridSlot(int id, float position[3], float* heading) const {
+    const RoutePoint* route = g_courseCollision[course_].routePoints;
+    const RoutePoint& s = route[checkpoints_[0].routeIndex];
+    const RoutePoint& p = route[(checkpoints_[0].routeIndex + sections_.size() - 1) % sections_.size()];
+    const float h = std::atan2(-(s.x - p.x), s.z - p.z);
+    const float x = kGridOffsets[id][0], z = kGridOffsets[id][1];
+    position[0] = s.x + x * std::cos(h) + z * std::sin(h);
+    position[1] = s.y;
+    position[2] = s.z - x * std::sin(h) + z * std::cos(h);
+    *heading = h;
 }
 
 bool DrivingHarness::AllWheelsOnCourse(const CCarState& car) const {

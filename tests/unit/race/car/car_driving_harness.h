@@ -30,12 +30,16 @@ public:
     // Keeps a car on the start straight: once it nears the straight's end it is moved back
     // along it, with everything it carries, so it can run as long as a test needs.
     void KeepOnStartStraight(CCarState& car) const;
+    // Grid slot `id` (0 the player's, at the back) and its heading, as the race lays out the grid.
+    void GridSlot(int id, float position[3], float* heading) const;
     // Every wheel stands on road or run-off.
     bool AllWheelsOnCourse(const CCarState& car) const;
     // From the start line's centre to the road's right-hand edge.
     float DistanceToRoadEdge() const;
 
     int course() const { return course_; }
+    const std::vector<CourseSection>& sections() const { return sections_; }
+    const std::vector<CourseSection>& checkpoints() const { return checkpoints_; }
     float startHeading() const { return startHeading_; }
 
 private:
@@ -49,6 +53,7 @@ private:
     float straightAhead_;   // length of the straight from the start line
     float straightBehind_;  // and behind it
     std::vector<CourseSection> sections_;
+    std::vector<CourseSection> checkpoints_;  // the start line, then the checkpoints in order
 };
 
 constexpr double kKmhPerMs = 3.6;

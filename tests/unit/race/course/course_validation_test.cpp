@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "race/car/lap_tracker.h"
+#include "race/course/course_cpu_tables.h"
 #include "race/course/course_description.h"
 #include "race/course/course_queries.h"
 #include "support/xvfb.h"
@@ -18,16 +20,13 @@ constexpr float kLaneOffset = 25.5f;
 struct FixedValues {
     int32_t timeLimit, lapBonus, checkpointBonus;
     uint32_t routePointsAbove;
-    std::vector<uint32_t> boostSections;
 };
 
 const FixedValues kFixed[kCourseCount] = {
-    {3600, 1800, 1200, 141, {141}},     {4200, 1800, 1200, 143, {143}},
-    {5400, 3000, 1800, 180, {180}},     {4800, 3000, 1800, 74, {54, 74}},
-    {3000, 1800, 1200, 40, {40}},       {4800, 3000, 2400, 254, {254}},
-    {4800, 3000, 2700, 117, {117}},     {4200, 2400, 2100, 115, {115}},
-    {5400, 3600, 2100, 365, {222, 265}}, {3600, 2100, 1800, 44, {44}},
-    {3600, 2100, 1800, 61, {61}},       {3600, 1800, 1200, 141, {}},
+    {3600, 1800, 1200, 141}, {4200, 1800, 1200, 143}, {5400, 3000, 1800, 180},
+    {4800, 3000, 1800, 74},  {3000, 1800, 1200, 40},  {4800, 3000, 2400, 254},
+    {4800, 3000, 2700, 117}, {4200, 2400, 2100, 115}, {5400, 3600, 2100, 365},
+    {3600, 2100, 1800, 44},  {3600, 2100, 1800, 61},  {3600, 1800, 1200, 141},
 };
 
 struct Vec {
@@ -94,7 +93,7 @@ TEST_P(CourseValidation, RouteKindsCountsAndTimesAreTheGameOnes) {
     EXPECT_EQ(Row().lapBonus, fixed.lapBonus);
     EXPECT_EQ(Row().checkpointBonus, fixed.checkpointBonus);
     EXPECT_GT(Count(), fixed.routePointsAbove);
-    EXPECT_LE(Count(), 1024u);
+    EXPECT_LE(Count(), static_cast<uint32_t>(kMaxSections));
     const float kinds[] = {kRouteKindPlain,  kRouteKindStart,    kRouteKindCheckpoint,
                            kRouteKindNoSqueal, kRouteKindDark,   kRouteKindNoRumble,
                            kRouteKindBanked, kRouteKindSteepBank};
@@ -283,7 +282,10 @@ TEST_P(CourseValidation, LapsFitTheTimeBudgetAndBoostSectionsStartStraights) {
               0.8f * float(Row().timeLimit + checkpoints * Row().checkpointBonus));
     EXPECT_LT(lapSteps, 180 * 60 / 2);  // far inside the default lap record
 
-    for (uint32_t boost : kFixed[GetParam()].boostSections) {
+    const CourseCpuRow& cpu = g_courseCpuRows[GetParam()];
+    for (int32_t section : {cpu.boostSection, cpu.secondBoostSection}) {
+        if (section == kNoCpuSection) continue;
+        const uint32_t boost = static_cast<uint32_t>(section);
         ASSERT_LT(boost, Count());
         const Vec along = Direction(Point(boost - 1), Point(boost));
         float travelled = 0;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/gfx/x/x_result.h"
 
@@ -10,12 +14,13 @@ using namespace platform;
 
 namespace {
 
-std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
+std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba,
+                               uint32_t format = PNG_FORMAT_RGBA) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = width;
     png.height = height;
-    png.format = PNG_FORMAT_RGBA;
+    png.format = format;
     png_alloc_size_t size = 0;
     png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr);
     std::vector<uint8_t> out(size);
@@ -83,4 +88,48 @@ TEST(Texture, OversizedImagesAreRefusedBeforeDecoding) {
                   kXErrInvalidData)
             << side;
     }
+}
+
+// A 1x1 image (68 bytes) whose header claims sides its data cannot inflate to.
+std::vector<uint8_t> ForgedHeader(uint32_t side) {
+    std::vector<uint8_t> png = EncodePng(1, 1, {10, 20, 30, 255});
+    PutBigEndian(png, 16, side);
+    PutBigEndian(png, 20, side);
+    PutBigEndian(png, 29, uint32_t(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+TEST(Texture, HeadersTheirDataCannotFillAreRefused) {
+    for (uint32_t side : {kMaxTextureSize, 512u}) {
+        const std::vector<uint8_t> png = ForgedHeader(side);
+        TextureLevel image;
+        EXPECT_EQ(DecodePng(png.data(), png.size(), image), kXErrInvalidData) << side;
+        EXPECT_TRUE(image.rgba.empty());
+    }
+    // A genuine image near deflate's best ratio still loads.
+    const std::vector<uint8_t> png =
+        EncodePng(2048, 2048, std::vector<uint8_t>(2048 * 2048, 0), PNG_FORMAT_GRAY);
+    TextureLevel image;
+    ASSERT_EQ(DecodePng(png.data(), png.size(), image), kXOk) << png.size();
+    EXPECT_EQ(image.width, 2048u);
+    EXPECT_EQ(image.rgba.size(), size_t(2048) * 2048 * 4);
+}
+
+// Exits 0 when the image is refused and the peak resident size grew by less than 16 MiB.
+[[noreturn]] void DecodeAndExitOnGrowth(const std::vector<uint8_t>& png) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    TextureLevel image;
+    const int result = DecodePng(png.data(), png.size(), image);
+    getrusage(RUSAGE_SELF, &after);
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    std::fprintf(stderr, "peak grew %ld KB\n", grownKb);
+    std::exit(result == kXErrInvalidData && grownKb < 16 * 1024 ? 0 : 1);
+}
+
+// Refused is not enough: the 64 MiB of pixels must never be touched. The peak resident size
+// shows it, measured in a child process so that no earlier test's peak hides it.
+TEST(TextureDeathTest, ForgedHeadersAreRefusedBeforeThePixelsAreAllocated) {
+    EXPECT_EXIT(DecodeAndExitOnGrowth(ForgedHeader(kMaxTextureSize)), testing::ExitedWithCode(0),
+                "");
 }

@@ -1,0 +1,87 @@
+#include "sprites/sprite_art.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "paint/picture_files.h"
+#include "paint/text.h"
+#include "race/course/course_description.h"
+
+namespace content {
+
+const char* const kMachineNames[15] = {"KESTREL",  "HALBERD", "MERIDIAN", "CORVANE",  "SOLSTICE",
+                                       "TALON VX", "BRISEIS", "QUASAR",   "NIMBUS",   "GRANITE",
+                                       "OBELISK",  "ECHO I",  "ECHO II",  "ECHO III", "ECHO IV"};
+std::string CourseTitle(int course) {
+    constexpr int kRepeatedCourse = 11;
+    std::string title = GetCourseDescription(course == kRepeatedCourse ? 0 : course).name;
+    for (char& c : title) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return course == kRepeatedCourse ? title + " II" : title;
+}
+
+namespace {
+
+constexpr Colour kWhite = {1, 1, 1, 1};
+
+}  // namespace
+
+Bytes Label(int w, int h, const std::string& text) {
+    Canvas canvas(w, h);
+    DrawTextCentred(canvas, {2, 1, w - 4, h - 2}, text, kWhite, h * 3 / 4);
+    return EncodePng(canvas);
+}
+
+Bytes HighlightLabel(int w, int h, const std::string& text) {
+    Canvas canvas(w, h, {1, 1, 1, 0});
+    for (int y = 0; y < h; ++y) {
+        const float t = 1.0f - std::abs(2.0f * y / float(h - 1) - 1.0f);
+        canvas.Fill(Rect(0, float(y), float(w), 1), Solid(Colour8(255, 255, 255, int(90 * t))));
+    }
+    DrawTextCentred(canvas, {2, 1, w - 4, h - 2}, text, kWhite, h * 3 / 4);
+    return EncodePng(canvas);
+}
+
+Bytes Plate(int w, int h, const std::string& text, Colour fill) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    canvas.FillAll(VerticalGradient(0, fh, fill, {fill.r / 3, fill.g / 3, fill.b / 3, fill.a}));
+    const float frame = float(std::max(1, h / 24));
+    canvas.FillShape({Rect(0, 0, fw, frame), Rect(0, fh - frame, fw, frame), Rect(0, 0, frame, fh),
+                      Rect(fw - frame, 0, frame, fh)},
+                     Solid(Colour8(255, 255, 255, 220)));
+    if (!text.empty())
+        DrawTextCentred(canvas, {4, 2, w - 8, h - 4}, text, kWhite, std::min(h * 2 / 3, 48));
+    return EncodePng(canvas);
+}
+
+Bytes Letter(int size, const std::string& text, int glyphWidth, int glyphHeight) {
+    Canvas canvas(size, size);
+    DrawTextCentred(canvas, {0, 0, glyphWidth, glyphHeight}, text, kWhite, glyphHeight);
+    return EncodePng(canvas);
+}
+
+Bytes Placeholder(int size) {
+    return EncodePng(Canvas(size, size, Colour8(96, 96, 104)));
+}
+
+Canvas Background(int w, int h, const std::string& title, Colour top, Colour bottom) {
+    Canvas canvas(w, h);
+    canvas.FillAll(VerticalGradient(0, float(h), top, bottom));
+    // Speed lines across the picture.
+    for (int i = 0; i < 14; ++i) {
+        const int y = 40 + i * h / 15;
+        for (int x = 0; x < w; ++x) canvas.Blend(x, y + x / 6 - (i % 3) * 9, kWhite, 0.06f);
+    }
+    if (!title.empty())
+        DrawTextCentred(canvas, {20, h / 20, std::min(w, 640) - 40, 56}, title,
+                        Colour8(255, 255, 255, 200), 44);
+    return canvas;
+}
+
+Bytes ScreenHalf(const Canvas& full, bool left) {
+    return EncodePng(left ? full.Crop(0, 0, 512, full.Height())
+                          : full.Crop(512, 0, 128, full.Height()));
+}
+
+}  // namespace content

@@ -1,0 +1,33 @@
+// The 2-D pictures' common looks: labels, highlighted labels, plates, backgrounds and
+// letters, so that every menu picture reads as what it is.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "builder.h"
+#include "paint/canvas.h"
+
+namespace content {
+
+// White text on transparent: the first layer of a classic pair, tinted when drawn.
+Bytes Label(int w, int h, const std::string& text);
+// The second layer: the same text over a soft bright bar.
+Bytes HighlightLabel(int w, int h, const std::string& text);
+// An opaque framed plate with its text, e.g. a wheel-menu item or a screen title.
+Bytes Plate(int w, int h, const std::string& text, Colour fill);
+// A letter or mark in the top-left of a transparent square cell.
+Bytes Letter(int size, const std::string& text, int glyphWidth, int glyphHeight);
+// An opaque plain square for unused members.
+Bytes Placeholder(int size);
+
+// A titled background of the given size, drawn whole and cut into pieces later.
+Canvas Background(int w, int h, const std::string& title, Colour top, Colour bottom);
+// A 640-wide screen picture as the game draws it: its left 512 columns or its right 128.
+Bytes ScreenHalf(const Canvas& full, bool left);
+
+extern const char* const kMachineNames[15];
+// A course's name as its pictures show it (course 11 runs course 0 again).
+std::string CourseTitle(int course);
+
+}  // namespace content

@@ -1,0 +1,3 @@
+#include "race/car/machine_drawing.h"
+
+void DrawMachine(CCarState&) {}

@@ -1,0 +1,6 @@
+// Machine drawing (stand-in: queues nothing yet).
+#pragma once
+
+class CCarState;
+
+void DrawMachine(CCarState& car);

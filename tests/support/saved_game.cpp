@@ -1,0 +1,29 @@
+#include "support/saved_game.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/game_state.h"
+#include "input/control_mapping.h"
+#include "options/option_data.h"
+#include "race/course_records.h"
+#include "save/save_file.h"
+
+namespace testing_support {
+
+bool WriteSilentSave(const std::string& folder, int resolution) {
+    g_optionData = &g_optionRecord;
+    std::memcpy(g_gameState.allTimeRecords, kDefaultCourseRecords, sizeof kDefaultCourseRecords);
+    ResetWeeklyRecords();
+    SetDefaultButtonMap();
+    g_optionData->SetDefaults();
+    g_optionData->SetBgmVolume(0);
+    g_optionData->SetResolution(resolution);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const bool saved = SaveGame();
+    std::filesystem::current_path(previous);
+    return saved;
+}
+
+}  // namespace testing_support

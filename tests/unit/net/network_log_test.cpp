@@ -1,0 +1,95 @@
+#include "net/network_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/working_folder.h"
+
+namespace {
+
+void Write(CNetworkLog& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Write(CNetworkLog& log, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    log.Write(format, args);
+    va_end(args);
+}
+
+TEST(NetworkLog, CutsAt1023CharactersAndAddsNoLineEnd) {
+    WorkingFolder folder;
+    CNetworkLog log("network.log");
+    const std::string text(2000, 'x');
+    Write(log, "%s", text.c_str());
+    Write(log, "%s", "second\n");
+    log.End();
+    const std::string file = WorkingFolder::Read("network.log");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(file, match, std::regex(R"(\[(\d+)\] (x+)\[\d+\] second\n)")))
+        << file.substr(0, 80);
+    EXPECT_EQ(match[2].length(), 1023);
+    EXPECT_GT(std::stoll(match[1]), 1700000000LL);
+}
+
+TEST(NetworkLog, LinesFromTwoThreadsStayWhole) {
+    WorkingFolder folder;
+    CNetworkLog log("network.log");
+    auto writer = [&log](char who) {
+        for (int i = 0; i < 1000; ++i)
+            Write(log, "%c %04d %s\n", who, i, "--------------------------------------------");
+    };
+    std::thread a(writer, 'A'), b(writer, 'B');
+    a.join();
+    b.join();
+    log.End();
+    std::istringstream lines(WorkingFolder::Read("network.log"));
+    const std::regex whole(R"(\[\d+\] [AB] \d{4} -{44})");
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        ASSERT_TRUE(std::regex_match(line, whole)) << line;
+    EXPECT_EQ(count, 2000);
+}
+
+TEST(NetworkLog, FirstLineReplacesTheFileAndNoLineLeavesItAlone) {
+    WorkingFolder folder;
+    WorkingFolder::Write("network.log", "earlier run\n");
+    { CNetworkLog quiet("network.log"); }
+    EXPECT_EQ(WorkingFolder::Read("network.log"), "earlier run\n");
+
+    CNetworkLog log("network.log");
+    Write(log, "Lobby creating...\n");
+    log.End();
+    Write(log, "after the end\n");
+    EXPECT_TRUE(std::regex_match(WorkingFolder::Read("network.log"),
+                                 std::regex(R"(\[\d+\] Lobby creating\.\.\.\n)")));
+}
+
+// The program's log is made once per process, so the exit runs in a fresh one: the child
+// re-runs this test up to the statement and then works in the parent's folder.
+TEST(NetworkLogDeathTest, ProgramLogDropsLinesWrittenAfterItEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WorkingFolder folder;
+    const bool parent = !std::getenv("VLMR_UNIT_EXIT_FOLDER");
+    if (parent) setenv("VLMR_UNIT_EXIT_FOLDER", std::filesystem::current_path().c_str(), 1);
+    EXPECT_EXIT(
+        {
+            const std::filesystem::path own = std::filesystem::current_path();
+            std::filesystem::current_path(std::getenv("VLMR_UNIT_EXIT_FOLDER"));
+            std::filesystem::remove(own);
+            // Registered before the log exists, so it runs after the log has gone, as the
+            // destructors of earlier global objects do.
+            std::atexit([] { WriteNetworkLog("late\n"); });
+            WriteNetworkLog("early %d\n", 1);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    if (parent) unsetenv("VLMR_UNIT_EXIT_FOLDER");
+    EXPECT_TRUE(
+        std::regex_match(WorkingFolder::Read("network.log"), std::regex(R"(\[\d+\] early 1\n)")));
+}
+
+}  // namespace
