@@ -15,6 +15,7 @@
 #include "platform/music/music_engine.h"
 #include "sound/sound_tables.h"
 #include "sound/stream_player.h"
+#include "test_paths.h"
 
 namespace {
 

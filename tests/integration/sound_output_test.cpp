@@ -144,12 +144,16 @@ TEST(SoundOutput, WithoutAnyAudioDeviceTheGameRunsSilently) {
     GameProcess game(work.Path(), {{"DISPLAY", server.Display()},
                                    {"SDL_AUDIODRIVER", "no-such-driver"},
                                    {"VLMR_TEST_PLAY_SOUND", std::to_string(kCursorBeep)},
+                                   {"VLMR_TEST_INPUT_LOG", work.Path() + "/steps.log"},
                                    {"VLMR_TEST_MESSAGE_LOG", messages}});
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
     ASSERT_TRUE(x.WaitForWindow("Velmorant Ver 2.10QX-A", std::chrono::seconds(30)))
         << testing_support::ReadWholeFile(messages);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Into its loop: the sound and the effect were started before the first step.
+    ASSERT_TRUE(WaitForLines(work.Path() + "/steps.log", 0,
+                             [](const auto& steps) { return !steps.empty(); },
+                             std::chrono::seconds(30)));
     ASSERT_TRUE(game.Running());
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));

@@ -17,6 +17,7 @@
 #include "sound/sound_manager.h"
 #include "support/wave_images.h"
 #include "support/working_folder.h"
+#include "support/xvfb.h"
 
 class StartedSound : public testing::Test {
 protected:
@@ -26,7 +27,7 @@ protected:
         // Tests that match levels hear only what they play; HearStreams lets the tracks in.
         setenv("VLMR_TEST_SILENT_STREAMS", "1", 1);
         std::error_code ec;
-        std::filesystem::create_directory_symlink(VLMR_GAME_DATA_PATH, "data", ec);
+        std::filesystem::create_directory_symlink(testing_support::GameDataDir(), "data", ec);
         ASSERT_FALSE(ec) << ec.message();
         options_.SetDefaults();
         savedOptions_ = g_optionData;

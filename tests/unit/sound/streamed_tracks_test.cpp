@@ -11,6 +11,7 @@
 #include "sound/stream_player.h"
 #include "support/working_folder.h"
 #include "unit/sound/stream_fixture.h"
+#include "test_paths.h"
 
 using namespace platform;
 
