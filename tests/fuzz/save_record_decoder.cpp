@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/game_state.h"
 #include "base/little_endian.h"
 #include "input/input_devices.h"
 #include "options/option_data.h"
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options.GetResolution() < 0 || options.GetResolution() > 4) std::abort();
     if (std::strlen(options.GetPlayerName()) > 8) std::abort();
     if (options.GetRacePort() < 1 || options.GetRacePort() > 65535) std::abort();
+    // Every list left loaded keeps each machine once, inside the time ranges.
+    for (CourseRecordTable* table : {&g_gameState.allTimeRecords, &g_gameState.weekRecords,
+                                     &g_gameState.previousWeekRecords})
+        if (RestoreDamagedRecords(*table) != 0) std::abort();
     for (int slot = 0; slot < kCourseBgmSlots; ++slot)
         if (options.GetCourseBgm(slot) < 0 || options.GetCourseBgm(slot) > kCourseBgmSlots + 1)
             std::abort();
