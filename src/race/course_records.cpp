@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kDefaultMachineOrder[kRecordSlots] = {0, 2, 1, 4, 3, 5, 6, 7,
+constexpr int32_t kDefaultMachineOrder[kRecordSlots] = {0, 2, 1,  4,  3,  5,  6, 7,
                                                         8, 9, 10, 11, 12, 13, 14};
 constexpr int32_t kDefaultRaceFrames = 32400;  // 9'00"000
 constexpr int32_t kDefaultLapFrames = 10800;   // 3'00"000
@@ -40,7 +40,9 @@ const CourseRecordTable kDefaultCourseRecords = {
 
 namespace {
 
-int64_t SystemCalendarClock() { return int64_t(std::time(nullptr)); }
+int64_t SystemCalendarClock() {
+    return int64_t(std::time(nullptr));
+}
 
 // A stamp this far before the week start is one week old, this much further two or more: the
 // half-week margins keep a daylight-saving hour from counting as a week.
@@ -79,8 +81,8 @@ RecordHalf RaceHalf(CCourseRecord& record) {
 }
 
 RecordHalf LapHalf(CCourseRecord& record) {
-    return {record.lapMachine, record.lapFrames, record.lapMsOffset, record.lapDate, nullptr,
-            nullptr};
+    return {record.lapMachine, record.lapFrames, record.lapMsOffset,
+            record.lapDate,    nullptr,          nullptr};
 }
 
 void SwapEntries(const RecordHalf& half, int a, int b) {
@@ -124,10 +126,10 @@ int32_t AddRecord(RecordHalf (*halfOf)(CCourseRecord&), int32_t frames, int32_t 
         return -1;
     const int64_t now = g_calendarClock();
     RotateWeeklyRecords(now);
-    const int32_t result = InsertRecord(halfOf(g_gameState.allTimeRecords[course]), machine,
-                                        frames, msOffset, uint32_t(now), boosts, laps);
-    InsertRecord(halfOf(g_gameState.weekRecords[course]), machine, frames, msOffset,
-                 uint32_t(now), boosts, laps);
+    const int32_t result = InsertRecord(halfOf(g_gameState.allTimeRecords[course]), machine, frames,
+                                        msOffset, uint32_t(now), boosts, laps);
+    InsertRecord(halfOf(g_gameState.weekRecords[course]), machine, frames, msOffset, uint32_t(now),
+                 boosts, laps);
     return result;
 }
 
@@ -199,8 +201,8 @@ void RotateWeeklyRecords(int64_t now) {
     tm local{};
     localtime_r(&clock, &local);
     const int64_t weekStart =
-        now - (((int64_t(local.tm_wday) * 24 + local.tm_hour) * 60 + local.tm_min) * 60 +
-               local.tm_sec);
+        now -
+        (((int64_t(local.tm_wday) * 24 + local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec);
     const int64_t stamp = g_gameState.weekStamp;
     if (stamp < weekStart - kTwoWeeksMargin) {
         std::memcpy(g_gameState.weekRecords, kDefaultCourseRecords, sizeof kDefaultCourseRecords);

@@ -120,6 +120,5 @@ std::string BuildRecordCode(const char* playerName, uint32_t programCrc) {
 void ExportRecordText() {
     const std::string code = BuildRecordCode(g_optionData->GetPlayerName(), RunningProgramCrc());
     if (const int error = platform::ReplaceFile(kRecordFileName, code.data(), code.size()))
-        std::fprintf(stderr, "%s cannot be written: %s\n", kRecordFileName,
-                     std::strerror(error));
+        std::fprintf(stderr, "%s cannot be written: %s\n", kRecordFileName, std::strerror(error));
 }

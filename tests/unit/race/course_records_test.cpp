@@ -144,8 +144,8 @@ TEST_F(CourseRecordsTest, ManyRandomInsertionsKeepEveryMachineOnceAndInOrder) {
         g_gameState.machine = int32_t(random() % kMachineTypeCount);
         const int32_t frames = int32_t(random() % 36001);
         const int32_t offset = int32_t(random() % 1000);
-        const int32_t slot = round % 2 ? AddRaceRecord(frames, offset, 3, 3)
-                                       : AddLapRecord(frames, offset);
+        const int32_t slot =
+            round % 2 ? AddRaceRecord(frames, offset, 3, 3) : AddLapRecord(frames, offset);
         if (slot >= 0) {
             const CCourseRecord& r = AllTime();
             EXPECT_EQ(round % 2 ? r.raceMachine[slot] : r.lapMachine[slot], g_gameState.machine);
@@ -182,13 +182,11 @@ TEST_F(CourseRecordsTest, WeeksRotateByTheLocalCalendar) {
         bool currentKept, previousFromCurrent;
     } cases[] = {
         {"same week", Local(2027, 1, 11, 9, 0), Local(2027, 1, 16, 23, 59), true, false},
-        {"Sunday starts a week", Local(2027, 1, 16, 23, 59), Local(2027, 1, 17, 0, 0), false,
-         true},
+        {"Sunday starts a week", Local(2027, 1, 16, 23, 59), Local(2027, 1, 17, 0, 0), false, true},
         {"seven days on", Local(2027, 1, 13, 12, 0), Local(2027, 1, 20, 12, 0), false, true},
-        {"fourteen days on", Local(2027, 1, 13, 12, 0), Local(2027, 1, 27, 12, 0), false,
-         false},
-        {"week of the change to summer time", Local(2027, 3, 24, 12, 0),
-         Local(2027, 3, 31, 12, 0), false, true},
+        {"fourteen days on", Local(2027, 1, 13, 12, 0), Local(2027, 1, 27, 12, 0), false, false},
+        {"week of the change to summer time", Local(2027, 3, 24, 12, 0), Local(2027, 3, 31, 12, 0),
+         false, true},
         {"same week across the change to winter time", Local(2027, 10, 31, 1, 0),
          Local(2027, 11, 6, 22, 0), true, false},
         {"past 2038", Local(2040, 6, 5, 10, 0), Local(2040, 6, 12, 10, 0), false, true},

@@ -51,8 +51,8 @@ Decoded Decode(const std::string& code) {
     }
     Decoded out;
     if (bytes.size() < 4) return out;
-    out.crc = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-              bytes[3];
+    out.crc =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     const uint32_t mask = (out.crc << 16) | (out.crc >> 16);
     out.payload.assign(bytes.begin() + 4, bytes.end());
     for (size_t i = 0; i + 4 <= out.payload.size(); i += 4)
