@@ -13,15 +13,13 @@
 
 #include "support/effect_samples.h"
 #include "support/saved_game.h"
-#include "support/x11_window.h"
-#include "support/xvfb.h"
+#include "support/game_on_screen.h"
 
 using namespace std::chrono_literals;
 using namespace testing_support;
 
 namespace {
 
-constexpr char kWindowTitle[] = "Velmorant Ver 2.10QX-A";
 constexpr int kCursorSound = 33;
 
 // How often the effect starts in the stereo output, sample for sample on both channels.
@@ -58,50 +56,10 @@ bool WaitForSteps(const std::string& log, size_t count, std::chrono::seconds tim
     return false;
 }
 
-// Gives the window the keyboard, as a player's click would.
-bool Focus(const std::string& display, Window window) {
-    const std::string command =
-        "DISPLAY=" + display + " xdotool windowfocus " + std::to_string(window);
-    return std::system(command.c_str()) == 0;
-}
-
-// A key held long enough for a slow frame to see it, then let go.
-void Press(const std::string& display, const std::string& key) {
-    for (const char* action : {"keydown", "keyup"}) {
-        const std::string command = "DISPLAY=" + display + " xdotool " + action + " " + key;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(400ms);
-    }
-}
 
 bool Gold(uint32_t rgb) {
     const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
     return r > 200 && g > 140 && b < 150;
-}
-int Brightness(uint32_t rgb) {
-    return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF);
-}
-
-// Pixels within the rectangle that pass the test.
-int Count(const Screenshot& shot, int x, int y, int w, int h,
-          const std::function<bool(uint32_t)>& test) {
-    int n = 0;
-    for (int row = std::max(0, y); row < std::min(shot.height, y + h); ++row)
-        for (int col = std::max(0, x); col < std::min(shot.width, x + w); ++col)
-            n += test(shot.At(col, row));
-    return n;
-}
-
-// Grabs the screen until the test passes; the last grab either way.
-Screenshot WaitForScreen(XConnection& x, const std::function<bool(const Screenshot&)>& test,
-                         std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    Screenshot shot = x.GrabRoot();
-    while (!test(shot) && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(50ms);
-        shot = x.GrabRoot();
-    }
-    return shot;
 }
 
 // The title picture: the game's name in chrome, bright across the top quarter.
@@ -110,43 +68,16 @@ bool TitleShown(const Screenshot& s) {
                  [](uint32_t rgb) { return Brightness(rgb) > 700; }) > s.width * 4;
 }
 
-struct ScreenSize {
-    int width, height, resolution;
-};
-
-class TitleScreensTest : public ::testing::TestWithParam<ScreenSize> {
+class TitleScreensTest : public GameOnScreen {
 protected:
     void SetUp() override {
-        size_ = GetParam();
-        ASSERT_TRUE(server_.Started());
-        ASSERT_TRUE(WriteSilentSave(work_.Path(), size_.resolution));
+        ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
         audio_ = work_.Path() + "/audio.raw";
-        messages_ = work_.Path() + "/messages.txt";
-        game_ = std::make_unique<GameProcess>(
-            work_.Path(), std::map<std::string, std::string>{{"DISPLAY", server_.Display()},
-                                                             {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                                                             {"SDL_AUDIODRIVER", "disk"},
-                                                             {"SDL_DISKAUDIOFILE", audio_},
-                                                             {"VLMR_TEST_MESSAGE_LOG", messages_}});
-        x_ = std::make_unique<XConnection>(server_.Display());
-        ASSERT_TRUE(x_->Open());
-        const auto window = x_->WaitForWindow(kWindowTitle, 30s);
-        ASSERT_TRUE(window) << ReadWholeFile(messages_);
-        window_ = *window;
-        ASSERT_TRUE(Focus(server_.Display(), window_));
-    }
-
-    Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& test,
-                             std::chrono::seconds timeout) {
-        return ::WaitForScreen(*x_, test, timeout);
+        Launch({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio_}});
     }
     void Keep(const Screenshot& shot, const std::string& stage) const {
-        const std::string folder = TestOutputDir() + "/title_screens";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(WritePng(shot, folder + "/" + stage + "_" + std::to_string(size_.width) + "x" +
-                                       std::to_string(size_.height) + ".png"));
+        GameOnScreen::Keep(shot, "title_screens", stage);
     }
-    void Press(const std::string& key) const { ::Press(server_.Display(), key); }
 
     // Where the logo's gold ring is on the screen.
     int LogoGold(const Screenshot& s) const {
@@ -166,13 +97,7 @@ protected:
         return best;
     }
 
-    ScreenSize size_{};
-    XvfbServer server_{GetParam().width, GetParam().height, true};
-    TempDir work_;
-    std::string audio_, messages_;
-    std::unique_ptr<GameProcess> game_;
-    std::unique_ptr<XConnection> x_;
-    Window window_ = 0;
+    std::string audio_;
 };
 
 TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndExitQuits) {
@@ -225,12 +150,7 @@ TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndEx
     EXPECT_EQ(CountEffect(out, EffectSamples(kCursorSound)), 3) << "one cursor sound per move";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TitleScreensTest,
-                         ::testing::Values(ScreenSize{640, 480, 0}, ScreenSize{1024, 768, 2}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, TitleScreensTest, AllScreenSizes(), ScreenSizeName);
 
 }  // namespace
 
@@ -250,7 +170,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
                                    {"VLMR_TEST_MESSAGE_LOG", messages}});
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
-    const auto window = x.WaitForWindow(kWindowTitle, 30s);
+    const auto window = x.WaitForWindow(kGameWindowTitle, 30s);
     ASSERT_TRUE(window) << ReadWholeFile(messages);
     ASSERT_TRUE(Focus(server.Display(), *window));
 
@@ -295,7 +215,7 @@ TEST(TitleFlow, StartedFromAnotherFolderReachesTheTitleAndWritesOnlyBesideItself
                      {}, caller.Path());
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
-    const auto window = x.WaitForWindow(kWindowTitle, 30s);
+    const auto window = x.WaitForWindow(kGameWindowTitle, 30s);
     ASSERT_TRUE(window) << ReadWholeFile(messages);
     ASSERT_TRUE(Focus(server.Display(), *window));
     ASSERT_TRUE(WaitForSteps(steps, 30, 30s)) << ReadWholeFile(messages);
