@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "paint/lettering.h"
 #include "paint/picture_files.h"
 #include "paint/text.h"
 #include "race/course/course_description.h"
@@ -29,6 +30,21 @@ constexpr Colour kWhite = {1, 1, 1, 1};
 Bytes Label(int w, int h, const std::string& text) {
     Canvas canvas(w, h);
     DrawTextCentred(canvas, {2, 1, w - 4, h - 2}, text, kWhite, h * 3 / 4);
+    return EncodePng(canvas);
+}
+
+Bytes LetteredName(int w, int h, const std::string& text) {
+    constexpr float kBoxWidth = 200, kBoxHeight = 24;
+    Lettering style = {14, 1.1f, 1.0f, 0.2f};
+    const float margin = 1.5f * style.height / 7;
+    // Long names shrink to stay inside the box.
+    const float width = LetteringWidth(text, style) + style.slant * style.height;
+    if (width > kBoxWidth) style.height *= kBoxWidth / width;
+    Canvas canvas(w, h, {1, 1, 1, 0});
+    const float top = (kBoxHeight - style.height) / 2 - margin;
+    canvas.FillShape(LetterShape(text, 0, top, style),
+                     VerticalGradient(top + margin, top + margin + style.height, {1, 1, 1},
+                                      Colour8(200, 210, 230)));
     return EncodePng(canvas);
 }
 

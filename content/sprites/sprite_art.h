@@ -16,6 +16,9 @@ Bytes Label(int w, int h, const std::string& text);
 Bytes HighlightLabel(int w, int h, const std::string& text);
 // An opaque framed plate with its text, e.g. a wheel-menu item or a screen title.
 Bytes Plate(int w, int h, const std::string& text, Colour fill);
+// A name in the game's own lettering, left-aligned in the top-left 200 x 24 of a transparent
+// picture: the records viewer's machine names, beside a time.
+Bytes LetteredName(int w, int h, const std::string& text);
 // A letter or mark in the top-left of a transparent square cell.
 Bytes Letter(int size, const std::string& text, int glyphWidth, int glyphHeight);
 // An opaque plain square for unused members.

@@ -199,7 +199,7 @@ void AddSpritePackB(PackSet& packs) {
     out.Set(368, Letter(32, "-", 32, 32));
 
     // Records viewer machine names and the character-grid name entry.
-    for (int m = 0; m < 15; ++m) out.Set(369 + m, Label(256, 32, kMachineNames[m]));
+    for (int m = 0; m < 15; ++m) out.Set(369 + m, LetteredName(256, 32, kMachineNames[m]));
     Canvas frame(512, 512);
     frame.FillShape(
         {Rect(8, 8, 496, 6), Rect(8, 498, 496, 6), Rect(8, 8, 6, 496), Rect(498, 8, 6, 496)},

@@ -43,7 +43,7 @@ public:
     int32_t scenePhase;
     int32_t phaseAtStepStart;
     CourseRecordTable allTimeRecords;
-    int32_t weekStamp;
+    uint32_t weekStamp;
     CourseRecordTable weekRecords;
     CourseRecordTable previousWeekRecords;
     CRacer racers[8];

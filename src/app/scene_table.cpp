@@ -3,6 +3,7 @@
 #include "frontend/logo_scene.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
+#include "race/records_scene.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ constexpr SceneOps kNoScene = {nullptr, nullptr, nullptr, nullptr};
 constexpr SceneOps kLogoScene = {LogoSceneInit, LogoSceneUpdate, LogoSceneExit, LogoSceneDraw};
 constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, TitleMenuSceneExit,
                                   TitleMenuSceneDraw};
+constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSceneExit,
+                                    RecordSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -43,7 +46,7 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 12 classic game options
     kPlaceholder,    // 13 game options
     kPromptScene,    // 14 title prompt
-    kPlaceholder,    // 15 records viewer
+    kRecordsScene,   // 15 records viewer
     kPlaceholder,    // 16 machine select
     kPlaceholder,    // 17 course select
     kReturnToTitle,  // 18 race

@@ -1,5 +1,7 @@
 #include "frontend/logo_scene.h"
 
+#include <cstdlib>
+
 #include "app/game_state.h"
 #include "frontend/widgets/menu_input.h"
 #include "frontend/widgets/menu_style.h"
@@ -64,4 +66,9 @@ void LogoSceneDraw() {
 
 void LogoSceneExit() {
     g_gameState.nextScene = kSceneTitleMenu;
+    // Tests reach the screens no built menu leads to yet.
+    if (const char* scene = std::getenv("VLMR_TEST_START_SCENE")) {
+        const int id = std::atoi(scene);
+        if (id > 0 && id < kSceneCount) g_gameState.nextScene = id;
+    }
 }

@@ -1,6 +1,7 @@
 #include "save/save_record.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #include "app/game_state.h"
@@ -82,10 +83,16 @@ void ApplySaveRecord(const SaveBlock& plain) {
     g_optionData->LoadImage(&plain[kOptions]);
     g_optionData->ApplyEffectLevel();
     std::memcpy(g_gameState.allTimeRecords, &plain[kAllTimeRecords], sizeof(CourseRecordTable));
-    g_gameState.weekStamp = int32_t(LoadLe32(&plain[kWeekStamp]));
+    g_gameState.weekStamp = LoadLe32(&plain[kWeekStamp]);
     std::memcpy(g_gameState.weekRecords, &plain[kWeekRecords], sizeof(CourseRecordTable));
     std::memcpy(g_gameState.previousWeekRecords, &plain[kPreviousWeekRecords],
                 sizeof(CourseRecordTable));
+    const int restored = RestoreDamagedRecords(g_gameState.allTimeRecords) +
+                         RestoreDamagedRecords(g_gameState.weekRecords) +
+                         RestoreDamagedRecords(g_gameState.previousWeekRecords);
+    if (restored > 0)
+        std::fprintf(stderr, "save.dat: %d damaged record lists replaced by their defaults\n",
+                     restored);
     // The file's refinements only hold under "MAX-QUALITY".
     if (!g_optionData->HasEffect(kEffectExtendedSettings)) GetEffectOptionEx().SetDefaults();
 }

@@ -15,6 +15,7 @@
 #include "app/frame_timer.h"
 #include "support/effect_samples.h"
 #include "support/saved_game.h"
+#include "support/screen_checks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -48,90 +49,10 @@ int CountEffect(const std::vector<int16_t>& out, const std::vector<int16_t>& eff
 
 constexpr int kDecideSound = 20;
 
-bool WaitForSteps(const std::string& log, size_t count, std::chrono::seconds timeout) {
-    return WaitForLines(log, 0, [&](const auto& steps) { return steps.size() >= count; }, timeout)
-        .has_value();
-}
-
-// Gives the window the keyboard, as a player's click would.
-bool Focus(const std::string& display, Window window) {
-    const std::string command =
-        "DISPLAY=" + display + " xdotool windowfocus " + std::to_string(window);
-    return std::system(command.c_str()) == 0;
-}
-
-// The input record's event of each key the tests press.
-const std::map<std::string, std::string> kKeyEvents = {
-    {"Return", "pause=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"}};
-
-// Key presses on the running program, which logs its input record (VLMR_TEST_INPUT_LOG). A key
-// is held until a logged step shows its event; the next press waits until the program has run
-// more steps than one frame can since the key was let go, so a frame has read it released.
-class Keyboard {
-public:
-    Keyboard(std::string display, std::string log)
-        : display_(std::move(display)), log_(std::move(log)) {}
-
-    void Press(const std::string& key) {
-        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
-        const size_t from = ReadLines(log_).size();
-        Xdotool("keydown " + key);
-        const std::string& event = kKeyEvents.at(key);
-        const bool seen = WaitForLines(log_, from, [&](const std::vector<std::string>& steps) {
-                              for (const auto& step : steps)
-                                  if (step.find(event) != std::string::npos) return true;
-                              return false;
-                          }, 30s).has_value();
-        Xdotool("keyup " + key);
-        releasedAt_ = ReadLines(log_).size();
-        ASSERT_TRUE(seen) << key << " never reached the program";
-    }
-    // Waits until the program has run this many more steps.
-    void Run(size_t steps) {
-        ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + steps, 30s));
-    }
-
-private:
-    void Xdotool(const std::string& args) const {
-        const std::string command = "DISPLAY=" + display_ + " xdotool " + args;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    std::string display_;
-    std::string log_;
-    size_t releasedAt_ = 0;
-};
-
 bool Gold(uint32_t rgb) {
     const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
     return r > 200 && g > 140 && b < 150;
 }
-int Brightness(uint32_t rgb) {
-    return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF);
-}
-
-// Pixels within the rectangle that pass the test.
-int Count(const Screenshot& shot, int x, int y, int w, int h,
-          const std::function<bool(uint32_t)>& test) {
-    int n = 0;
-    for (int row = std::max(0, y); row < std::min(shot.height, y + h); ++row)
-        for (int col = std::max(0, x); col < std::min(shot.width, x + w); ++col)
-            n += test(shot.At(col, row));
-    return n;
-}
-
-// Grabs the screen until the test passes; the last grab either way.
-Screenshot WaitForScreen(XConnection& x, const std::function<bool(const Screenshot&)>& test,
-                         std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    Screenshot shot = x.GrabRoot();
-    while (!test(shot) && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(50ms);
-        shot = x.GrabRoot();
-    }
-    return shot;
-}
-
 // The title picture: the game's name in chrome, bright across the top quarter.
 bool TitleShown(const Screenshot& s) {
     return Count(s, 0, 0, s.width, s.height / 4,
@@ -170,7 +91,7 @@ protected:
 
     Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& test,
                              std::chrono::seconds timeout) {
-        return ::WaitForScreen(*x_, test, timeout);
+        return testing_support::WaitForScreen(*x_, test, timeout);
     }
     void Keep(const Screenshot& shot, const std::string& stage) const {
         const std::string folder = TestOutputDir() + "/title_screens";

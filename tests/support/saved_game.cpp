@@ -11,7 +11,8 @@
 
 namespace testing_support {
 
-bool WriteSilentSave(const std::string& folder, int resolution) {
+bool WriteSilentSave(const std::string& folder, int resolution,
+                     const std::function<void()>& change) {
     g_optionData = &g_optionRecord;
     std::memcpy(g_gameState.allTimeRecords, kDefaultCourseRecords, sizeof kDefaultCourseRecords);
     ResetWeeklyRecords();
@@ -19,6 +20,7 @@ bool WriteSilentSave(const std::string& folder, int resolution) {
     g_optionData->SetDefaults();
     g_optionData->SetBgmVolume(0);
     g_optionData->SetResolution(resolution);
+    if (change) change();
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     const bool saved = SaveGame();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "packs/archive_scramble.h"
 #include "packs/data_archive.h"
 #include "packs/pack_directory.h"
+#include "race/car/car_state.h"
+#include "race/replay_store.h"
 #include "platform/file/file_read.h"
 #include "platform/peer/peer_control.h"
 #include "save/save_file.h"
@@ -208,6 +211,41 @@ void SaveSeeds() {
     fs::remove_all(work);
 }
 
+// A recorded single and series race as the replay loader's compact input: the count of zero
+// bytes to append, then the header, the first track's header and its first frames.
+void ReplaySeeds() {
+    const auto store = std::make_unique<CReplayStore>();
+    std::vector<Bytes> seeds;
+    for (int32_t raceKind : {1, 0}) {
+        CGameState state{};
+        state.raceKind = raceKind;
+        state.course = 4;
+        store->BeginRecording(state, 0);
+        CCarState car{};
+        car.machineType = 3;
+        std::strcpy(car.name, "PILOT");
+        for (int track = 0; track < 8; ++track) store->SetTrackInfo(track, car);
+        for (int frame = 0; frame < 16; ++frame) {
+            car.position = {float(frame), 0, float(-frame)};
+            car.throttle = 1;
+            store->RecordFrame(frame, 0, car);
+        }
+        store->SetRaceTotals(3000, 5);
+        store->CopyRecordingToPlayback();
+        const size_t kept =
+            sizeof(ReplayHeader) + offsetof(ReplayTrack, frames) + 16 * sizeof(ReplayFrame);
+        const size_t fileBytes =
+            sizeof(ReplayHeader) + size_t(raceKind == 0 ? 8 : 1) * sizeof(ReplayTrack);
+        const uint32_t padding = uint32_t(fileBytes - kept);
+        Bytes seed(4);
+        std::memcpy(seed.data(), &padding, 4);
+        const auto* block = reinterpret_cast<const uint8_t*>(&store->GetPlayback());
+        seed.insert(seed.end(), block, block + kept);
+        seeds.push_back(seed);
+    }
+    WriteAll("replay_file_loader", "replay", seeds);
+}
+
 // What a lobby server sends: each message as a frame for the reader (the first byte picks an
 // even piece size) and as a plaintext for dispatch (an odd first byte).
 Bytes Seed(char first, const std::string& rest) {
@@ -305,6 +343,7 @@ int main(int argc, char** argv) {
     SaveSeeds();
     LobbySeeds();
     PeerSeeds();
+    ReplaySeeds();
     WriteSeedLists();
     return g_failed ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,7 @@ void SetDistinctState() {
     g_gameState.weekStamp = 1699800000;
     g_gameState.weekRecords[0].raceBoosts[5] = 9;
     g_gameState.previousWeekRecords[7].lapMachine[2] = 12;
+    g_gameState.previousWeekRecords[7].lapMachine[12] = 1;
 }
 
 TEST_F(SaveFileTest, SaveThenLoadGivesBackMapOptionsAndRecords) {
@@ -222,6 +224,64 @@ TEST_F(SaveFileTest, HostileButValidFilesLoadSafeValues) {
         for (int flag = 0; flag < kEffectFlagCount; ++flag)
             EXPECT_EQ(o.HasEffect(EffectFlag(flag)), preset.HasEffect(EffectFlag(flag)));
         if (HasFailure()) break;
+    }
+}
+
+// A record list of a loaded file that breaks its rules goes back to the defaults on its own:
+// the other half, the other courses and the other tables keep what the file held.
+TEST_F(SaveFileTest, DamagedRecordListsTakeTheirDefaults) {
+    const struct {
+        const char* what;
+        std::function<void(CCourseRecord&)> damage;
+        bool raceHalf;
+    } cases[] = {
+        {"machine twice", [](CCourseRecord& r) { r.raceMachine[3] = r.raceMachine[4]; }, true},
+        {"machine 15", [](CCourseRecord& r) { r.lapMachine[14] = 15; }, false},
+        {"machine -1", [](CCourseRecord& r) { r.raceMachine[0] = -1; }, true},
+        {"frames -1", [](CCourseRecord& r) { r.lapFrames[7] = -1; }, false},
+        {"frames 36,001", [](CCourseRecord& r) { r.raceFrames[14] = 36001; }, true},
+        {"offset 1000", [](CCourseRecord& r) { r.raceMsOffset[2] = 1000; }, true},
+        {"offset -1", [](CCourseRecord& r) { r.lapMsOffset[0] = -1; }, false},
+    };
+    for (const auto& c : cases) {
+        InstallDefaults();
+        // Kept values: an order the game's own insertion can leave, the limits of the ranges.
+        CCourseRecord kept = kDefaultCourseRecords[0];
+        kept.raceFrames[0] = 36000;
+        kept.raceMsOffset[0] = 999;
+        kept.lapFrames[3] = 0;
+        kept.raceDate[1] = 4000000000u;
+        for (CourseRecordTable* table : {&g_gameState.allTimeRecords, &g_gameState.weekRecords,
+                                         &g_gameState.previousWeekRecords})
+            for (CCourseRecord& record : *table) record = kept;
+        CCourseRecord damaged = kept;
+        c.damage(damaged);
+        g_gameState.weekRecords[5] = damaged;
+        WorkingFolder::Write(kSaveFileName, SealedFile([](SaveBlock&) {}));
+        InstallDefaults();
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(LoadGame()) << c.what;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("save.dat"), std::string::npos)
+            << c.what;
+        CCourseRecord expected = kept;
+        const CCourseRecord& defaults = kDefaultCourseRecords[0];
+        const size_t raceBytes = offsetof(CCourseRecord, lapMachine);
+        if (c.raceHalf)
+            std::memcpy(&expected, &defaults, raceBytes);
+        else
+            std::memcpy(reinterpret_cast<char*>(&expected) + raceBytes,
+                        reinterpret_cast<const char*>(&defaults) + raceBytes,
+                        sizeof expected - raceBytes);
+        EXPECT_EQ(std::memcmp(&g_gameState.weekRecords[5], &expected, sizeof expected), 0)
+            << c.what;
+        for (int course = 0; course < kCourseCount; ++course) {
+            EXPECT_EQ(std::memcmp(&g_gameState.allTimeRecords[course], &kept, sizeof kept), 0);
+            EXPECT_EQ(std::memcmp(&g_gameState.previousWeekRecords[course], &kept, sizeof kept),
+                      0);
+            if (course != 5) {
+                EXPECT_EQ(std::memcmp(&g_gameState.weekRecords[course], &kept, sizeof kept), 0);
+            }
+        }
     }
 }
 
