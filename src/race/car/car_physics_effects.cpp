@@ -22,8 +22,6 @@ using carmath::Matrix;
 using carmath::MatrixMultiply;
 using carmath::Vector3;
 
-float UniformDraw() { return static_cast<float>(GameRand()) / static_cast<float>(kGameRandMax); }
-
 bool IsChaseView(int mode) { return mode == 3 || mode == 4; }
 
 // Roll acts first, then pitch, then yaw: the car's drawn attitude.

@@ -45,6 +45,7 @@ struct MotionRecord {
     double speed;
     int32_t section, laps, form, boostCounter;
     float throttle, brake, steering;
+    int32_t unused = 0;  // fills the tail padding, so memcmp reads no stray bytes
 };
 
 class CpuRace {
