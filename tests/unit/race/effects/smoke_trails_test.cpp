@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "packs/texture_manager.h"
 #include "race/camera/camera.h"
 #include "race/effects/quad_marks.h"
 #include "race/race_state.h"
@@ -187,6 +189,36 @@ TEST_F(SmokeTrailsTest, AFailedBufferLeavesATrailThatDrawsNothing) {
         other.UpdateAll();
     }
     EXPECT_EQ(other.Trail(slot)->Built(), 0);
+}
+
+TEST_F(SmokeTrailsTest, ATrailKeepsItsTextureWhenThePackGoes) {
+    Texture* streak = nullptr;
+    ASSERT_EQ(renderer_.Device()->CreateTexture(4, 4, 1, 0, kFmtA8R8G8B8, kPoolManaged, &streak), kOk);
+    auto pack = std::make_unique<CTexGroup>(g_texManager.Name(), "TEST", 0);
+    TexEntry entry;
+    entry.texture = render_test::Share(streak);
+    entry.name = "STREAK_A";
+    pack->SetEntry(3, entry);
+    const std::weak_ptr<platform::XTexture> held = entry.texture;
+    entry = {};
+    g_texManager.SetGroup(55, std::move(pack));
+    const int slot = manager_.Spawn(0);
+    g_texManager.DeleteSlot(55);
+    EXPECT_FALSE(held.expired()) << "the trail holds it";
+    for (int n = 0; n < 12; ++n) {
+        manager_.AddPoint(slot, MatrixTranslation(0, 0, -100.0f - 10 * n), {0, 0, 0}, 20);
+        manager_.UpdateAll();
+    }
+    RecordingDevice& device = *renderer_.Device();
+    device.BeginScene();
+    device.ClearLog();
+    manager_.RenderAll(0);
+    device.EndScene();
+    ASSERT_EQ(device.Draws().size(), 1u);
+    EXPECT_EQ(device.Draws()[0].state.textures[0], streak);
+    manager_.Destroy();
+    EXPECT_TRUE(held.expired());
+    streak->Release();
 }
 
 class QuadMarksTest : public ::testing::Test {
