@@ -72,7 +72,7 @@ void BM_ParticlePoolsFull(benchmark::State& state) {
     static CParticlePool* pools[3] = {&g_boostParticles, &g_wheelParticles, &g_flashParticles};
     GameSrand(1);
     ResetCamera();
-    const carmath::Matrix at = carmath::MatrixTranslation(0, 0, -200);
+    const Matrix4 at = MatrixTranslation(0, 0, -200);
     for (int i = 0; i < kParticleSlots; ++i) {
         g_boostParticles.EmitBoost(&at, 1);
         g_wheelParticles.EmitWheel(&at, {1, 0, 0});

@@ -28,6 +28,7 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
+#include "test_paths.h"
 
 using namespace platform::gfx;
 
@@ -40,18 +41,11 @@ constexpr int kRoadPack = 54;
 constexpr int kBodyPack = 100;
 constexpr int kEffectPack = 48;
 
-carmath::Matrix At(const float point[3], const CCarState& car, float dz = 0) {
-    return carmath::MatrixMultiply(
-        carmath::MatrixMultiply(carmath::MatrixTranslation(point[0], point[1] + 1.0f, point[2] + dz),
-                                carmath::MatrixRotationY(car.attitude.y)),
-        carmath::MatrixTranslation(car.position.x, car.position.y, car.position.z));
-}
-
-Matrix4 ToStack(const carmath::Matrix& m) {
-    Matrix4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out.m[r][c] = m.m[r][c];
-    return out;
+Matrix4 At(const float point[3], const CCarState& car, float dz = 0) {
+    return MatrixMultiply(
+        MatrixMultiply(MatrixTranslation(point[0], point[1] + 1.0f, point[2] + dz),
+                                MatrixRotationY(car.attitude.y)),
+        MatrixTranslation(car.position.x, car.position.y, car.position.z));
 }
 
 class RaceEffectsPictures : public ::testing::Test {
@@ -106,7 +100,7 @@ protected:
     void Step(bool boosting, bool shifting) {
         CCarState& car = Car();
         // Forward is −z in the car's frame.
-        const carmath::Vector3 ahead = carmath::TransformPoint({0, 0, -1}, carmath::MatrixRotationY(car.attitude.y));
+        const Vector3f ahead = Vec3TransformPoint({0, 0, -1}, MatrixRotationY(car.attitude.y));
         car.previousPosition = car.position;
         car.position = {car.position.x + ahead.x, car.position.y, car.position.z + ahead.z};
         car.drawAngles = car.attitude;
@@ -120,8 +114,8 @@ protected:
         sparks_.Update();
         if (sideView_) {
             // From the car's right, a little behind and above, so the trail lies across the view.
-            const carmath::Vector3 side =
-                carmath::TransformPoint({60, 25, 40}, carmath::MatrixRotationY(car.attitude.y));
+            const Vector3f side =
+                Vec3TransformPoint({60, 25, 40}, MatrixRotationY(car.attitude.y));
             g_camera.eye = {car.position.x + side.x, car.position.y + side.y, car.position.z + side.z};
             g_camera.at = {car.position.x, car.position.y + 3, car.position.z};
         }
@@ -131,7 +125,7 @@ protected:
         if (!boosting) return;
         const MachineSpec& s = car.Spec();
         for (int i = 0; i < 2 && i < s.emitterCount; ++i)
-            GetSmokeManager().AddPoint(car.smokeTrailSlots[i], ToStack(At(s.emitterPoints[i], car, 5)), {}, 20);
+            GetSmokeManager().AddPoint(car.smokeTrailSlots[i], At(s.emitterPoints[i], car, 5), {}, 20);
         GetSmokeManager().UpdateAll();
     }
 

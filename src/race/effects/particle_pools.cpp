@@ -1,7 +1,6 @@
 #include "race/effects/particle_pools.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/game_random.h"
 #include "base/vector_math.h"
@@ -29,12 +28,6 @@ constexpr MeshId kFlashFrames[10] = {
     MakeMeshId(kModelPack, 104), MakeMeshId(kModelPack, 105), MakeMeshId(kModelPack, 106),
     MakeMeshId(kModelPack, 107)};
 constexpr float kSortKeyLimit = 1000000.0f;
-
-Matrix4 ToStackMatrix(const carmath::Matrix& m) {
-    Matrix4 out;
-    std::memcpy(out.m, m.m, sizeof out.m);
-    return out;
-}
 
 bool IsAnimated(int32_t kind) {
     return kind == kParticleFloating || kind == kParticleDust || kind == kParticleFollowing ||
@@ -64,7 +57,7 @@ Particle* CParticlePool::TakeSlot() {
     return nullptr;
 }
 
-void CParticlePool::EmitBoost(const carmath::Matrix* emitter, float strength) {
+void CParticlePool::EmitBoost(const Matrix4* emitter, float strength) {
     Particle* p = TakeSlot();
     if (p == nullptr) return;
     p->kind = kParticleExhaust;
@@ -82,7 +75,7 @@ void CParticlePool::EmitBoost(const carmath::Matrix* emitter, float strength) {
     p->baseSize = p->size = UniformDraw() * 0.1f;
 }
 
-void CParticlePool::EmitWheel(const carmath::Matrix* emitter, const carmath::Vector3& direction) {
+void CParticlePool::EmitWheel(const Matrix4* emitter, const Vector3f& direction) {
     if (GameRand() % 4 != 0) return;
     Particle* p = TakeSlot();
     if (p == nullptr) return;
@@ -106,11 +99,11 @@ void CParticlePool::EmitWheel(const carmath::Matrix* emitter, const carmath::Vec
     p->life = static_cast<int32_t>(UniformDraw() * 10 + 30);
 }
 
-void CParticlePool::EmitFlash(const carmath::Matrix& placement, float size) {
+void CParticlePool::EmitFlash(const Matrix4& placement, float size) {
     Particle* p = TakeSlot();
     if (p == nullptr) return;
     p->kind = kParticleFlash;
-    p->matrix = ToStackMatrix(placement);
+    p->matrix = placement;
     p->frames = kFlashFrames;
     p->frameCount = 10;
     p->mesh = kFlashFrames[0];
@@ -164,7 +157,7 @@ void CParticlePool::DrawParticle(Particle& p, const Matrix4& base) {
     case kParticleDust:
     case kParticleFollowing: {
         // The world point already carries the emitter: place it from the draw's own start.
-        const Vector3f world = Vec3TransformCoord(p.position, ToStackMatrix(*p.emitter));
+        const Vector3f world = Vec3TransformPoint(p.position, *p.emitter);
         LoadTopMatrix(base);
         TranslateMatrixV(world);
         ScaleMatrixUniform(p.size);
@@ -173,7 +166,7 @@ void CParticlePool::DrawParticle(Particle& p, const Matrix4& base) {
         break;
     }
     case kParticleMark: {
-        const Vector3f world = Vec3TransformCoord(p.position, p.matrix);
+        const Vector3f world = Vec3TransformPoint(p.position, p.matrix);
         PushMatrix();
         LoadTopMatrix(base);
         TranslateMatrixV(world);

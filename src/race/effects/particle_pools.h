@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "packs/model_manager.h"
-#include "race/car/car_physics_maths.h"
 #include "render/matrix_stack.h"
 
 constexpr int kParticleSlots = 2048;
@@ -34,7 +33,7 @@ struct Particle {
     int32_t age;
     int32_t life;
     Matrix4 matrix;
-    const carmath::Matrix* emitter;
+    const Matrix4* emitter;
     Vector3f drawnPosition;
     float sortKey;
 };
@@ -42,10 +41,10 @@ struct Particle {
 class CParticlePool {
 public:
     // One exhaust puff that follows the emitter matrix.
-    void EmitBoost(const carmath::Matrix* emitter, float strength);
+    void EmitBoost(const Matrix4* emitter, float strength);
     // One dust particle, on one call in four.
-    void EmitWheel(const carmath::Matrix* emitter, const carmath::Vector3& direction);
-    void EmitFlash(const carmath::Matrix& placement, float size);
+    void EmitWheel(const Matrix4* emitter, const Vector3f& direction);
+    void EmitFlash(const Matrix4& placement, float size);
     void Update();
     // Orders the live particles and queues each, composing on the top of the matrix stack.
     void Draw();

@@ -35,11 +35,6 @@ constexpr Vector3f kFourSides[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}
 
 int Wrap(int index) { return (index + kSmokeSegments) % kSmokeSegments; }
 
-Vector3f Transformed(const Vector3f& v, const Matrix4& m) {
-    const Vector4 r = Vec3Transform(v, m);
-    return {r.x, r.y, r.z};
-}
-
 // The tube's colour at a place along it: the older half fades, a weak trail more so.
 uint32_t ColourAt(uint32_t colour, float t, float strength) {
     if (t >= 0.5f) return colour;
@@ -117,7 +112,7 @@ void CSmokeTrail::AddPoint(const Matrix4& placement, const Vector3f& velocity, i
     SmokeSegment& s = segments_[k];
     const Vector3f* unit = sides_ == 4 ? kFourSides : kEightSides;
     const float scale = strength_ * preset_.radius;
-    for (int i = 0; i < sides_; ++i) s.ring[i] = Transformed(unit[i] * scale, m);
+    for (int i = 0; i < sides_; ++i) s.ring[i] = Vec3TransformPoint(unit[i] * scale, m);
     s.velocity = velocity * preset_.velocityScale;
     s.life = preset_.life;
     s.length = k == tail_ ? 0 : Vec3Length(s.ring[2] - segments_[Wrap(k - 1)].ring[2]);

@@ -22,12 +22,7 @@ constexpr uint32_t kSparkColour = 0xFFFFFF00;
 constexpr uint32_t kSparkFade = 0x0B0B0000;  // alpha and red fall by 11 a step
 constexpr float kSparkFall = 0.32666665f;
 
-Vector3f ToVector(const carmath::Vector3& v) { return {v.x, v.y, v.z}; }
-
-Vector3f InView(const Vector3f& p) {
-    const Vector4 r = Vec3Transform(p, GetViewMatrix());
-    return {r.x, r.y, r.z};
-}
+Vector3f InView(const Vector3f& p) { return Vec3TransformPoint(p, GetViewMatrix()); }
 
 }  // namespace
 
@@ -123,14 +118,14 @@ void CSparkTrails::UpdateView() {
     if (lines_ != nullptr) lines_->UpdateViewDirection();
 }
 
-void CSparkTrails::Emit(const carmath::Vector3& position, const carmath::Vector3& velocity) {
+void CSparkTrails::Emit(const Vector3f& position, const Vector3f& velocity) {
     if ((writeIndex_ + 1) % kSparkRing == readIndex_ || !armed_ || !SparksAllowed()) return;
     Spark& s = sparks_[writeIndex_];
     s.life = kSparkLife;
     s.head = 0;
     s.colour = kSparkColour;
-    s.velocity = ToVector(velocity);
-    const Vector3f p = ToVector(position), seen = InView(p);
+    s.velocity = velocity;
+    const Vector3f p = position, seen = InView(p);
     for (int i = 0; i < kSparkHistory; ++i) {
         s.history[i] = p;
         s.viewHistory[i] = seen;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "race/car/car_physics_maths.h"
 #include "race/effects/effect_vertices.h"
 #include "render/matrix_stack.h"
 
@@ -61,7 +60,7 @@ public:
     void ClearLines();
     void UpdateView();
     // Starts one spark; refused when the ring is full, unarmed or sparks are off.
-    void Emit(const carmath::Vector3& position, const carmath::Vector3& velocity);
+    void Emit(const Vector3f& position, const Vector3f& velocity);
     // One fixed step.
     void Update();
     void Draw();

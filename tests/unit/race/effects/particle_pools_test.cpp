@@ -12,6 +12,7 @@
 #include "render/matrix_stack.h"
 #include "support/render_fixture.h"
 
+using namespace platform::gfx;
 using namespace render_test;
 
 namespace {
@@ -42,7 +43,7 @@ protected:
         const Matrix4& m = g_drawQueueWorld[kLayer][i];
         return {m.m[3][0], m.m[3][1], m.m[3][2]};
     }
-    void EmitDust(const carmath::Matrix* at) {
+    void EmitDust(const Matrix4* at) {
         const int before = pool_->LiveCount();
         while (pool_->LiveCount() == before) pool_->EmitWheel(at, {1, 0, 0});
     }
@@ -59,7 +60,7 @@ void ExpectNear(const Vector3f& a, const Vector3f& b) {
 }
 
 TEST_F(ParticlePoolTest, HoldsAtMost2047AndReusesTheFirstExpiredSlot) {
-    const carmath::Matrix flash = carmath::MatrixIdentity();
+    const Matrix4 flash = MatrixIdentity();
     for (int i = 0; i < 2100; ++i) pool_->EmitFlash(flash, 1);
     EXPECT_EQ(pool_->LiveCount(), 2047);
     EXPECT_EQ(pool_->Slot(2047).kind, kParticleFree);
@@ -67,7 +68,7 @@ TEST_F(ParticlePoolTest, HoldsAtMost2047AndReusesTheFirstExpiredSlot) {
     pool_->Clear();
     EXPECT_EQ(pool_->LiveCount(), 0);
     pool_->EmitFlash(flash, 1);  // slot 0, life 10
-    const carmath::Matrix emitter = carmath::MatrixIdentity();
+    const Matrix4 emitter = MatrixIdentity();
     pool_->EmitBoost(&emitter, 1);  // slot 1, life 30
     for (int step = 0; step < 10; ++step) pool_->Update();
     EXPECT_EQ(pool_->Slot(0).kind, kParticleFlash);
@@ -83,7 +84,7 @@ TEST_F(ParticlePoolTest, HoldsAtMost2047AndReusesTheFirstExpiredSlot) {
 }
 
 TEST_F(ParticlePoolTest, WheelDustOnTheCallsWhoseFirstDrawIsAMultipleOfFour) {
-    const carmath::Matrix corner = carmath::MatrixIdentity();
+    const Matrix4 corner = MatrixIdentity();
     std::vector<bool> expected;
     GameSrand(777);
     for (int call = 0; call < 400; ++call) {
@@ -112,7 +113,7 @@ TEST_F(ParticlePoolTest, WheelDustOnTheCallsWhoseFirstDrawIsAMultipleOfFour) {
 }
 
 TEST_F(ParticlePoolTest, DustFrameFollowsAgeAndStaysOnTheLastFrame) {
-    const carmath::Matrix corner = carmath::MatrixIdentity();
+    const Matrix4 corner = MatrixIdentity();
     EmitDust(&corner);
     Particle& p = pool_->Slot(0);
     const struct {
@@ -127,7 +128,7 @@ TEST_F(ParticlePoolTest, DustFrameFollowsAgeAndStaysOnTheLastFrame) {
 }
 
 TEST_F(ParticlePoolTest, ClearThenDrawQueuesNothing) {
-    const carmath::Matrix m = carmath::MatrixIdentity();
+    const Matrix4 m = MatrixIdentity();
     for (int i = 0; i < 20; ++i) {
         pool_->EmitBoost(&m, 1);
         pool_->EmitFlash(m, 1);
@@ -165,7 +166,7 @@ TEST_F(ParticlePoolTest, DrawOrderIsTheSelectionByKey) {
         {-4, 1e6f, 3, 2e6f, -4},
         {7},
     };
-    const carmath::Matrix m = carmath::MatrixIdentity();
+    const Matrix4 m = MatrixIdentity();
     for (const auto& keys : tables) {
         pool_->Clear();
         for (float key : keys) {
@@ -188,8 +189,8 @@ TEST_F(ParticlePoolTest, DrawOrderIsTheSelectionByKey) {
 }
 
 TEST_F(ParticlePoolTest, PuffAndDustAreDrawnAtTheirEmittersCurrentPoint) {
-    carmath::Matrix nozzle = carmath::MatrixTranslation(100, 0, 0);
-    carmath::Matrix corner = carmath::MatrixTranslation(0, 0, -300);
+    Matrix4 nozzle = MatrixTranslation(100, 0, 0);
+    Matrix4 corner = MatrixTranslation(0, 0, -300);
     pool_->EmitBoost(&nozzle, 1);
     EmitDust(&corner);
     const Vector3f puffAt = pool_->Slot(0).position;
@@ -198,8 +199,8 @@ TEST_F(ParticlePoolTest, PuffAndDustAreDrawnAtTheirEmittersCurrentPoint) {
         ClearDrawQueues();
         pool_->Draw();
         ASSERT_EQ(g_drawQueueCount[kLayer], 2);
-        const auto expect = [](const Vector3f& local, const carmath::Matrix& m) {
-            const carmath::Vector3 w = carmath::TransformPoint({local.x, local.y, local.z}, m);
+        const auto expect = [](const Vector3f& local, const Matrix4& m) {
+            const Vector3f w = Vec3TransformPoint({local.x, local.y, local.z}, m);
             return Vector3f{w.x, w.y, w.z};
         };
         // Drawn in key order: find each by its point.
@@ -210,13 +211,13 @@ TEST_F(ParticlePoolTest, PuffAndDustAreDrawnAtTheirEmittersCurrentPoint) {
         ExpectNear(pool_->Slot(0).drawnPosition, puff);
         EXPECT_FLOAT_EQ(pool_->Slot(0).sortKey, puff.z);
         // The car drives on and turns.
-        nozzle = carmath::MatrixMultiply(carmath::MatrixRotationY(0.4f), carmath::MatrixTranslation(150.0f * frame, 20, 40));
-        corner = carmath::MatrixMultiply(carmath::MatrixRotationY(-0.3f), carmath::MatrixTranslation(-50, 5, 60.0f * frame));
+        nozzle = MatrixMultiply(MatrixRotationY(0.4f), MatrixTranslation(150.0f * frame, 20, 40));
+        corner = MatrixMultiply(MatrixRotationY(-0.3f), MatrixTranslation(-50, 5, 60.0f * frame));
     }
 }
 
 TEST_F(ParticlePoolTest, FlashIsDrawnWithItsOwnPlacement) {
-    const carmath::Matrix at = carmath::MatrixMultiply(carmath::MatrixRotationY(1), carmath::MatrixTranslation(7, 8, 9));
+    const Matrix4 at = MatrixMultiply(MatrixRotationY(1), MatrixTranslation(7, 8, 9));
     pool_->EmitFlash(at, 0.45f);
     pool_->Slot(0).age = 4;
     pool_->Draw();
