@@ -1,15 +1,12 @@
 // Frames per second of the GL device on Mesa's software rasteriser: 2,000 meshes of 500 lit,
 // textured, fogged triangles a frame, one world matrix each, at two back-buffer sizes.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/gfx/direct3d.h"
-#include "platform/window/window.h"
+#include "bench_gl_device.h"
 
 using namespace platform::gfx;
 
@@ -21,11 +18,6 @@ constexpr int kTrianglesPerMesh = 500;
 struct Vertex {
     float x, y, z, nx, ny, nz, u, v;
 };
-
-intptr_t BenchWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                         intptr_t lParam) {
-    return platform::DefaultWindowProc(window, message, wParam, lParam);
-}
 
 // A ring strip of 500 triangles around the y axis, radius 1.
 std::vector<Vertex> MeshVertices() {
@@ -46,26 +38,11 @@ std::vector<Vertex> MeshVertices() {
 }
 
 void DrawFrames(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
-    platform::RegisterWindowClass({"VLMRBENCH", BenchWindowProc, 0});
-    platform::WindowHandle window =
-        platform::CreateAppWindow("VLMRBENCH", "bench", 0, 0, int(width), int(height));
-    Direct3D* d3d = CreateDirect3D(31);
-    PresentParameters parameters;
-    parameters.backBufferWidth = width;
-    parameters.backBufferHeight = height;
-    parameters.backBufferFormat = kFmtX8R8G8B8;
-    parameters.enableAutoDepthStencil = true;
-    parameters.autoDepthStencilFormat = kFmtD24S8;
-    parameters.presentationInterval = 0x80000000u;
-    Device* device = nullptr;
-    if (!window || Failed(d3d->CreateDevice(0, kDevTypeHal, window, kCreateHardwareVertexProcessing,
-                                            &parameters, &device))) {
+    BenchGlDevice gl(width, height);
+    Device* device = gl.Device();
+    if (!device) {
         state.SkipWithError("no GL device");
-        d3d->Release();
-        platform::UnregisterWindowClass("VLMRBENCH");
         return;
     }
 
@@ -128,16 +105,12 @@ void DrawFrames(benchmark::State& state) {
         }
         device->EndScene();
         device->Present();
-        glFinish();
+        BenchGlDevice::Finish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 
     texture->Release();
     buffer->Release();
-    device->Release();
-    d3d->Release();
-    platform::DestroyAppWindow(window);
-    platform::UnregisterWindowClass("VLMRBENCH");
 }
 
 BENCHMARK(DrawFrames)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();

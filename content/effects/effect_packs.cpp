@@ -51,15 +51,24 @@ Bytes SoftSpot(int size, Colour colour) {
     return EncodePng(canvas);
 }
 
-// Tileable across u (four repeats around the trail's tube), fading along v.
+// Tileable across u (four repeats around the trail's tube); v runs from the trail's old end
+// (0) to the nozzle (1), so the streak fades toward v = 0.
 Bytes Streak(int waves, float phase) {
     Canvas canvas(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const float u = x / 64.0f, v = y / 63.0f;
             const float ripple = 0.65f + 0.35f * std::sin(6.2831853f * (u * waves + phase));
-            canvas.Set(x, y, {1, 1, 1, ripple * (1 - v) * (0.4f + 0.6f * (1 - v))});
+            canvas.Set(x, y, {1, 1, 1, ripple * v * (0.4f + 0.6f * v)});
         }
+    return EncodePng(canvas);
+}
+
+// A wider, flatter glow than the puff: the dust's later frames, as the cloud thins out.
+Bytes Haze(int size) {
+    Canvas canvas(size, size);
+    const float r = size / 2.0f;
+    canvas.FillAll(RadialGlow(r, r, r, r, {1, 1, 1, 0.7f}, Falloff::kSquared));
     return EncodePng(canvas);
 }
 
@@ -107,12 +116,14 @@ void AddEffectPacks(PackSet& packs) {
                   70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 95, 96})
         set(m, Billboard(1.0f, "PUFF.png", Argb(255, 80, 80, 80)));
     set(65, Ring({120, 190, 255}));
+    // Warm pale dust, softer and fainter frame by frame.
     for (int k = 0; k < 15; ++k) {
         const uint8_t fade = uint8_t(200 - k * 12);
-        set(80 + k, Billboard(3.0f + 2.0f * k / 14.0f, "PUFF.png",
+        set(80 + k, Billboard(3.0f + 2.0f * k / 14.0f, k < 7 ? "PUFF.png" : "HAZE.png",
                               Argb(255, fade, uint8_t(fade * 0.9f), uint8_t(fade * 0.75f))));
     }
-    set(97, Billboard(30.0f, "PUFF.png", Argb(255, 140, 140, 150)));
+    // Hot blue-grey exhaust haze, bright enough to read at its small drawn scales.
+    set(97, Billboard(36.0f, "PUFF.png", Argb(255, 175, 190, 230)));
     for (int k = 0; k < 10; ++k) {
         const uint8_t fade = uint8_t(255 - k * 22);
         set(98 + k, Billboard(4.0f - 2.0f * k / 9.0f, "FLASH.png",
@@ -124,6 +135,7 @@ void AddEffectPacks(PackSet& packs) {
         textures.Set(m, NumberedName("SPARE", m), SoftSpot(32, {1, 1, 1, 1}));
     textures.Set(0, "PUFF", SoftSpot(64, {1, 1, 1, 1}));
     textures.Set(1, "FLASH", Burst());
+    textures.Set(2, "HAZE", Haze(64));
     textures.Set(3, "STREAK_A", Streak(1, 0.0f));
     textures.Set(4, "STREAK_B", Streak(2, 0.25f));
     textures.Set(5, "STREAK_C", Streak(3, 0.5f));

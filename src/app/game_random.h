@@ -8,3 +8,5 @@ constexpr int kGameRandMax = 32767;
 
 void GameSrand(uint32_t seed);
 int GameRand();
+// A fresh draw scaled to 0..1.
+float UniformDraw();

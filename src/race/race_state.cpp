@@ -1,3 +1,4 @@
 #include "race/race_state.h"
 
 CRaceState g_raceState = {};
+RacePhase g_racePhase = {};

@@ -28,3 +28,13 @@ struct CRaceState {
 };
 
 extern CRaceState g_raceState;
+
+// The race scene's phase and the one before it.
+struct RacePhase {
+    int32_t current;
+    int32_t previous;
+};
+
+constexpr int32_t kRacePhasePaused = 3;
+
+extern RacePhase g_racePhase;

@@ -21,8 +21,6 @@ constexpr float kTwoPi = 6.28318530717959f;
 
 using namespace platform::gfx;
 
-float UniformDraw() { return static_cast<float>(GameRand()) / static_cast<float>(kGameRandMax); }
-
 bool IsChaseView(int mode) { return mode == 3 || mode == 4; }
 
 // Roll acts first, then pitch, then yaw: the car's drawn attitude.

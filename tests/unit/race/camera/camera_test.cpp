@@ -8,6 +8,7 @@
 
 #include "app/game_state.h"
 #include "input/input_devices.h"
+#include "options/option_data.h"
 #include "race/effects/spark_trails.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
@@ -24,6 +25,9 @@ protected:
         ASSERT_EQ(renderer_.Init(), 0);
         savedSparks_ = g_sparkTrails;
         g_sparkTrails = &sparks_;
+        savedOptions_ = g_optionData;
+        options_.SetEffectLevel(2);
+        g_optionData = &options_;
         g_gameState.playerRacer = 0;
         CCarState& car = Car();
         car.position = {1200, 40, -800};
@@ -33,6 +37,7 @@ protected:
     }
     void TearDown() override {
         g_sparkTrails = savedSparks_;
+        g_optionData = savedOptions_;
         std::memset(g_keyState, 0, sizeof g_keyState);
         ResetCamera();
     }
@@ -48,6 +53,8 @@ protected:
     render_test::RecordingRenderer renderer_;
     CSparkTrails sparks_;
     CSparkTrails* savedSparks_ = nullptr;
+    COptionData options_;
+    COptionData* savedOptions_ = nullptr;
 };
 
 void ExpectMatrixNear(const Matrix& a, const Matrix& b, float tolerance = 1e-4f) {
@@ -75,11 +82,16 @@ TEST_F(CameraTest, ResetIdentityViewAndTheRaceCameraFilmsTheEightCarsInOrder) {
 TEST_F(CameraTest, SparkTrailsResetOnlyBetweenRealModes) {
     const struct {
         int mode;
-        int resets;  // counted from the start
-    } steps[] = {{3, 0}, {4, 1}, {4, 1}, {8, 1}, {3, 1}, {5, 2}, {9, 3}, {8, 3}};
+        bool resets;
+    } steps[] = {{3, false}, {4, true}, {4, false}, {8, false},
+                 {3, false}, {5, true}, {9, true},  {8, false}};
+    sparks_.Arm(true);
     for (const auto& step : steps) {
+        sparks_.Reset();
+        sparks_.Emit({0, 0, 0}, {1, 0, 0});
+        ASSERT_EQ(sparks_.Count(), 1);
         SetCameraMode(step.mode);
-        EXPECT_EQ(sparks_.resetCount, step.resets) << "to mode " << step.mode;
+        EXPECT_EQ(sparks_.Count() == 0, step.resets) << "to mode " << step.mode;
     }
 }
 

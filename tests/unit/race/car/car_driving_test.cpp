@@ -12,6 +12,7 @@
 #include "options/option_data.h"
 #include "race/camera/camera.h"
 #include "race/course/course_queries.h"
+#include "race/effects/particle_pools.h"
 #include "unit/race/car/car_driving_harness.h"
 
 namespace {
@@ -379,7 +380,8 @@ void AddCar(StateHash& h, const CCarState& car) {
 // Every machine type, with a CPU-driven rival in contact range and the camera following, driven
 // through a scripted run of steering, braking, boosts and form changes. Recorded replays play
 // back only while these bits stay the same: a change to the hash is a change to the physics,
-// to be made on purpose and never by a refactoring.
+// to be made on purpose and never by a refactoring. (It last changed when the particle
+// emitters began taking their draws from the game's generator.)
 TEST(CarDriving, AScriptedDriveOfEveryMachineGivesItsRecordedHash) {
     DrivingHarness harness(kTestCourse);
     // The effects draw random numbers by the options: both fixed, whatever ran before.
@@ -389,6 +391,8 @@ TEST(CarDriving, AScriptedDriveOfEveryMachineGivesItsRecordedHash) {
     options.SetDefaults();
     g_optionData = &options;
     GetEffectOptionEx().SetDefaults();
+    // The pools' emitters take their draws only when a slot is free: start them empty.
+    for (CParticlePool* pool : {&g_boostParticles, &g_wheelParticles, &g_flashParticles}) pool->Clear();
     GameSrand(1234);
     StateHash hash;
     // Full throttle down the straight, into the boost form, two boost presses (the second
@@ -424,9 +428,10 @@ TEST(CarDriving, AScriptedDriveOfEveryMachineGivesItsRecordedHash) {
     }
     hash.Add(GameRand());
     ResetCamera();
+    for (CParticlePool* pool : {&g_boostParticles, &g_wheelParticles, &g_flashParticles}) pool->Clear();
     g_optionData = savedOptions;
     GetEffectOptionEx() = savedEffects;
-    EXPECT_EQ(hash.value(), 0x35d9d3e3eedf0253ull) << std::hex << hash.value();
+    EXPECT_EQ(hash.value(), 0x851bf6801c7e97d7ull) << std::hex << hash.value();
 }
 
 }  // namespace
