@@ -14,6 +14,7 @@
 
 #include "packs/model_manager.h"
 #include "packs/resource_device.h"
+#include "race/car/machine_specs.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/x/maths.h"
 #include "platform/window/window.h"
@@ -31,6 +32,11 @@ intptr_t PictureWindowProc(platform::WindowHandle window, uint32_t message, uint
                            intptr_t lParam) {
     return platform::DefaultWindowProc(window, message, wParam, lParam);
 }
+
+struct MachinePicturesPlaced {
+    const MdlEntry* record;
+    Matrix world;
+};
 
 class MachinePictures : public ::testing::Test {
 protected:
@@ -57,7 +63,7 @@ protected:
     }
 
     void TearDown() override {
-        for (int pack : {100, 101, 5}) UnloadModelPack(pack);
+        for (int pack : loaded_) UnloadModelPack(pack);
         SetResourceDevice(nullptr);
         if (device_) device_->Release();
         if (d3d_) d3d_->Release();
@@ -65,30 +71,36 @@ protected:
         platform::UnregisterWindowClass(kWindowClass);
     }
 
-    // Draws the record through its mesh's subsets; returns the share of the picture covered.
-    double Draw(const MdlEntry& record) {
+    using Placed = MachinePicturesPlaced;
+
+    static void Bounds(const MdlEntry& record, const Matrix& world, Vector3& low, Vector3& high) {
         const platform::XMesh& mesh = *record.mesh;
         const VertexLayout layout = LayoutOf(mesh.Fvf());
-        Vector3 low = {1e9f, 1e9f, 1e9f}, high = {-1e9f, -1e9f, -1e9f};
         for (size_t v = 0; v < mesh.VertexCount(); ++v) {
             float p[3];
             std::memcpy(p, mesh.Vertices().data() + v * size_t(layout.stride), sizeof p);
-            low = {std::min(low.x, p[0]), std::min(low.y, p[1]), std::min(low.z, p[2])};
-            high = {std::max(high.x, p[0]), std::max(high.y, p[1]), std::max(high.z, p[2])};
+            const Vector3 q = Vec3TransformCoord({p[0], p[1], p[2]}, world);
+            low = {std::min(low.x, q.x), std::min(low.y, q.y), std::min(low.z, q.z)};
+            high = {std::max(high.x, q.x), std::max(high.y, q.y), std::max(high.z, q.z)};
         }
+    }
+
+    // Draws the placed meshes through their subsets, seen along the direction from the eye,
+    // framed by their bounding box; returns the picture and the share of it covered.
+    double DrawScene(const std::vector<Placed>& scene, Vector3 fromEye, std::vector<uint8_t>& rgba,
+                     float tightness = 1) {
+        Vector3 low = {1e9f, 1e9f, 1e9f}, high = {-1e9f, -1e9f, -1e9f};
+        for (const Placed& placed : scene) Bounds(*placed.record, placed.world, low, high);
         const Vector3 centre = (low + high) * 0.5f;
         const float fov = 45.0f * 3.14159265f / 180.0f;
-        const float distance = Vec3Length(high - centre) / std::sin(fov / 2);
-        // From the front right, above: a machine's front is -z.
-        const Vector3 eye = centre + Vec3Normalize({0.8f, 0.6f, -1.0f}) * distance;
-        const Matrix identity = MatrixIdentity();
+        const float distance = Vec3Length(high - centre) / std::sin(fov / 2) * tightness;
+        const Vector3 eye = centre + Vec3Normalize(fromEye) * distance;
         const Matrix view = MatrixLookAtRH(eye, centre, {0, 1, 0});
         const Matrix projection =
             MatrixPerspectiveFovRH(fov, float(kWidth) / kHeight, distance * 0.1f, distance * 3);
 
         device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, kClearColour, 1, 0);
         device_->BeginScene();
-        device_->SetTransform(kTsWorld, &identity);
         device_->SetTransform(kTsView, &view);
         device_->SetTransform(kTsProjection, &projection);
         device_->SetRenderState(kRsLighting, 1);
@@ -101,11 +113,15 @@ protected:
         light.direction = {0.577f, -0.577f, 0.577f};
         device_->SetLight(0, &light);
         device_->LightEnable(0, true);
-        for (const platform::AttributeRange& range : mesh.AttributeTable()) {
-            device_->SetMaterial(&record.materials[range.attribId]);
-            const auto& texture = record.textures[range.attribId];
-            device_->SetTexture(0, texture ? texture->DeviceTexture() : nullptr);
-            EXPECT_EQ(mesh.DrawSubset(range.attribId), kOk);
+        for (const Placed& placed : scene) {
+            device_->SetTransform(kTsWorld, &placed.world);
+            const platform::XMesh& mesh = *placed.record->mesh;
+            for (const platform::AttributeRange& range : mesh.AttributeTable()) {
+                device_->SetMaterial(&placed.record->materials[range.attribId]);
+                const auto& texture = placed.record->textures[range.attribId];
+                device_->SetTexture(0, texture ? texture->DeviceTexture() : nullptr);
+                EXPECT_EQ(mesh.DrawSubset(range.attribId), kOk);
+            }
         }
         device_->SetTexture(0, nullptr);
         device_->EndScene();
@@ -114,7 +130,7 @@ protected:
         device_->GetBackBuffer(0, 0, kBackBufferMono, &back);
         LockedRect locked;
         EXPECT_EQ(back->LockRect(&locked, nullptr, kLockReadOnly), kOk);
-        std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+        rgba.assign(size_t(kWidth) * kHeight * 4, 0);
         size_t covered = 0;
         for (uint32_t y = 0; y < kHeight; ++y) {
             const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
@@ -129,23 +145,37 @@ protected:
         }
         back->UnlockRect();
         back->Release();
-        WritePicture(rgba, record.name);
         return double(covered) / double(kWidth * kHeight);
     }
 
-    static void WritePicture(const std::vector<uint8_t>& rgba, const std::string& name) {
+    double Draw(const MdlEntry& record) {
+        std::vector<uint8_t> rgba;
+        // From the front right, above: a machine's front is -z.
+        const double coverage = DrawScene({{&record, MatrixIdentity()}}, {0.8f, 0.6f, -1.0f}, rgba);
+        WritePicture(rgba, kWidth, kHeight, record.name);
+        return coverage;
+    }
+
+    static void WritePicture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
+                             const std::string& name) {
         const std::filesystem::path folder =
             std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "machines";
         std::filesystem::create_directories(folder);
         png_image png{};
         png.version = PNG_IMAGE_VERSION;
-        png.width = kWidth;
-        png.height = kHeight;
+        png.width = width;
+        png.height = height;
         png.format = PNG_FORMAT_RGBA;
         png_image_write_to_file(&png, (folder / (name + ".png")).c_str(), 0, rgba.data(), 0,
                                 nullptr);
     }
 
+    bool Load(int pack) {
+        loaded_.push_back(pack);
+        return LoadModelPack(pack);
+    }
+
+    std::vector<int> loaded_ = {100, 101, 5};
     platform::WindowHandle window_ = nullptr;
     Direct3D* d3d_ = nullptr;
     Device* device_ = nullptr;
@@ -155,6 +185,57 @@ struct MachineMeshes {
     int pack;
     int count;
 };
+
+// Where each type's meshes are: body pack, frames pack, its first transition's forms, the
+// body member of each form, and the extra members drawn with the body.
+struct TypeMeshes {
+    int bodyPack, framesPack;
+    int fromForm, toForm;
+    int bodyMember[4];
+    int glass, front, extra;  // -1 none
+};
+
+constexpr TypeMeshes kTypeMeshes[11] = {
+    {100, 101, 1, 0, {2, 1, 0, 3}, -1, -1, -1}, {102, 103, 0, 1, {1, 0, 0, 0}, -1, -1, -1},
+    {104, 105, 1, 0, {2, 1, 0, 3}, -1, -1, -1}, {12, -1, 0, 0, {0, 0, 0, 0}, -1, -1, -1},
+    {106, 107, 0, 2, {1, 1, 2, 2}, -1, 0, -1},  {108, 109, 0, 2, {1, 1, 0, 0}, -1, -1, 2},
+    {110, 111, 0, 1, {1, 0, 0, 0}, -1, -1, -1}, {112, 113, 0, 2, {7, 7, 8, 8}, -1, 6, -1},
+    {116, 117, 0, 1, {3, 0, 12, 12}, -1, -1, 2}, {114, 115, 0, 2, {0, 6, 6, 6}, 1, -1, -1},
+    {118, -1, 0, 0, {0, 0, 0, 0}, 5, -1, -1},
+};
+
+const MdlEntry* FindMember(int pack, const std::string& name) {
+    for (int m = 0; m < 64; ++m) {
+        const MdlEntry* record = LookupModel(MakeMeshId(pack, m));
+        if (record && record->name == name) return record;
+    }
+    return nullptr;
+}
+
+// The machine as the race shows it standing: body, its fixed extras, tyres on the wheel points.
+std::vector<MachinePicturesPlaced> MachineScene(int type, const MdlEntry* body, bool withFront) {
+    const TypeMeshes& t = kTypeMeshes[type];
+    std::vector<MachinePicturesPlaced> scene = {{body, MatrixIdentity()}};
+    for (int member : {t.glass, t.extra})
+        if (member >= 0) scene.push_back({LookupModel(MakeMeshId(t.bodyPack, member)), MatrixIdentity()});
+    if (withFront && t.front >= 0)
+        scene.push_back({LookupModel(MakeMeshId(t.bodyPack, t.front)), MatrixTranslation(0, 5, -1)});
+    const MachineSpec& spec = g_machineSpecs[type];
+    const MdlEntry* front = FindMember(t.bodyPack, "TYRE_FRONT");
+    const MdlEntry* rear = FindMember(t.bodyPack, "TYRE_REAR");
+    for (int w = 0; w < 4; ++w) {
+        const float x = spec.wheelPoints[w][0], z = spec.wheelPoints[w][1];
+        const Matrix facing = MatrixRotationY(x < 0 ? 3.14159265f : 0);
+        if (w < 2 && type == 0) {
+            // Two front axles straddle the front wheel point.
+            for (float dz : {-3.7f, 3.7f})
+                scene.push_back({front, facing * MatrixTranslation(x, 2.3f, z + dz)});
+        } else {
+            scene.push_back({w < 2 ? front : rear, facing * MatrixTranslation(x, 2.3f, z)});
+        }
+    }
+    return scene;
+}
 
 // The bodies in their four forms, the form-change in-betweens and the reflection hulls.
 constexpr MachineMeshes kStartupMachineMeshes[] = {{100, 4}, {101, 54}, {5, 4}};
@@ -172,5 +253,63 @@ TEST_F(MachinePictures, EveryStartupMachineMeshFillsAFairPartOfItsPicture) {
             EXPECT_GT(coverage, 0.05) << record->name;
             EXPECT_LT(coverage, 0.60) << record->name;
         }
+    }
+}
+
+// Contact sheets to look at: every type in its forms, from four angles, and its first form
+// change frame by frame; each tile must show a machine of a fair size.
+TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
+    constexpr uint32_t kColumns = 4;
+    auto sheet = [](std::vector<uint8_t>& out, const std::vector<uint8_t>& tile, uint32_t index,
+                    uint32_t columns) {
+        const uint32_t sheetWidth = kWidth * columns;
+        const uint32_t ox = (index % columns) * kWidth, oy = (index / columns) * kHeight;
+        const size_t need = size_t(sheetWidth) * (oy + kHeight) * 4;
+        if (out.size() < need) out.resize(need, 0);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::memcpy(&out[(size_t(oy + y) * sheetWidth + ox) * 4], &tile[size_t(y) * kWidth * 4],
+                        size_t(kWidth) * 4);
+    };
+    std::vector<uint8_t> tile;
+    for (int type = 0; type < 11; ++type) {
+        const TypeMeshes& t = kTypeMeshes[type];
+        ASSERT_TRUE(Load(t.bodyPack)) << type;
+        if (t.framesPack >= 0) ASSERT_TRUE(Load(t.framesPack)) << type;
+        const std::string prefix = "type" + std::to_string(type);
+
+        std::vector<uint8_t> forms;
+        for (int form = 0; form < 4; ++form) {
+            const MdlEntry* body = LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[form]));
+            ASSERT_NE(body, nullptr) << type << " form " << form;
+            const double coverage =
+                DrawScene(MachineScene(type, body, t.bodyMember[form] == t.bodyMember[0]),
+                          {0.8f, 0.55f, -1.0f}, tile, 0.75f);
+            EXPECT_GT(coverage, 0.08) << type << " form " << form;
+            EXPECT_LT(coverage, 0.8) << type << " form " << form;
+            sheet(forms, tile, uint32_t(form), kColumns);
+        }
+        WritePicture(forms, kWidth * kColumns, kHeight, prefix + "_forms");
+
+        std::vector<uint8_t> angles;
+        const MdlEntry* body = LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[0]));
+        const Vector3 eyes[4] = {{1, 0.15f, 0}, {-0.7f, 0.5f, 1}, {0.05f, 1, 0.3f}, {-0.6f, 0.2f, -1}};
+        for (uint32_t a = 0; a < 4; ++a) {
+            DrawScene(MachineScene(type, body, true), eyes[a], tile, 0.75f);
+            sheet(angles, tile, a, kColumns);
+        }
+        WritePicture(angles, kWidth * kColumns, kHeight, prefix + "_angles");
+
+        if (t.framesPack < 0) continue;
+        std::vector<uint8_t> strip;
+        for (uint32_t frame = 0; frame < 12; ++frame) {
+            const MdlEntry* shown =
+                frame == 0    ? LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[t.fromForm]))
+                : frame >= 10 ? LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[t.toForm]))
+                              : LookupModel(MakeMeshId(t.framesPack, int(frame) - 1));
+            ASSERT_NE(shown, nullptr) << type << " frame " << frame;
+            DrawScene(MachineScene(type, shown, false), {0.8f, 0.55f, -1.0f}, tile, 0.75f);
+            sheet(strip, tile, frame, kColumns);
+        }
+        WritePicture(strip, kWidth * kColumns, kHeight * 3, prefix + "_form_change");
     }
 }
