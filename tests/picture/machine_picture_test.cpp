@@ -14,7 +14,12 @@
 
 #include "packs/model_manager.h"
 #include "packs/resource_device.h"
-#include "race/car/machine_specs.h"
+#include "options/option_data.h"
+#include "packs/startup_loader.h"
+#include "race/car/car_state.h"
+#include "race/car/machine_drawing.h"
+#include "render/draw_queues.h"
+#include "render/matrix_stack.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/x/maths.h"
 #include "platform/window/window.h"
@@ -186,54 +191,37 @@ struct MachineMeshes {
     int count;
 };
 
-// Where each type's meshes are: body pack, frames pack, its first transition's forms, the
-// body member of each form, and the extra members drawn with the body.
+// Each type's packs, and the forms of the change its strip shows.
 struct TypeMeshes {
     int bodyPack, framesPack;
     int fromForm, toForm;
-    int bodyMember[4];
-    int glass, front, extra;  // -1 none
 };
 
 constexpr TypeMeshes kTypeMeshes[11] = {
-    {100, 101, 1, 0, {2, 1, 0, 3}, -1, -1, -1}, {102, 103, 0, 1, {1, 0, 0, 0}, -1, -1, -1},
-    {104, 105, 1, 0, {2, 1, 0, 3}, -1, -1, -1}, {12, -1, 0, 0, {0, 0, 0, 0}, -1, -1, -1},
-    {106, 107, 0, 2, {1, 1, 2, 2}, -1, 0, -1},  {108, 109, 0, 2, {1, 1, 0, 0}, -1, -1, 2},
-    {110, 111, 0, 1, {1, 0, 0, 0}, -1, -1, -1}, {112, 113, 0, 2, {7, 7, 8, 8}, -1, 6, -1},
-    {116, 117, 0, 1, {3, 0, 12, 12}, -1, -1, 2}, {114, 115, 0, 2, {0, 6, 6, 6}, 1, -1, -1},
-    {118, -1, 0, 0, {0, 0, 0, 0}, 5, -1, -1},
+    {100, 101, 1, 0}, {102, 103, 0, 1}, {104, 105, 1, 0}, {12, -1, 0, 0},
+    {106, 107, 0, 2}, {108, 109, 0, 2}, {110, 111, 0, 1}, {112, 113, 0, 2},
+    {116, 117, 0, 1}, {114, 115, 0, 2}, {118, -1, 0, 0},
 };
 
-const MdlEntry* FindMember(int pack, const std::string& name) {
-    for (int m = 0; m < 64; ++m) {
-        const MdlEntry* record = LookupModel(MakeMeshId(pack, m));
-        if (record && record->name == name) return record;
-    }
-    return nullptr;
-}
-
-// The machine as the race shows it standing: body, its fixed extras, tyres on the wheel points.
-std::vector<MachinePicturesPlaced> MachineScene(int type, const MdlEntry* body, bool withFront) {
-    const TypeMeshes& t = kTypeMeshes[type];
-    std::vector<MachinePicturesPlaced> scene = {{body, MatrixIdentity()}};
-    for (int member : {t.glass, t.extra})
-        if (member >= 0) scene.push_back({LookupModel(MakeMeshId(t.bodyPack, member)), MatrixIdentity()});
-    if (withFront && t.front >= 0)
-        scene.push_back({LookupModel(MakeMeshId(t.bodyPack, t.front)), MatrixTranslation(0, 5, -1)});
-    const MachineSpec& spec = g_machineSpecs[type];
-    const MdlEntry* front = FindMember(t.bodyPack, "TYRE_FRONT");
-    const MdlEntry* rear = FindMember(t.bodyPack, "TYRE_REAR");
-    for (int w = 0; w < 4; ++w) {
-        const float x = spec.wheelPoints[w][0], z = spec.wheelPoints[w][1];
-        const Matrix facing = MatrixRotationY(x < 0 ? 3.14159265f : 0);
-        if (w < 2 && type == 0) {
-            // Two front axles straddle the front wheel point.
-            for (float dz : {-3.7f, 3.7f})
-                scene.push_back({front, facing * MatrixTranslation(x, 2.3f, z + dz)});
-        } else {
-            scene.push_back({w < 2 ? front : rear, facing * MatrixTranslation(x, 2.3f, z)});
-        }
-    }
+// The machine as the machine drawing queues it, standing at the origin in a form: the lit
+// layers it fills (bodies and parts, and the far model) drawn with their world matrices.
+std::vector<MachinePicturesPlaced> MachineScene(int type, int form, int previousForm = 0,
+                                                int remaining = 0) {
+    const float origin[3] = {0, -1, 0};
+    CCarState car;
+    car.Reset(0, type, nullptr, kDriverLocal, origin, 0);
+    car.drawMode = kDrawFull;
+    car.reflectionFlag = car.flameFlag = 0;
+    car.shadowFlag = car.wheelFlag = 1;
+    car.nameLabelHandles[0] = car.nameLabelHandles[1] = -1;
+    car.form = form, car.previousForm = previousForm;
+    car.formChangeLength = 12, car.formChangeRemaining = remaining;
+    ResetDrawQueues();
+    ResetMatrixStack();
+    DrawMachine(car);
+    std::vector<MachinePicturesPlaced> scene;
+    for (int i = 0; i < g_drawQueueCount[2]; ++i)
+        scene.push_back({LookupModel(g_drawQueueMesh[2][i]), g_drawQueueWorld[2][i]});
     return scene;
 }
 
@@ -271,6 +259,22 @@ TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
                         size_t(kWidth) * 4);
     };
     std::vector<uint8_t> tile;
+    // The in-betweens show only with the start-up loader and the animation option.
+    struct AnimationOn {
+        COptionData* savedOptions = g_optionData;
+        CStartupLoader* savedLoader = g_startupLoader;
+        COptionData options = g_optionRecord;
+        CStartupLoader loader;
+        AnimationOn() {
+            options.SetTransformAnimationActive(true);
+            g_optionData = &options;
+            g_startupLoader = &loader;
+        }
+        ~AnimationOn() {
+            g_optionData = savedOptions;
+            g_startupLoader = savedLoader;
+        }
+    } animationOn;
     for (int type = 0; type < 11; ++type) {
         const TypeMeshes& t = kTypeMeshes[type];
         ASSERT_TRUE(Load(t.bodyPack)) << type;
@@ -279,11 +283,8 @@ TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
 
         std::vector<uint8_t> forms;
         for (int form = 0; form < 4; ++form) {
-            const MdlEntry* body = LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[form]));
-            ASSERT_NE(body, nullptr) << type << " form " << form;
             const double coverage =
-                DrawScene(MachineScene(type, body, t.bodyMember[form] == t.bodyMember[0]),
-                          {0.8f, 0.55f, -1.0f}, tile, 0.75f);
+                DrawScene(MachineScene(type, form), {0.8f, 0.55f, -1.0f}, tile, 0.75f);
             EXPECT_GT(coverage, 0.08) << type << " form " << form;
             EXPECT_LT(coverage, 0.8) << type << " form " << form;
             sheet(forms, tile, uint32_t(form), kColumns);
@@ -291,10 +292,9 @@ TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
         WritePicture(forms, kWidth * kColumns, kHeight, prefix + "_forms");
 
         std::vector<uint8_t> angles;
-        const MdlEntry* body = LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[0]));
         const Vector3 eyes[4] = {{1, 0.15f, 0}, {-0.7f, 0.5f, 1}, {0.05f, 1, 0.3f}, {-0.6f, 0.2f, -1}};
         for (uint32_t a = 0; a < 4; ++a) {
-            DrawScene(MachineScene(type, body, true), eyes[a], tile, 0.75f);
+            DrawScene(MachineScene(type, 0), eyes[a], tile, 0.75f);
             sheet(angles, tile, a, kColumns);
         }
         WritePicture(angles, kWidth * kColumns, kHeight, prefix + "_angles");
@@ -302,12 +302,9 @@ TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
         if (t.framesPack < 0) continue;
         std::vector<uint8_t> strip;
         for (uint32_t frame = 0; frame < 12; ++frame) {
-            const MdlEntry* shown =
-                frame == 0    ? LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[t.fromForm]))
-                : frame >= 10 ? LookupModel(MakeMeshId(t.bodyPack, t.bodyMember[t.toForm]))
-                              : LookupModel(MakeMeshId(t.framesPack, int(frame) - 1));
-            ASSERT_NE(shown, nullptr) << type << " frame " << frame;
-            DrawScene(MachineScene(type, shown, false), {0.8f, 0.55f, -1.0f}, tile, 0.75f);
+            // Remaining 12 - frame of a 12-step change shows that frame.
+            DrawScene(MachineScene(type, t.toForm, t.fromForm, 12 - int(frame)),
+                      {0.8f, 0.55f, -1.0f}, tile, 0.75f);
             sheet(strip, tile, frame, kColumns);
         }
         WritePicture(strip, kWidth * kColumns, kHeight * 3, prefix + "_form_change");
