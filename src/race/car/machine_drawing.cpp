@@ -5,6 +5,7 @@
 #include "fonts/font_groups.h"
 #include "race/car/car_state.h"
 #include "race/car/machine_specs.h"
+#include "race/machine/machine_flames.h"
 #include "race/machine/machine_parts.h"
 #include "render/draw_queues.h"
 #include "render/layer_states.h"
@@ -119,6 +120,7 @@ void DrawMachine(CCarState& car) {
     if (MeshesOfMachine(car.machineType) != nullptr) {
         DrawMachineBody(car);
         if (car.shadowFlag) DrawMachineShadow(car);
+        if (car.flameFlag) DrawMachineFlames(car);
     }
     PopMatrix();
     SetMachineReflectionMatrix(car);

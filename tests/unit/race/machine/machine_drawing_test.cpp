@@ -10,6 +10,7 @@
 #include "race/car/car_state.h"
 #include "race/car/machine_drawing.h"
 #include "race/car/machine_specs.h"
+#include "race/machine/machine_flames.h"
 #include "race/machine/machine_parts.h"
 #include "race/machine/machine_tables.h"
 #include "render/draw_queues.h"
@@ -191,6 +192,48 @@ TEST_F(MachineDrawing, HaulerBrakeLightAndTypeTwoArms) {
     DrawMachine(heavy);
     EXPECT_EQ(heavy.armsVisible, 0);
     EXPECT_EQ(Count(2, MeshesOfMachine(2)->suspensionBox), boxes);  // no more arms queued
+}
+
+TEST_F(MachineDrawing, BoosterFlamesByTypeStageAndAge) {
+    ASSERT_TRUE(LoadModelPack(48));
+    EXPECT_NEAR(RingFlameScale(181, 180), 2 - 0.0666667f, 1e-5f);
+    EXPECT_NEAR(RingFlameScale(210, 180), 0, 1e-4f);
+    EXPECT_EQ(RingFlameScale(260, 180), 0);
+    auto flames = [&](int type, int boost, int second) {
+        LoadMachine(type);
+        ResetDrawQueues();
+        CCarState car = Car(type);
+        car.driverKind = kDriverCpu;
+        car.flameFlag = 1;
+        car.boostCounter = boost, car.secondStageCounter = second;
+        EXPECT_FALSE(CarriesBoosterTrails(car));  // no smoke trails here: flames for all
+        DrawMachine(car);
+        EXPECT_EQ(g_drawQueueCount[14], g_drawQueueCount[17]) << type;  // all glow
+        return Layer(14);
+    };
+    // Type 0 past its threshold: the main flame at nozzles 0 and 1 and the two rings.
+    std::vector<MeshId> shown = flames(0, 181, 0);
+    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_EQ(Count(14, MakeMeshId(48, 65)), 2);
+    // In the second stage: three tiers at nozzles 2 and 3, no ring.
+    shown = flames(0, 120, 5);
+    EXPECT_EQ(shown.size(), 6u);
+    EXPECT_EQ(Count(14, MakeMeshId(48, 65)), 0);
+    const float x = g_drawQueueWorld[14][0].m[3][0] - kOrigin[0];
+    EXPECT_NEAR(std::fabs(x), std::fabs(g_machineSpecs[0].emitterPoints[2][0]), 1e-3f);
+    // Types 3 and 5 show nothing for the first 20 steps, then one flame per nozzle.
+    EXPECT_TRUE(flames(3, 20, 0).empty());
+    EXPECT_EQ(flames(3, 21, 0).size(), 3u);
+    EXPECT_TRUE(flames(5, 20, 0).empty());
+    EXPECT_EQ(flames(5, 40, 0).size(), 2u);
+    // Types 4/7 and 9 wait 15 steps; 1, 6 and 10 have no flames.
+    EXPECT_TRUE(flames(4, 15, 0).empty());
+    EXPECT_EQ(flames(7, 16, 0).size(), 2u);
+    EXPECT_EQ(flames(9, 16, 0).size(), 4u);
+    EXPECT_EQ(flames(2, 161, 0).size(), 8u);  // four main flames and four rings
+    for (int type : {1, 6, 10}) EXPECT_TRUE(flames(type, 100, 0).empty()) << type;
+    // Not boosting and no trails: nothing.
+    EXPECT_TRUE(flames(0, 0, 0).empty());
 }
 
 }  // namespace
