@@ -41,6 +41,7 @@ intptr_t PictureWindowProc(platform::WindowHandle window, uint32_t message, uint
 struct MachinePicturesPlaced {
     const MdlEntry* record;
     Matrix world;
+    bool additive = false;  // flames: unlit, added to the picture, no depth writes
 };
 
 class MachinePictures : public ::testing::Test {
@@ -119,6 +120,11 @@ protected:
         device_->SetLight(0, &light);
         device_->LightEnable(0, true);
         for (const Placed& placed : scene) {
+            device_->SetRenderState(kRsLighting, placed.additive ? 0 : 1);
+            device_->SetRenderState(kRsAlphaBlendEnable, placed.additive ? 1 : 0);
+            device_->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+            device_->SetRenderState(kRsDestBlend, kBlendOne);
+            device_->SetRenderState(kRsZWriteEnable, placed.additive ? 0 : 1);
             device_->SetTransform(kTsWorld, &placed.world);
             const platform::XMesh& mesh = *placed.record->mesh;
             for (const platform::AttributeRange& range : mesh.AttributeTable()) {
@@ -129,6 +135,9 @@ protected:
             }
         }
         device_->SetTexture(0, nullptr);
+        device_->SetRenderState(kRsLighting, 1);
+        device_->SetRenderState(kRsAlphaBlendEnable, 0);
+        device_->SetRenderState(kRsZWriteEnable, 1);
         device_->EndScene();
 
         Surface* back = nullptr;
@@ -203,15 +212,20 @@ constexpr TypeMeshes kTypeMeshes[11] = {
     {116, 117, 0, 1}, {114, 115, 0, 2}, {118, -1, 0, 0},
 };
 
+constexpr MeshId kBrakeLightId = MakeMeshId(122, 0);
+
 // The machine as the machine drawing queues it, standing at the origin in a form: the lit
 // layers it fills (bodies and parts, and the far model) drawn with their world matrices.
 std::vector<MachinePicturesPlaced> MachineScene(int type, int form, int previousForm = 0,
-                                                int remaining = 0) {
+                                                int remaining = 0, int boost = 0) {
     const float origin[3] = {0, -1, 0};
     CCarState car;
     car.Reset(0, type, nullptr, kDriverLocal, origin, 0);
     car.drawMode = kDrawFull;
-    car.reflectionFlag = car.flameFlag = 0;
+    car.reflectionFlag = 0;
+    car.flameFlag = 1;
+    car.driverKind = kDriverCpu;
+    car.boostCounter = boost;
     car.shadowFlag = car.wheelFlag = 1;
     car.nameLabelHandles[0] = car.nameLabelHandles[1] = -1;
     car.form = form, car.previousForm = previousForm;
@@ -222,6 +236,9 @@ std::vector<MachinePicturesPlaced> MachineScene(int type, int form, int previous
     std::vector<MachinePicturesPlaced> scene;
     for (int i = 0; i < g_drawQueueCount[2]; ++i)
         scene.push_back({LookupModel(g_drawQueueMesh[2][i]), g_drawQueueWorld[2][i]});
+    for (int i = 0; i < g_drawQueueCount[14]; ++i)
+        if (g_drawQueueMesh[14][i] != kBrakeLightId)
+            scene.push_back({LookupModel(g_drawQueueMesh[14][i]), g_drawQueueWorld[14][i], true});
     return scene;
 }
 
@@ -279,6 +296,7 @@ TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
         const TypeMeshes& t = kTypeMeshes[type];
         ASSERT_TRUE(Load(t.bodyPack)) << type;
         if (t.framesPack >= 0) ASSERT_TRUE(Load(t.framesPack)) << type;
+        ASSERT_TRUE(Load(48));
         const std::string prefix = "type" + std::to_string(type);
 
         std::vector<uint8_t> forms;
@@ -298,6 +316,17 @@ TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
             sheet(angles, tile, a, kColumns);
         }
         WritePicture(angles, kWidth * kColumns, kHeight, prefix + "_angles");
+
+        // Boosting in its boost form, from behind and the side: young, full and late flames.
+        std::vector<uint8_t> boosting;
+        const int boostForm = type == 3 ? 0 : 2;
+        const int ages[4] = {12, 40, 190, 300};
+        const Vector3 behind[4] = {{-0.6f, 0.35f, 1}, {-0.6f, 0.35f, 1}, {1, 0.2f, 0.6f}, {0.7f, 0.5f, 1}};
+        for (uint32_t k = 0; k < 4; ++k) {
+            DrawScene(MachineScene(type, boostForm, boostForm, 0, ages[k]), behind[k], tile, 0.75f);
+            sheet(boosting, tile, k, kColumns);
+        }
+        WritePicture(boosting, kWidth * kColumns, kHeight, prefix + "_boosting");
 
         if (t.framesPack < 0) continue;
         std::vector<uint8_t> strip;
