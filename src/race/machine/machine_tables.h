@@ -34,3 +34,8 @@ const MachineMeshes* MeshesOfMachine(int32_t type);
 MeshId FarModelOf(int32_t type);
 extern const MeshId kType0TyreShadows[4];
 constexpr MeshId kBrakeLightMesh = MakeMeshId(122, 0);
+
+// Loads what is missing of a machine type's body, reflection and brake-light packs, and its
+// in-between pack when the transform animation is on; the screens that show a machine call
+// it for each type they show. False when a pack fails to load or the type has no meshes.
+bool LoadMachineMeshes(int32_t type);

@@ -236,4 +236,23 @@ TEST_F(MachineDrawing, BoosterFlamesByTypeStageAndAge) {
     EXPECT_TRUE(flames(0, 0, 0).empty());
 }
 
+TEST_F(MachineDrawing, LoadingAMachineLoadsItsBodyHullAndInBetweens) {
+    const bool animation = g_optionRecord.GetTransformAnimationActive();
+    g_optionRecord.SetTransformAnimationActive(false);
+    ASSERT_TRUE(LoadMachineMeshes(4));
+    EXPECT_TRUE(IsModelPackLoaded(106));
+    EXPECT_TRUE(IsModelPackLoaded(17));
+    EXPECT_FALSE(IsModelPackLoaded(107));
+    g_optionRecord.SetTransformAnimationActive(true);
+    ASSERT_TRUE(LoadMachineMeshes(4));
+    EXPECT_TRUE(IsModelPackLoaded(107));
+    ASSERT_TRUE(LoadMachineMeshes(10));
+    EXPECT_TRUE(IsModelPackLoaded(118));
+    EXPECT_TRUE(IsModelPackLoaded(119));
+    EXPECT_TRUE(IsModelPackLoaded(122));
+    EXPECT_FALSE(LoadMachineMeshes(11));
+    EXPECT_FALSE(LoadMachineMeshes(-3));
+    g_optionRecord.SetTransformAnimationActive(animation);
+}
+
 }  // namespace
