@@ -11,6 +11,7 @@ constexpr float kToeAngle = 0.34906585f;
 // Type 0's two front axles straddle the front wheel point.
 constexpr float kType0AxleOffset = 3.7f;
 constexpr float kGlowingBrake = 0.5f;
+constexpr float kFrontDriverTuck = 1.5f;
 
 enum RowKind { kFixed, kSpinning, kSteeredSpinning, kSteered, kToedIn, kToedOut };
 
@@ -54,8 +55,12 @@ void DrawWheels(CCarState& car, float lift) {
     const MeshId disc = car.brake > kGlowingBrake ? meshes->discGlow : meshes->disc;
     const bool arms = type != 2 || car.armsVisible;
     const int32_t form = SafeForm(car.form);
+    // Types 1 and 6 draw their tyres from a second row set, pulled in under the body, in
+    // forms 1 to 3.
+    const float tuck = (type == 1 || type == 6) && form != 0 ? kFrontDriverTuck : 0;
     for (int w = 0; w < 4; ++w) {
-        const float x = spec.wheelPoints[w][0], z = spec.wheelPoints[w][1];
+        const float z = spec.wheelPoints[w][1];
+        const float x = spec.wheelPoints[w][0] + (spec.wheelPoints[w][0] < 0 ? tuck : -tuck);
         const bool front = w < 2;
         const float inward = x < 0 ? 1.0f : -1.0f;
         if (type == 0 && front) {
