@@ -1,6 +1,7 @@
 // Mixer cost: 32 buffers playing at once, each looping at its own volume, pan and rate.
 // realtime_share is the time one second of mixed audio takes, as a share of that second.
-// And what the audio callback costs the main thread while music is synthesised.
+// And what the audio callback costs the main thread while music is synthesised, and what
+// streaming the course music costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 
 #include "platform/audio/sound_device.h"
 #include "platform/music/music_engine.h"
+#include "sound/sound_tables.h"
+#include "sound/stream_player.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -170,3 +174,44 @@ BENCHMARK(BM_SoundCallDuringMidiCallback)
     ->Iterations(300)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The course music (Ogg Vorbis, streamed through the stream player and decoded as it is read)
+// playing alone: realtime_share is the process's time, streaming thread included, for one
+// second of audio, as a share of that second.
+void BM_StreamTheCourseMusic(benchmark::State& state) {
+    platform::SoundDevice* device = platform::CreateOfflineSoundDevice();
+    platform::MusicPerformance* performance = nullptr;
+    platform::CreateMusicPerformance(&performance);
+    performance->InitAudio(device, platform::kMusicAudioPathDynamicStereo, 32,
+                           platform::kMusicAudioAll);
+    platform::MusicLoader* loader = nullptr;
+    platform::CreateMusicLoader(&loader);
+    {
+        CStreamPlayer player;
+        player.SetDevices(performance, loader);
+        const std::string file = std::string(VLMR_GAME_WORKING_DIR) + "/data/data859.dat";
+        if (!player.Load(file, *g_streamedSoundFiles[1].key) || !player.SetRepeats(file, -1) ||
+            !player.Play(file, true)) {
+            state.SkipWithError("the course music does not load");
+        } else {
+            std::vector<int16_t> out(kOutputRate * 2);
+            for (auto _ : state) {
+                device->RenderOffline(out.data(), kOutputRate);
+                benchmark::DoNotOptimize(out.data());
+            }
+            state.counters["realtime_share"] =
+                benchmark::Counter(double(state.iterations()),
+                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        }
+    }
+    performance->CloseDown();
+    performance->Release();
+    loader->Release();
+    device->Release();
+}
+
+}  // namespace
+
+BENCHMARK(BM_StreamTheCourseMusic)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

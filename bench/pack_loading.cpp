@@ -4,6 +4,7 @@
 
 #include "packs/model_manager.h"
 #include "packs/texture_manager.h"
+#include "test_paths.h"
 
 namespace {
 

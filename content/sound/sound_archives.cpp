@@ -7,6 +7,7 @@
 #include "packs/archive_scramble.h"
 #include "sound/effect_recipes.h"
 #include "sound/loop_recipes.h"
+#include "sound/sound_keys.h"
 #include "sound/wave_file.h"
 
 namespace content {
@@ -16,7 +17,6 @@ constexpr int kEffectRows = 113;
 constexpr int kLoopRows = 13;
 constexpr uint32_t kEffectBankKey = 0x5A3C96E1u;
 constexpr uint32_t kLoopArchiveKey = 0xC41D7B28u;
-constexpr uint32_t kStreamedTrackKeys[3] = {0x8E52A1F7u, 0x3B9D04C6u, 0xF1682D5Au};
 
 // Rows that play another row's member: the machine-transform sound and the boost form.
 int MemberRow(int row) {

@@ -16,7 +16,7 @@ void PutTag(Bytes& out, const char* tag) {
 
 }  // namespace
 
-Bytes MakeWave(const synth::Samples& samples, int rate) {
+Bytes MakeWave(const synth::Samples& samples, int rate, int channels) {
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
     Bytes out;
     out.reserve(44 + dataBytes);
@@ -26,10 +26,10 @@ Bytes MakeWave(const synth::Samples& samples, int rate) {
     PutTag(out, "fmt ");
     Put(out, 16, 4);
     Put(out, 1, 2);  // PCM
-    Put(out, 1, 2);  // mono
+    Put(out, uint32_t(channels), 2);
     Put(out, uint32_t(rate), 4);
-    Put(out, uint32_t(rate) * 2, 4);
-    Put(out, 2, 2);
+    Put(out, uint32_t(rate * channels) * 2, 4);
+    Put(out, uint32_t(channels) * 2, 2);
     Put(out, 16, 2);
     PutTag(out, "data");
     Put(out, dataBytes, 4);

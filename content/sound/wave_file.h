@@ -1,4 +1,4 @@
-// 16-bit mono PCM RIFF WAVE images.
+// 16-bit PCM RIFF WAVE images.
 #pragma once
 
 #include "builder.h"
@@ -6,6 +6,7 @@
 
 namespace content {
 
-Bytes MakeWave(const synth::Samples& samples, int rate);
+// samples interleaved when there are two channels.
+Bytes MakeWave(const synth::Samples& samples, int rate, int channels = 1);
 
 }  // namespace content

@@ -52,12 +52,12 @@ void CFrameTimer::ComputeSteps() {
     if (elapsed > 0) {
         const double rate = 1000000.0 / static_cast<double>(elapsed);
         if (rate < 6.0)
-            steps = 10;
+            steps = kMaxStepsPerFrame;
         else if (rate > 58.8)
             steps = 1;
         else
             steps = 1 + static_cast<int>(60.0 / rate);
-        if (steps > 10) steps = 10;
+        if (steps > kMaxStepsPerFrame) steps = kMaxStepsPerFrame;
     }
     const int frameRateOption = g_optionData ? g_optionData->GetFrameRate() : 0;
     if (frameRateOption >= 0 && frameRateOption <= 9 && steps < frameRateOption + 1)

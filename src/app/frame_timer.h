@@ -5,6 +5,8 @@
 #include <cstdint>
 
 extern int32_t g_stepCount;
+// The most fixed steps one frame runs; input devices are read once a frame.
+constexpr int32_t kMaxStepsPerFrame = 10;
 
 // The millisecond clock × 1000 as microseconds, carried on across the 32-bit wrap.
 class ExtendedClock {

@@ -1,5 +1,6 @@
 #include "base/vector_math.h"
 
+#include <cmath>
 #include <numbers>
 
 float Vec3Normalize(Vector3f& v) {
@@ -10,6 +11,11 @@ float Vec3Normalize(Vector3f& v) {
     }
     v = {};
     return 0.0f;
+}
+
+Vector3f Vec3RotateAboutY(const Vector3f& v, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
 
 float Angle16ToRadians(int16_t angle) {

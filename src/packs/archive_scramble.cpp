@@ -10,6 +10,10 @@ void XorArchiveWords(uint32_t key, uint8_t* data, size_t size) {
     }
 }
 
+void XorStreamBytes(uint32_t key, uint64_t offset, uint8_t* data, size_t size) {
+    for (size_t j = 0; j < size; ++j) data[j] ^= uint8_t(key >> (8 * ((offset + j) % 4)));
+}
+
 bool DescrambleBuffer(uint32_t key, std::string& buffer) {
     if (buffer.empty()) return false;
     XorArchiveWords(key, reinterpret_cast<uint8_t*>(buffer.data()), buffer.size());

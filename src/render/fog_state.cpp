@@ -39,9 +39,7 @@ void ApplyFog() {
     g_d3dDevice->SetRenderState(kRsFogColor, g_fogColor);
     float start = g_fogStart;
     float end = g_fogEnd;
-    const carmath::Vector3 eye = GetCameraEye();
-    const carmath::Vector3 at = GetCameraAt();
-    const float d = Vec3Length({eye.x - at.x, eye.y - at.y, eye.z - at.z}) - kFogAllowance;
+    const float d = Vec3Length(GetCameraEye() - GetCameraAt()) - kFogAllowance;
     if (g_fogColor != kFixedFogColor && d > 0.0f) {
         start += 0.5f * d;
         end += 2.0f * d;

@@ -58,6 +58,5 @@ void ScaleMatrix(float x, float y, float z) { MultTopMatrix(MatrixScaling(x, y, 
 void ScaleMatrixUniform(float scale) { ScaleMatrix(scale, scale, scale); }
 
 void TransformByTopMatrix(const Vector3f& in, Vector3f* out) {
-    Vector4 r = Vec3Transform(in, *GetTopMatrix());
-    *out = {r.x, r.y, r.z};
+    *out = Vec3TransformPoint(in, *GetTopMatrix());
 }

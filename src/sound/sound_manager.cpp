@@ -121,6 +121,13 @@ void PlayTestEffect() {
     if (const char* id = std::getenv("VLMR_TEST_PLAY_SOUND")) PlayEffect(std::atoi(id));
 }
 
+// Tests that match effects sample for sample hear the streamed tracks' default path silenced.
+void SilenceStreamsForTests() {
+    const char* silent = std::getenv("VLMR_TEST_SILENT_STREAMS");
+    MusicAudioPath* path = g_soundPerformance->DefaultAudioPath();
+    if (silent && std::string(silent) == "1" && path) path->SetVolume(kDsbVolumeMin, 0);
+}
+
 }  // namespace
 
 int InitSound(WindowHandle window) {
@@ -140,6 +147,7 @@ int InitSound(WindowHandle window) {
                                                 true, &g_musicPath);
     g_streamPlayer = new CStreamPlayer;
     g_streamPlayer->SetDevices(g_soundPerformance, g_soundLoader);
+    SilenceStreamsForTests();
     if (!LoadSoundData()) return kEFail;
 
     g_currentMusic = -1;

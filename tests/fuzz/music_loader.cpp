@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "platform/music/music_engine.h"
+#include "support/offline_music.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static platform::SoundDevice* device = platform::CreateOfflineSoundDevice();
-    static platform::MusicPerformance* performance = [] {
-        platform::MusicPerformance* p = nullptr;
-        platform::CreateMusicPerformance(&p);
-        p->InitAudio(device, platform::kMusicAudioPathDynamicStereo, 2, platform::kMusicAudioAll);
-        return p;
-    }();
+    platform::SoundDevice* device = SharedOfflineMusic().device;
+    platform::MusicPerformance* performance = SharedOfflineMusic().performance;
     platform::MusicLoader loader;
     platform::MusicSegment* segment = nullptr;
     if (loader.GetSegmentFromMemory(data, size, &segment) < 0) return 0;

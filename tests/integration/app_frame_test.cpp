@@ -16,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::GameProcess;
 using testing_support::TempDir;
+using testing_support::WaitForLines;
 using testing_support::XConnection;
 using testing_support::XvfbServer;
 
@@ -35,12 +36,14 @@ struct RunningGame {
         game = std::make_unique<GameProcess>(
             dir.Path(), std::map<std::string, std::string>{
                             {"DISPLAY", server.Display()},
+                            {"VLMR_TEST_INPUT_LOG", Steps()},
                             {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
         auto found = x->WaitForWindow(kTitle, 20s);
         if (!found) return false;
         window = *found;
         return true;
     }
+    std::string Steps() const { return dir.Path() + "/steps.log"; }
     std::string Messages() const {
         std::ifstream in(dir.Path() + "/messages.txt");
         std::stringstream s;
@@ -85,7 +88,9 @@ TEST(AppFrame, WindowClosedByTheDesktopEndsWithStatusZero) {
     // The "RESOLUTION" option's default back buffer is 640×480.
     EXPECT_EQ(geometry->width, 640);
     EXPECT_EQ(geometry->height, 480);
-    std::this_thread::sleep_for(300ms);  // let the loop run a few frames
+    // Closed while the loop runs.
+    EXPECT_TRUE(WaitForLines(run.Steps(), 0, [](const auto& steps) { return steps.size() >= 3; },
+                             20s));
     EXPECT_TRUE(run.game->Running());
     ASSERT_TRUE(run.x->SendDeleteWindow(run.window));
     EXPECT_EQ(run.game->Wait(20s), 0);

@@ -1,5 +1,6 @@
 // The real program loads its start-up packs from the generated archives; a missing or
-// damaged archive ends start-up with the model-load failure message.
+// damaged archive ends start-up with the model-load failure message, a missing streamed
+// track with the sound's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,11 +36,15 @@ fs::path FirstStartupArchive() {
     return fs::path(platform::NativePath(FindModelPackDesc(kFirstStartupPack)->file)).filename();
 }
 
-// Every archive but the first start-up pack's linked into the folder.
-void LinkOtherArchives(const fs::path& data) {
+// Every data file but one linked into the folder.
+void LinkAllBut(const fs::path& data, const fs::path& left) {
     for (const auto& entry : fs::directory_iterator(testing_support::GameDataDir()))
-        if (entry.path().filename() != FirstStartupArchive())
+        if (entry.path().filename() != left)
             fs::create_symlink(entry.path(), data / entry.path().filename());
+}
+
+void LinkOtherArchives(const fs::path& data) {
+    LinkAllBut(data, FirstStartupArchive());
 }
 
 // Runs the game over a data folder made by prepare, and returns its message log; inspect
@@ -68,6 +73,15 @@ TEST(DataArchives, AMissingArchiveEndsStartupWithTheModelLoadMessage) {
     const std::string messages = RunWithData(LinkOtherArchives, status);
     EXPECT_NE(status, 0);
     EXPECT_NE(messages.find(kModelLoadFailed), std::string::npos) << messages;
+}
+
+TEST(DataArchives, AMissingStreamedTrackEndsStartupWithTheSoundMessage) {
+    int status = 0;
+    const std::string messages =
+        RunWithData([](const fs::path& data) { LinkAllBut(data, "data859.dat"); }, status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(messages.find("TRVX Sound Ctrl"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("File not found, sample will now quit"), std::string::npos) << messages;
 }
 
 TEST(DataArchives, ATruncatedArchiveEndsStartupWithTheModelLoadMessage) {
@@ -100,8 +114,8 @@ TEST(DataArchives, AFailedStartupStillWritesTheSaveItLoaded) {
         [](const fs::path& folder) {
             const fs::path save = folder / "save.dat";
             ASSERT_TRUE(fs::exists(save));
-            EXPECT_GT(fs::last_write_time(save),
-                      fs::file_time_type::clock::now() - kLongAgo / 2) << "written again";
+            EXPECT_GT(fs::last_write_time(save), fs::file_time_type::clock::now() - kLongAgo / 2)
+                << "written again";
             EXPECT_EQ(fs::file_size(save), 21896u);
             g_optionRecord.SetDefaults();
             g_optionData = &g_optionRecord;

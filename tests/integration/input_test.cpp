@@ -3,18 +3,19 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/frame_timer.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
 using namespace std::chrono_literals;
 using testing_support::GameProcess;
+using testing_support::ReadLines;
 using testing_support::TempDir;
+using testing_support::WaitForLines;
 using testing_support::XConnection;
 using testing_support::XvfbServer;
 
@@ -22,16 +23,19 @@ namespace {
 
 constexpr char kWindowTitle[] = "Velmorant Ver 2.10QX-A";
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 bool Has(const std::string& line, const std::string& field) {
     return line.find(field) != std::string::npos;
 }
+
+using Steps = std::vector<std::string>;
+
+int Count(const Steps& lines, const std::string& field) {
+    int n = 0;
+    for (const auto& line : lines) n += Has(line, field);
+    return n;
+}
+
+constexpr int kHeldSteps = 10;
 
 class InputLog {
 public:
@@ -42,41 +46,29 @@ public:
         const std::string command = "DISPLAY=" + display_ + " xdotool " + args;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    size_t Lines() const { return ReadLines(path_).size(); }
-    // Waits for a logged step after line `from` that satisfies the test; its index, or -1.
-    long WaitFor(size_t from, const std::function<bool(const std::string&)>& test) const {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < end) {
-            const auto lines = ReadLines(path_);
-            for (size_t i = from; i < lines.size(); ++i)
-                if (test(lines[i])) return long(i);
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
+    // The steps logged from line `from` on once they pass the test; none after ten seconds.
+    Steps WaitFor(size_t from, const std::function<bool(const Steps&)>& test) const {
+        return WaitForLines(path_, from, test, 10s).value_or(Steps{});
     }
-    // Holds the keys down together for a while and lets go; the steps logged meanwhile.
-    std::vector<std::string> Hold(const std::string& keys) const {
-        const size_t from = Lines();
+    // Holds the keys down until the steps logged since the press show them held, lets go and
+    // waits until the steps logged since show them released; the steps from the press on, or
+    // none when either wait ran out.
+    Steps Hold(const std::string& keys, const std::function<bool(const Steps&)>& held,
+               const std::function<bool(const Steps&)>& released) const {
+        const size_t from = ReadLines(path_).size();
         Xdotool("keydown " + keys);
-        const long pressed = WaitFor(from, [](const std::string&) { return true; });
-        std::this_thread::sleep_for(400ms);
+        const bool down = !WaitFor(from, held).empty();
         Xdotool("keyup " + keys);
-        std::this_thread::sleep_for(200ms);
-        const auto lines = ReadLines(path_);
-        return pressed < 0 ? std::vector<std::string>{}
-                           : std::vector<std::string>(lines.begin() + long(from), lines.end());
+        const size_t up = ReadLines(path_).size();
+        if (!down || WaitFor(up, released).empty()) return {};
+        const Steps all = ReadLines(path_);
+        return Steps(all.begin() + long(from), all.end());
     }
 
 private:
     std::string display_;
     std::string path_;
 };
-
-int Count(const std::vector<std::string>& lines, const std::string& field) {
-    int n = 0;
-    for (const auto& line : lines) n += Has(line, field);
-    return n;
-}
 
 TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
     XvfbServer server(800, 600, true);
@@ -91,7 +83,8 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
     const auto window = x.WaitForWindow(kWindowTitle, 30s);
     ASSERT_TRUE(window);
     InputLog log(server.Display(), logPath);
-    ASSERT_GE(log.WaitFor(0, [](const std::string&) { return true; }), 0) << "no steps logged";
+    ASSERT_FALSE(log.WaitFor(0, [](const Steps& steps) { return !steps.empty(); }).empty())
+        << "no steps logged";
     log.Xdotool("windowfocus " + std::to_string(*window));
 
     const struct {
@@ -105,10 +98,13 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
         {"a", "brake=1.0000 "},
     };
     for (const auto& p : pedals) {
-        const auto steps = log.Hold(p.keys);
-        EXPECT_GE(Count(steps, p.held), 10) << p.keys;
-        ASSERT_FALSE(steps.empty());
-        EXPECT_FALSE(Has(steps.back(), p.held)) << p.keys << " still held after release";
+        const std::string held = p.held;
+        const auto steps = log.Hold(
+            p.keys, [&](const Steps& s) { return Count(s, held) >= kHeldSteps; },
+            [&](const Steps& s) { return !s.empty() && !Has(s.back(), held); });
+        ASSERT_FALSE(steps.empty()) << p.keys << " not held, or never released";
+        EXPECT_GE(Count(steps, held), kHeldSteps) << p.keys;
+        EXPECT_FALSE(Has(steps.back(), held)) << p.keys << " still held after release";
     }
 
     const struct {
@@ -119,9 +115,12 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
         {"KP_Up", "shiftDown=1"}, {"s", "boost=1"},         {"x", "transform=1"},
         {"w", "viewChange=1"},    {"Return", "pause=1"},    {"KP_Enter", "pause=1"},
     };
+    // Held for as many steps as the pedals, and let go for longer than a frame can run.
     for (const auto& e : events) {
-        const auto steps = log.Hold(e.keys);
-        EXPECT_GE(steps.size(), 10u) << e.keys;
+        const auto steps = log.Hold(
+            e.keys, [](const Steps& s) { return s.size() >= size_t(kHeldSteps); },
+            [](const Steps& s) { return s.size() > size_t(kMaxStepsPerFrame); });
+        ASSERT_FALSE(steps.empty()) << e.keys;
         EXPECT_EQ(Count(steps, e.event), 1) << e.keys;
         EXPECT_EQ(Count(steps, "=1 ") + Count(steps, "pause=1"), 1) << e.keys << ": other events";
     }

@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "support/x11_window.h"
@@ -16,6 +15,7 @@ using namespace std::chrono_literals;
 using testing_support::GameProcess;
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
+using testing_support::WaitForLines;
 using testing_support::XConnection;
 using testing_support::XvfbServer;
 
@@ -49,10 +49,13 @@ TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
     std::filesystem::create_directories(frames);
     GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"},
+                                  {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
                                   {"VLMR_TEST_FRAME_DUMP", frames}});
     auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
     ASSERT_TRUE(window);
-    std::this_thread::sleep_for(500ms);
+    // The loading screens are over once the fixed steps begin.
+    ASSERT_TRUE(WaitForLines(dir.Path() + "/steps.log", 0,
+                             [](const auto& steps) { return !steps.empty(); }, 30s));
     ASSERT_TRUE(x.SendDeleteWindow(*window));
     EXPECT_EQ(game.Wait(20s), 0);
     EXPECT_EQ(ReadWholeFile(dir.Path() + "/messages.txt"), "");

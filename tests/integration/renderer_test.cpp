@@ -26,13 +26,16 @@ TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
     ASSERT_TRUE(x.Open());
     TempDir dir;
     GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
+                                  {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
     auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
     ASSERT_TRUE(window);
-    std::this_thread::sleep_for(1500ms);  // full screen and a few frames
+    // Past the renderer's start-up, which writes its log, once the fixed steps begin.
+    ASSERT_TRUE(testing_support::WaitForLines(dir.Path() + "/steps.log", 0,
+                                              [](const auto& steps) { return !steps.empty(); },
+                                              30s));
+    auto geometry = x.WaitForSize(*window, 1024, 768, 20s);
     ASSERT_TRUE(game.Running());
-
-    auto geometry = x.GetGeometry(*window);
     ASSERT_TRUE(geometry);
     EXPECT_EQ(geometry->width, 1024);
     EXPECT_EQ(geometry->height, 768);
@@ -71,11 +74,15 @@ TEST(Renderer, StartsFullScreenOnADesktopOfAnotherShape) {
     ASSERT_TRUE(x.Open());
     TempDir dir;
     GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
+                                  {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
     auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
     ASSERT_TRUE(window);
-    std::this_thread::sleep_for(1000ms);
-    auto geometry = x.GetGeometry(*window);
+    // Past the renderer's start-up, which writes its log, once the fixed steps begin.
+    ASSERT_TRUE(testing_support::WaitForLines(dir.Path() + "/steps.log", 0,
+                                              [](const auto& steps) { return !steps.empty(); },
+                                              30s));
+    auto geometry = x.WaitForSize(*window, 800, 500, 20s);
     ASSERT_TRUE(geometry);
     // The mode list does not depend on the desktop's size; the picture is scaled at present.
     EXPECT_EQ(geometry->width, 800);

@@ -1,5 +1,5 @@
 // The real program, started with SDL's disk audio driver, plays an effect from its sound bank
-// into the written audio, sample for sample.
+// into the written audio, sample for sample, and the title music from the logo on.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +11,10 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/audio/sound_device.h"
+#include "platform/music/music_engine.h"
+#include "sound/sound_tables.h"
+#include "sound/stream_player.h"
 #include "support/effect_samples.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
@@ -20,6 +24,71 @@ using namespace testing_support;
 namespace {
 
 constexpr int kCursorBeep = 33;
+constexpr size_t kRate = 44100;
+
+// Interleaved stereo 16-bit frames the real program wrote once it has written frames of them.
+std::vector<int16_t> HearGame(const std::map<std::string, std::string>& switches, size_t frames) {
+    XvfbServer server(640, 480, false);
+    EXPECT_TRUE(server.Started());
+    TempDir work;
+    const std::string audio = work.Path() + "/audio.raw";
+    std::map<std::string, std::string> env = {
+        {"DISPLAY", server.Display()},
+        {"SDL_AUDIODRIVER", "disk"},
+        {"SDL_DISKAUDIOFILE", audio},
+        {"VLMR_TEST_MESSAGE_LOG", work.Path() + "/messages.txt"}};
+    env.insert(switches.begin(), switches.end());
+    GameProcess game(work.Path(), env);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::error_code ec;
+    while (std::filesystem::file_size(audio, ec) < frames * 4 || ec) {
+        if (!game.Running() || std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << testing_support::ReadWholeFile(work.Path() + "/messages.txt");
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));
+    const std::string raw = testing_support::ReadWholeFile(audio);
+    // What shutdown wrote after the signal is left out.
+    std::vector<int16_t> out(std::min(raw.size() / 2, 2 * frames));
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    return out;
+}
+
+// A streamed track played offline from the game's data, as interleaved stereo.
+std::vector<int16_t> RenderTrack(int row, size_t frames) {
+    platform::SoundDevice* device = platform::CreateOfflineSoundDevice();
+    platform::MusicPerformance* performance = nullptr;
+    platform::CreateMusicPerformance(&performance);
+    performance->InitAudio(device, platform::kMusicAudioPathDynamicStereo, 32,
+                           platform::kMusicAudioAll);
+    platform::MusicLoader* loader = nullptr;
+    platform::CreateMusicLoader(&loader);
+    std::vector<int16_t> out(2 * frames);
+    {
+        CStreamPlayer player;
+        player.SetDevices(performance, loader);
+        const std::string file =
+            testing_support::GameDataDir() + "/" +
+            std::filesystem::path(g_streamedSoundFiles[row].file).filename().string();
+        EXPECT_TRUE(player.Load(file, *g_streamedSoundFiles[row].key));
+        EXPECT_TRUE(player.Play(file, true));
+        device->RenderOffline(out.data(), frames);
+    }
+    performance->CloseDown();
+    performance->Release();
+    loader->Release();
+    device->Release();
+    return out;
+}
+
+size_t FirstSound(const std::vector<int16_t>& s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == 0) ++i;
+    return i / 2 * 2;
+}
 
 }  // namespace
 
@@ -31,13 +100,15 @@ TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
     GameProcess game(work.Path(), {{"DISPLAY", server.Display()},
                                    {"SDL_AUDIODRIVER", "disk"},
                                    {"SDL_DISKAUDIOFILE", audio},
+                                   {"VLMR_TEST_SILENT_STREAMS", "1"},
                                    {"VLMR_TEST_PLAY_SOUND", std::to_string(kCursorBeep)},
                                    {"VLMR_TEST_MESSAGE_LOG", work.Path() + "/messages.txt"}});
     // Two seconds of stereo 16-bit output, written in real time.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::error_code ec;
     while (std::filesystem::file_size(audio, ec) < 2 * 44100 * 4 || ec) {
-        ASSERT_TRUE(game.Running()) << testing_support::ReadWholeFile(work.Path() + "/messages.txt");
+        ASSERT_TRUE(game.Running())
+            << testing_support::ReadWholeFile(work.Path() + "/messages.txt");
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -73,14 +144,37 @@ TEST(SoundOutput, WithoutAnyAudioDeviceTheGameRunsSilently) {
     GameProcess game(work.Path(), {{"DISPLAY", server.Display()},
                                    {"SDL_AUDIODRIVER", "no-such-driver"},
                                    {"VLMR_TEST_PLAY_SOUND", std::to_string(kCursorBeep)},
+                                   {"VLMR_TEST_INPUT_LOG", work.Path() + "/steps.log"},
                                    {"VLMR_TEST_MESSAGE_LOG", messages}});
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
     ASSERT_TRUE(x.WaitForWindow("Velmorant Ver 2.10QX-A", std::chrono::seconds(30)))
         << testing_support::ReadWholeFile(messages);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Into its loop: the sound and the effect were started before the first step.
+    ASSERT_TRUE(WaitForLines(work.Path() + "/steps.log", 0,
+                             [](const auto& steps) { return !steps.empty(); },
+                             std::chrono::seconds(30)));
     ASSERT_TRUE(game.Running());
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(std::chrono::seconds(20)), std::optional<int>(0));
     EXPECT_EQ(testing_support::ReadWholeFile(messages), "") << "no message box";
+}
+
+TEST(SoundOutput, TheTitleMusicPlaysFromTheLogoOnAsItDoesOffline) {
+    const std::vector<int16_t> heard = HearGame({}, 14 * kRate);
+    ASSERT_FALSE(heard.empty());
+    const size_t start = FirstSound(heard);
+    ASSERT_LT(start, 2 * 6 * kRate) << "the music starts with the logo";
+    const size_t span = heard.size() - start;
+    ASSERT_GT(span, 2 * 6 * kRate);
+    const std::vector<int16_t> track = RenderTrack(0, span / 2 + kRate);
+    const size_t trackStart = FirstSound(track);
+    ASSERT_LE(trackStart + span, track.size());
+    int peak = 0;
+    for (size_t i = 0; i < span; ++i) {
+        ASSERT_NEAR(heard[start + i], track[trackStart + i], 2) << "sample " << i;
+        ASSERT_NE(std::abs(int(heard[start + i])), 32768) << "unclipped";
+        peak = std::max(peak, std::abs(int(heard[start + i])));
+    }
+    EXPECT_GT(peak, 2000) << "heard at the track's own level";
 }

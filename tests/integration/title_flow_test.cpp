@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
+#include "app/frame_timer.h"
 #include "support/effect_samples.h"
 #include "support/saved_game.h"
 #include "support/x11_window.h"
@@ -47,15 +49,8 @@ int CountEffect(const std::vector<int16_t>& out, const std::vector<int16_t>& eff
 constexpr int kDecideSound = 20;
 
 bool WaitForSteps(const std::string& log, size_t count, std::chrono::seconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        std::ifstream in(log);
-        size_t lines = 0;
-        for (std::string line; std::getline(in, line);) ++lines;
-        if (lines >= count) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return WaitForLines(log, 0, [&](const auto& steps) { return steps.size() >= count; }, timeout)
+        .has_value();
 }
 
 // Gives the window the keyboard, as a player's click would.
@@ -65,14 +60,47 @@ bool Focus(const std::string& display, Window window) {
     return std::system(command.c_str()) == 0;
 }
 
-// A key held long enough for a slow frame to see it, then let go.
-void Press(const std::string& display, const std::string& key) {
-    for (const char* action : {"keydown", "keyup"}) {
-        const std::string command = "DISPLAY=" + display + " xdotool " + action + " " + key;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::this_thread::sleep_for(400ms);
+// The input record's event of each key the tests press.
+const std::map<std::string, std::string> kKeyEvents = {
+    {"Return", "pause=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"}};
+
+// Key presses on the running program, which logs its input record (VLMR_TEST_INPUT_LOG). A key
+// is held until a logged step shows its event; the next press waits until the program has run
+// more steps than one frame can since the key was let go, so a frame has read it released.
+class Keyboard {
+public:
+    Keyboard(std::string display, std::string log)
+        : display_(std::move(display)), log_(std::move(log)) {}
+
+    void Press(const std::string& key) {
+        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
+        const size_t from = ReadLines(log_).size();
+        Xdotool("keydown " + key);
+        const std::string& event = kKeyEvents.at(key);
+        const bool seen = WaitForLines(log_, from, [&](const std::vector<std::string>& steps) {
+                              for (const auto& step : steps)
+                                  if (step.find(event) != std::string::npos) return true;
+                              return false;
+                          }, 30s).has_value();
+        Xdotool("keyup " + key);
+        releasedAt_ = ReadLines(log_).size();
+        ASSERT_TRUE(seen) << key << " never reached the program";
     }
-}
+    // Waits until the program has run this many more steps.
+    void Run(size_t steps) {
+        ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + steps, 30s));
+    }
+
+private:
+    void Xdotool(const std::string& args) const {
+        const std::string command = "DISPLAY=" + display_ + " xdotool " + args;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    std::string display_;
+    std::string log_;
+    size_t releasedAt_ = 0;
+};
 
 bool Gold(uint32_t rgb) {
     const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
@@ -122,11 +150,14 @@ protected:
         ASSERT_TRUE(WriteSilentSave(work_.Path(), size_.resolution));
         audio_ = work_.Path() + "/audio.raw";
         messages_ = work_.Path() + "/messages.txt";
+        const std::string steps = work_.Path() + "/steps.log";
         game_ = std::make_unique<GameProcess>(
             work_.Path(), std::map<std::string, std::string>{{"DISPLAY", server_.Display()},
                                                              {"LIBGL_ALWAYS_SOFTWARE", "1"},
                                                              {"SDL_AUDIODRIVER", "disk"},
                                                              {"SDL_DISKAUDIOFILE", audio_},
+                                                             {"VLMR_TEST_SILENT_STREAMS", "1"},
+                                                             {"VLMR_TEST_INPUT_LOG", steps},
                                                              {"VLMR_TEST_MESSAGE_LOG", messages_}});
         x_ = std::make_unique<XConnection>(server_.Display());
         ASSERT_TRUE(x_->Open());
@@ -134,6 +165,7 @@ protected:
         ASSERT_TRUE(window) << ReadWholeFile(messages_);
         window_ = *window;
         ASSERT_TRUE(Focus(server_.Display(), window_));
+        keyboard_ = std::make_unique<Keyboard>(server_.Display(), steps);
     }
 
     Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& test,
@@ -146,7 +178,12 @@ protected:
         EXPECT_TRUE(WritePng(shot, folder + "/" + stage + "_" + std::to_string(size_.width) + "x" +
                                        std::to_string(size_.height) + ".png"));
     }
-    void Press(const std::string& key) const { ::Press(server_.Display(), key); }
+    void Press(const std::string& key) { keyboard_->Press(key); }
+    // Lets the program run until the effect, started now, has played out, so that the next
+    // sound is heard on its own. The output is mixed as the steps run, in real time.
+    void HearOut(int sound) {
+        keyboard_->Run(EffectSamples(sound).size() * 60 / 44100 + kMaxStepsPerFrame);
+    }
 
     // Where the logo's gold ring is on the screen.
     int LogoGold(const Screenshot& s) const {
@@ -172,6 +209,7 @@ protected:
     std::string audio_, messages_;
     std::unique_ptr<GameProcess> game_;
     std::unique_ptr<XConnection> x_;
+    std::unique_ptr<Keyboard> keyboard_;
     Window window_ = 0;
 };
 
@@ -197,21 +235,25 @@ TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndEx
         WaitForScreen([&](const Screenshot& s) { return ItemLight(s, 0) > 60; }, 10s);
     Keep(menu, "menu");
     ASSERT_EQ(BrightestItem(menu), 0) << "\"Time Attack\" highlighted first";
+    HearOut(kDecideSound);
 
     Press("Down");
     const Screenshot moved =
         WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 1; }, 5s);
     Keep(moved, "menu_moved");
     EXPECT_EQ(BrightestItem(moved), 1);
+    HearOut(kCursorSound);
     Press("Up");
     EXPECT_EQ(BrightestItem(
                   WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 0; }, 5s)),
               0);
+    HearOut(kCursorSound);
     Press("Up");
     const Screenshot onExit =
         WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 3; }, 5s);
     Keep(onExit, "menu_exit");
     EXPECT_EQ(BrightestItem(onExit), 3) << "up from the first item wraps to \"EXIT\"";
+    HearOut(kCursorSound);
 
     Press("Return");
     const auto status = game_->Wait(20s);
@@ -246,6 +288,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
                                    {"LIBGL_ALWAYS_SOFTWARE", "1"},
                                    {"SDL_AUDIODRIVER", "disk"},
                                    {"SDL_DISKAUDIOFILE", audio},
+                                   {"VLMR_TEST_SILENT_STREAMS", "1"},
                                    {"VLMR_TEST_INPUT_LOG", steps},
                                    {"VLMR_TEST_MESSAGE_LOG", messages}});
     XConnection x(server.Display());
@@ -257,9 +300,10 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
     // The input log has a line per fixed step from the logo's first step on; each press comes
     // well after the steps its screen needs: the logo fades out from where the press found it
     // and waits 31 steps, the title fades in for 32, the menu flashes in for 15.
+    Keyboard keyboard(server.Display(), steps);
     const auto at = [&](size_t step, const std::string& key) {
         ASSERT_TRUE(WaitForSteps(steps, step, 30s)) << ReadWholeFile(messages);
-        Press(server.Display(), key);
+        keyboard.Press(key);
     };
     at(60, "Return");
     at(220, "Return");
@@ -299,7 +343,7 @@ TEST(TitleFlow, StartedFromAnotherFolderReachesTheTitleAndWritesOnlyBesideItself
     ASSERT_TRUE(window) << ReadWholeFile(messages);
     ASSERT_TRUE(Focus(server.Display(), *window));
     ASSERT_TRUE(WaitForSteps(steps, 30, 30s)) << ReadWholeFile(messages);
-    Press(server.Display(), "Return");  // past the logo
+    Keyboard(server.Display(), steps).Press("Return");  // past the logo
     EXPECT_TRUE(TitleShown(WaitForScreen(x, TitleShown, 30s))) << ReadWholeFile(messages);
 
     ASSERT_TRUE(x.SendDeleteWindow(*window));

@@ -25,6 +25,7 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
+#include "test_paths.h"
 
 using namespace platform::gfx;
 using render_test::Pixel;

@@ -23,6 +23,7 @@
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/x/maths.h"
 #include "platform/window/window.h"
+#include "test_paths.h"
 
 using namespace platform::gfx;
 

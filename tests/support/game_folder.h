@@ -12,6 +12,7 @@
 #include "packs/pack_directory.h"
 #include "packs/resource_device.h"
 #include "packs/texture_manager.h"
+#include "support/xvfb.h"
 
 class InGameFolder : public ::testing::Test {
 protected:
@@ -19,7 +20,7 @@ protected:
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         saved_ = cwd;
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
     }
     void TearDown() override {
         SetResourceDevice(nullptr);

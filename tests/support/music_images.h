@@ -1,11 +1,11 @@
-// Music images for tests and fuzz seeds: a short MIDI file and an Ogg Vorbis sine.
+// Music images for tests: a short MIDI file and an Ogg Vorbis sine.
 #pragma once
-
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "music/ogg_encoder.h"
 
 namespace sound_test {
 
@@ -24,54 +24,13 @@ inline Bytes MidiNote() {
     return file;
 }
 
-// A 441 Hz sine of the given length (one second by default), encoded with libvorbis.
+// A 441 Hz sine of the given length (one second by default), encoded by the content
+// builder's encoder.
 inline Bytes OggSine(int frames = 44100) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, 44100, 0.4f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
-    Bytes out;
-    ogg_page page;
-    auto flush = [&](bool all) {
-        while (all ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-            out.insert(out.end(), page.header, page.header + page.header_len);
-            out.insert(out.end(), page.body, page.body + page.body_len);
-        }
-    };
-    ogg_packet header, commentPacket, code;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &code);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &code);
-    flush(true);
-    float** buffer = vorbis_analysis_buffer(&dsp, frames);
+    std::vector<float> sine(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        buffer[0][i] = 0.5f * std::sin(6.2831853f * 441.0f * i / 44100.0f);
-    vorbis_analysis_wrote(&dsp, frames);
-    vorbis_analysis_wrote(&dsp, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            flush(false);
-        }
-    }
-    flush(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+        sine[size_t(i)] = 0.5f * std::sin(6.2831853f * 441.0f * i / 44100.0f);
+    return content::music::EncodeOggVorbis(sine, 44100, 1, 0.4f);
 }
 
 }  // namespace sound_test

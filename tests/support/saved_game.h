@@ -5,8 +5,9 @@
 
 namespace testing_support {
 
-// The default records, button map and options, but the music silent (so that the effects
-// can be heard alone) and the screen size chosen. False when it could not be written.
+// The default records, button map and options, but the BGM volume 0 (the streamed tracks,
+// which it does not reach, need VLMR_TEST_SILENT_STREAMS=1 as well) and the screen size chosen.
+// False when it could not be written.
 bool WriteSilentSave(const std::string& folder, int resolution = 0);
 
 }  // namespace testing_support

@@ -62,6 +62,19 @@ std::optional<XConnection::Geometry> XConnection::GetGeometry(Window window) {
     return Geometry{x, y, a.width, a.height};
 }
 
+std::optional<XConnection::Geometry> XConnection::WaitForSize(Window window, int width,
+                                                              int height,
+                                                              std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    auto geometry = GetGeometry(window);
+    while ((!geometry || geometry->width != width || geometry->height != height) &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        geometry = GetGeometry(window);
+    }
+    return geometry;
+}
+
 std::optional<XConnection::Icon> XConnection::WaitForIcon(Window window,
                                                           std::chrono::milliseconds timeout) {
     const Atom property = XInternAtom(display_, "_NET_WM_ICON", False);

@@ -32,6 +32,10 @@ public:
         int x, y, width, height;
     };
     std::optional<Geometry> GetGeometry(Window window);
+    // Waits until the window has this size (a full-screen switch takes the desktop a moment);
+    // its last geometry either way.
+    std::optional<Geometry> WaitForSize(Window window, int width, int height,
+                                        std::chrono::milliseconds timeout);
     // The first image of the window's _NET_WM_ICON (pixels 0xAARRGGBB), once it is set.
     struct Icon {
         int width = 0, height = 0;

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <thread>
 
+#include "test_paths.h"
+
 namespace testing_support {
 namespace {
 
@@ -134,6 +136,7 @@ void GameProcess::Signal(int sig) {
 }
 
 std::string GameBinary() { return VLMR_GAME_BINARY_PATH; }
+std::string GameWorkingDir() { return VLMR_GAME_WORKING_DIR; }
 std::string GameDataDir() { return VLMR_GAME_DATA_PATH; }
 std::string TestOutputDir() {
     std::error_code ec;
@@ -144,6 +147,29 @@ std::string TestOutputDir() {
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::optional<std::vector<std::string>> WaitForLines(
+    const std::string& path, size_t from,
+    const std::function<bool(const std::vector<std::string>&)>& test,
+    std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        const auto lines = ReadLines(path);
+        if (lines.size() >= from) {
+            std::vector<std::string> tail(lines.begin() + long(from), lines.end());
+            if (test(tail)) return tail;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
 }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,14 @@ private:
 
 // The whole file's bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// The file's lines; none when it cannot be read.
+std::vector<std::string> ReadLines(const std::string& path);
+// Waits until the file's lines from line `from` on pass the test (a program's log growing as it
+// runs, such as VLMR_TEST_INPUT_LOG's line a fixed step); those lines, or none after the timeout.
+std::optional<std::vector<std::string>> WaitForLines(
+    const std::string& path, size_t from,
+    const std::function<bool(const std::vector<std::string>&)>& test,
+    std::chrono::milliseconds timeout);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
@@ -63,6 +72,7 @@ private:
 };
 
 std::string GameBinary();
+std::string GameWorkingDir();
 std::string GameDataDir();
 std::string TestOutputDir();
 

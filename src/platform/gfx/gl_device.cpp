@@ -290,6 +290,10 @@ void GlDevice::UploadTexture(Texture& texture, uint32_t level) {
 
 void GlDevice::ReadBackTexture(Texture& texture, uint32_t level) {
     if (!Live() || !texture.native[0]) return;
+    // Mesa's threaded software rasteriser can hand out a target it is still drawing into once
+    // the frame has been presented (the read then sees an older, often black, picture); the
+    // read waits for every draw issued before it.
+    glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                            texture.native[0], level);

@@ -19,6 +19,8 @@ bool MidiSynth::Ready(int rate) {
     // Players advance with the rendered samples, not with a clock thread of their own.
     fluid_settings_setstr(settings_, "player.timing-source", "sample");
     fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
+    // FluidSynth's default leaves General MIDI music far below the level of other music.
+    fluid_settings_setnum(settings_, "synth.gain", 0.35);
     synth_ = new_fluid_synth(settings_);
     if (!synth_) return false;
     if (fluid_synth_sfload(synth_, VLMR_SOUNDFONT, 1) == FLUID_FAILED) {

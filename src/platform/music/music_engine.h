@@ -4,6 +4,7 @@
 // sound device's output.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,13 +17,34 @@
 namespace platform {
 
 class MusicPerformance;
+class MusicLoader;
 namespace music_detail {
 class MidiSynth;
-}
+class StreamReader;
+}  // namespace music_detail
+
+enum : uint32_t { kStreamSeekSet = 0, kStreamSeekCur = 1, kStreamSeekEnd = 2 };
+
+// A byte stream the loader and the streaming thread read a WAVE file from, reference counted.
+// Read, Seek and Clone may be called on the streaming thread.
+class MusicStream {
+public:
+    // Up to count bytes; *read (may be null) is set to the bytes delivered.
+    virtual int32_t Read(void* destination, uint32_t count, uint32_t* read) = 0;
+    // origin: kStreamSeekSet, kStreamSeekCur or kStreamSeekEnd.
+    virtual int32_t Seek(int64_t move, uint32_t origin, uint64_t* newPosition) = 0;
+    virtual int32_t Clone(MusicStream** out) = 0;
+    virtual uint32_t AddRef() = 0;
+    virtual uint32_t Release() = 0;
+    virtual int32_t GetLoader(MusicLoader** out) = 0;
+
+protected:
+    virtual ~MusicStream() = default;
+};
 
 class MusicSegment {
 public:
-    enum class Kind { kWave, kMidi, kOgg };
+    enum class Kind { kWave, kMidi, kOgg, kStream };
     // 0 plays once, n plays n + 1 times, -1 repeats without end.
     int32_t SetRepeats(int32_t repeats);
     int32_t Download(MusicPerformance* performance);
@@ -35,22 +57,41 @@ public:
     const std::shared_ptr<const std::vector<uint8_t>>& Bytes() const { return bytes_; }
     const std::shared_ptr<audio_detail::PcmData>& Pcm() const { return pcm_; }
 
+    // A streamed WAVE: the stream, its format and where its samples lie (whole frames).
+    struct Streamed {
+        MusicStream* stream = nullptr;
+        WaveFormat format;
+        uint64_t dataStart = 0;
+        uint64_t dataSize = 0;
+    };
+    const Streamed& Stream() const { return streamed_; }
+
 private:
     friend class MusicLoader;
     MusicSegment() = default;
+    ~MusicSegment();
     Kind kind_ = Kind::kWave;
     int32_t repeats_ = 0;
     int references_ = 1;
     std::shared_ptr<const std::vector<uint8_t>> bytes_;  // MIDI and Ogg: the file
     std::shared_ptr<audio_detail::PcmData> pcm_;         // WAVE: the samples
+    Streamed streamed_;                                  // a streamed WAVE: one reference
 };
 
+// Reference counted: the streams that name it as their loader hold it.
 class MusicLoader {
 public:
     // A segment from a WAVE, MIDI or Ogg Vorbis image (copied); E_FAIL for anything else.
     int32_t GetSegmentFromMemory(const void* image, size_t size, MusicSegment** out);
     int32_t LoadSegmentFromFile(const std::string& path, MusicSegment** out);
-    void Release() { delete this; }
+    // A segment that streams the RIFF WAVE the stream holds; the segment keeps a reference.
+    // The header is walked chunk by chunk; E_FAIL when it holds no playable PCM.
+    int32_t GetSegmentFromStream(MusicStream* stream, MusicSegment** out);
+    uint32_t AddRef() { return ++references_; }
+    uint32_t Release();
+
+private:
+    std::atomic<uint32_t> references_{1};
 };
 
 class MusicAudioPath {
@@ -92,14 +133,15 @@ public:
     int32_t CloseDown();
     void Release() { delete this; }
 
+    struct Instance;
+    using Instances = std::vector<std::unique_ptr<Instance>>;
+
 private:
     friend int32_t CreateMusicPerformance(MusicPerformance** out);
     friend class MusicAudioPath;
     friend class MusicSegment;
-    struct Instance;
     MusicPerformance();
-    void ReapFinished();
-    void StopInstance(Instance& instance);
+    void ReapFinished(Instances& retired);
     void DetachPath(MusicAudioPath* path);
     bool LoadSoundFont();
 
@@ -107,8 +149,14 @@ private:
     audio_detail::MixGroup master_;
     MusicAudioPath* defaultPath_ = nullptr;
     std::vector<MusicAudioPath*> paths_;
+    // Takes the instance out of the mix; needs the mixer's lock.
+    void Detach(Instance& instance);
+    // Ends detached instances outside the mixer's lock: a stream is no longer read after it.
+    static void Retire(Instances& instances);
+
     std::vector<std::unique_ptr<Instance>> instances_;
     std::shared_ptr<music_detail::MidiSynth> midi_;
+    std::unique_ptr<music_detail::StreamReader> reader_;
 };
 
 int32_t CreateMusicLoader(MusicLoader** out);

@@ -13,6 +13,55 @@ constexpr uint32_t kWave = MakeFourCc('W', 'A', 'V', 'E');
 constexpr uint32_t kFmt = MakeFourCc('f', 'm', 't', ' ');
 constexpr uint32_t kData = MakeFourCc('d', 'a', 't', 'a');
 constexpr size_t kMidiHeaderBytes = 14;
+constexpr uint32_t kRiff = MakeFourCc('R', 'I', 'F', 'F');
+constexpr uint32_t kLargestFormat = 1024;  // a "fmt " body past this is no PCM format
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool ReadExactly(MusicStream* stream, void* destination, uint32_t count) {
+    uint32_t read = 0;
+    return stream->Read(destination, count, &read) >= 0 && read == count;
+}
+
+// The format and data chunk of a streamed WAVE, read as a RIFF walk reads it: the form's
+// three words, back to the start, then the RIFF header, the form, and each chunk header in
+// turn up to "data". The extra-size field of PCM is not looked at.
+bool WalkStreamedWave(MusicStream* stream, MusicSegment::Streamed& out) {
+    uint8_t word[8];
+    uint8_t form[12];
+    for (int i = 0; i < 3; ++i)
+        if (!ReadExactly(stream, form + 4 * i, 4)) return false;
+    if (Le32(form) != kRiff || Le32(form + 8) != kWave) return false;
+    if (stream->Seek(0, kStreamSeekSet, nullptr) < 0) return false;
+    if (!ReadExactly(stream, word, 8) || !ReadExactly(stream, word, 4)) return false;
+    bool haveFormat = false;
+    std::vector<uint8_t> body;
+    for (;;) {
+        if (!ReadExactly(stream, word, 8)) return false;
+        const uint32_t id = Le32(word), size = Le32(word + 4);
+        if (id == kData) {
+            if (!haveFormat) return false;
+            uint64_t position = 0;
+            if (stream->Seek(0, kStreamSeekCur, &position) < 0) return false;
+            out.dataStart = position;
+            out.dataSize = size - size % out.format.blockAlign;
+            return out.dataSize > 0;
+        }
+        if (id == kFmt && !haveFormat) {
+            if (size < 16 || size > kLargestFormat) return false;
+            body.resize(size);
+            if (!ReadExactly(stream, body.data(), size)) return false;
+            out.format = ReadWaveFormat(body.data());
+            if (!IsPlayablePcm(out.format)) return false;
+            haveFormat = true;
+            if (size % 2 && stream->Seek(1, kStreamSeekCur, nullptr) < 0) return false;
+            continue;
+        }
+        if (stream->Seek(int64_t(size) + size % 2, kStreamSeekCur, nullptr) < 0) return false;
+    }
+}
 
 // The PCM samples of a RIFF WAVE image, or null.
 std::shared_ptr<audio_detail::PcmData> ParseWave(const uint8_t* image, size_t size) {
@@ -50,6 +99,34 @@ int32_t MusicSegment::SetRepeats(int32_t repeats) {
 
 void MusicSegment::Release() {
     if (--references_ == 0) delete this;
+}
+
+MusicSegment::~MusicSegment() {
+    if (streamed_.stream) streamed_.stream->Release();
+}
+
+uint32_t MusicLoader::Release() {
+    const uint32_t left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+int32_t MusicLoader::GetSegmentFromStream(MusicStream* stream, MusicSegment** out) {
+    if (!out) return kEInvalidArg;
+    *out = nullptr;
+    if (!stream) return kEInvalidArg;
+    MusicSegment::Streamed streamed;
+    if (!WalkStreamedWave(stream, streamed)) return kEFail;
+    // The empty read that ends the header: a made-up header serves its last piece here.
+    uint8_t none = 0;
+    if (stream->Read(&none, 0, nullptr) < 0) return kEFail;
+    auto* segment = new MusicSegment;
+    segment->kind_ = MusicSegment::Kind::kStream;
+    stream->AddRef();
+    streamed.stream = stream;
+    segment->streamed_ = streamed;
+    *out = segment;
+    return kSOk;
 }
 
 int32_t MusicLoader::GetSegmentFromMemory(const void* image, size_t size, MusicSegment** out) {

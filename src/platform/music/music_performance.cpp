@@ -3,6 +3,7 @@
 #include "platform/music/midi_player.h"
 #include "platform/music/music_engine.h"
 #include "platform/music/ogg_source.h"
+#include "platform/music/stream_source.h"
 
 namespace platform {
 
@@ -14,6 +15,7 @@ struct MusicPerformance::Instance {
     bool primary = false;
     std::unique_ptr<audio_detail::Voice> voice;
     std::shared_ptr<audio_detail::MixSource> source;
+    std::shared_ptr<music_detail::StreamSource> stream;  // also the source, when streamed
 };
 
 int32_t MusicAudioPath::SetVolume(int32_t hundredthsDb, uint32_t durationMs) {
@@ -32,6 +34,19 @@ MusicPerformance::MusicPerformance() : midi_(std::make_shared<music_detail::Midi
 
 MusicPerformance::~MusicPerformance() {
     CloseDown();
+}
+
+void MusicPerformance::Detach(Instance& instance) {
+    if (instance.voice) mixer_->RemoveVoice(instance.voice.get());
+    if (instance.source) mixer_->RemoveSource(instance.source.get());
+}
+
+void MusicPerformance::Retire(Instances& instances) {
+    for (std::unique_ptr<Instance>& instance : instances) {
+        if (instance->stream) instance->stream->Halt();
+        instance->segment->Release();
+    }
+    instances.clear();
 }
 
 int32_t MusicPerformance::InitAudio(SoundDevice* device, uint32_t defaultPathType,
@@ -56,34 +71,41 @@ int32_t MusicPerformance::CreateStandardAudioPath(uint32_t type, uint32_t, bool,
     return kSOk;
 }
 
-void MusicPerformance::StopInstance(Instance& instance) {
-    if (instance.voice) mixer_->RemoveVoice(instance.voice.get());
-    if (instance.source) mixer_->RemoveSource(instance.source.get());
-    instance.voice.reset();
-    instance.source.reset();
-    instance.segment->Release();
+// Moves the instances the test picks out of the mix and into retired.
+template <typename Pick>
+void TakeOut(std::vector<std::unique_ptr<MusicPerformance::Instance>>& instances,
+             std::vector<std::unique_ptr<MusicPerformance::Instance>>& retired, Pick pick) {
+    std::erase_if(instances, [&](std::unique_ptr<MusicPerformance::Instance>& instance) {
+        if (!pick(*instance)) return false;
+        retired.push_back(std::move(instance));
+        return true;
+    });
 }
 
-void MusicPerformance::ReapFinished() {
-    std::erase_if(instances_, [this](std::unique_ptr<Instance>& instance) {
-        const bool finished = instance->voice ? !instance->voice->playing
-                                              : mixer_->SourceFinished(instance->source.get());
-        if (finished) StopInstance(*instance);
+void MusicPerformance::ReapFinished(Instances& retired) {
+    TakeOut(instances_, retired, [this](Instance& instance) {
+        const bool finished = instance.voice ? !instance.voice->playing
+                                             : mixer_->SourceFinished(instance.source.get());
+        if (finished) Detach(instance);
         return finished;
     });
 }
 
 void MusicPerformance::DetachPath(MusicAudioPath* path) {
     if (!mixer_) return;
-    Guard lock(mixer_->Lock());
-    std::erase_if(instances_, [this, path](std::unique_ptr<Instance>& instance) {
-        if (instance->path != path) return false;
-        StopInstance(*instance);
-        return true;
-    });
-    mixer_->RemoveGroup(&path->group_);
-    std::erase(paths_, path);
-    if (defaultPath_ == path) defaultPath_ = nullptr;
+    Instances retired;
+    {
+        Guard lock(mixer_->Lock());
+        TakeOut(instances_, retired, [this, path](Instance& instance) {
+            if (instance.path != path) return false;
+            Detach(instance);
+            return true;
+        });
+        mixer_->RemoveGroup(&path->group_);
+        std::erase(paths_, path);
+        if (defaultPath_ == path) defaultPath_ = nullptr;
+    }
+    Retire(retired);
 }
 
 bool MusicPerformance::LoadSoundFont() {
@@ -109,14 +131,33 @@ int32_t MusicPerformance::PlaySegmentEx(MusicSegment* segment, uint32_t flags, i
         instance->source = std::move(ogg);
     }
 
-    Guard lock(mixer_->Lock());
-    ReapFinished();
-    std::erase_if(instances_, [this, &instance, kind](std::unique_ptr<Instance>& playing) {
+    Instances retired;
+    if (kind == MusicSegment::Kind::kStream) {
+        // A stream has one read position: a new play of it ends the one before, and the
+        // old reads are over before the new one seeks.
+        {
+            Guard lock(mixer_->Lock());
+            TakeOut(instances_, retired, [this, segment](Instance& playing) {
+                if (playing.segment != segment) return false;
+                Detach(playing);
+                return true;
+            });
+        }
+        Retire(retired);
+        instance->stream = std::make_shared<music_detail::StreamSource>(segment->Stream(), repeats);
+        instance->source = instance->stream;
+        if (!reader_) reader_ = std::make_unique<music_detail::StreamReader>();
+        reader_->Add(instance->stream);
+    }
+
+    std::unique_lock<std::mutex> lock(mixer_->Lock());
+    ReapFinished(retired);
+    TakeOut(instances_, retired, [this, &instance, kind](Instance& playing) {
         // One synthesiser plays one MIDI file at a time.
-        const bool replaced = (instance->primary && playing->primary) ||
+        const bool replaced = (instance->primary && playing.primary) ||
                               (kind == MusicSegment::Kind::kMidi &&
-                               playing->segment->GetKind() == MusicSegment::Kind::kMidi);
-        if (replaced) StopInstance(*playing);
+                               playing.segment->GetKind() == MusicSegment::Kind::kMidi);
+        if (replaced) Detach(playing);
         return replaced;
     });
     if (kind == MusicSegment::Kind::kWave) {
@@ -137,17 +178,24 @@ int32_t MusicPerformance::PlaySegmentEx(MusicSegment* segment, uint32_t flags, i
     segment->AddRef();
     instance->segment = segment;
     instances_.push_back(std::move(instance));
+    lock.unlock();
+    Retire(retired);
     return kSOk;
 }
 
+// Returns once a stopped stream is no longer read.
 int32_t MusicPerformance::StopEx(MusicSegment* segment, int64_t, uint32_t) {
     if (!mixer_) return kCoENotInitialized;
-    Guard lock(mixer_->Lock());
-    std::erase_if(instances_, [this, segment](std::unique_ptr<Instance>& instance) {
-        if (segment && instance->segment != segment) return false;
-        StopInstance(*instance);
-        return true;
-    });
+    Instances retired;
+    {
+        Guard lock(mixer_->Lock());
+        TakeOut(instances_, retired, [this, segment](Instance& instance) {
+            if (segment && instance.segment != segment) return false;
+            Detach(instance);
+            return true;
+        });
+    }
+    Retire(retired);
     return kSOk;
 }
 
@@ -183,6 +231,7 @@ int32_t MusicPerformance::CloseDown() {
         paths_.clear();
         midi_ = std::make_shared<music_detail::MidiSynth>();
     }
+    reader_.reset();
     mixer_.reset();
     return kSOk;
 }

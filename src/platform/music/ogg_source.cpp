@@ -65,18 +65,16 @@ bool OggSource::IsPlayable(const Bytes& bytes) {
 }
 
 bool OggSource::Refill() {
-    const size_t kept = frames_.size() / 2;
-    const size_t consumed = std::min(size_t(position_), kept ? kept - 1 : 0);
-    frames_.erase(frames_.begin(), frames_.begin() + ptrdiff_t(2 * consumed));
-    position_ -= double(consumed);
+    resampler_.Compact();
+    std::vector<float>& frames = resampler_.Frames();
     for (int attempt = 0; attempt < 2; ++attempt) {
         float** pcm = nullptr;
         int section = 0;
         const long n = ov_read_float(&file_, &pcm, kDecodeFrames, &section);
         if (n > 0) {
             for (long i = 0; i < n; ++i) {
-                frames_.push_back(pcm[0][i]);
-                frames_.push_back(channels_ > 1 ? pcm[1][i] : pcm[0][i]);
+                frames.push_back(pcm[0][i]);
+                frames.push_back(channels_ > 1 ? pcm[1][i] : pcm[0][i]);
             }
             return true;
         }
@@ -89,20 +87,8 @@ bool OggSource::Refill() {
 
 bool OggSource::Render(float* out, size_t frames, int rate) {
     if (!open_ || rate_ == 0) return false;
-    const double step = double(rate_) / double(rate);
-    for (size_t i = 0; i < frames; ++i) {
-        while (size_t(position_) + 1 >= frames_.size() / 2) {
-            if (!Refill()) return false;
-        }
-        const size_t index = size_t(position_);
-        const float frac = float(position_ - double(index));
-        for (int c = 0; c < 2; ++c) {
-            const float a = frames_[2 * index + c], b = frames_[2 * index + 2 + c];
-            out[2 * i + c] += a + (b - a) * frac;
-        }
-        position_ += step;
-    }
-    return true;
+    return resampler_.Render(out, frames, double(rate_) / double(rate),
+                             [this] { return Refill(); });
 }
 
 }  // namespace platform::music_detail

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/mixer.h"
+#include "platform/music/resampler.h"
 
 namespace platform::music_detail {
 
@@ -39,8 +40,7 @@ private:
     OggVorbis_File file_{};
     int rate_ = 0;
     int channels_ = 0;
-    std::vector<float> frames_;  // interleaved stereo, decoded and not yet passed
-    double position_ = 0;        // in frames_
+    Resampler resampler_;
 };
 
 }  // namespace platform::music_detail

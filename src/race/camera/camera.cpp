@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game_state.h"
+#include "base/vector_math.h"
 #include "input/control_mapping.h"
 #include "input/input_devices.h"
 #include "platform/input/key_codes.h"
@@ -35,8 +36,6 @@ const Vector3 kUp = {0, 1, 0};
 Matrix Perspective(float fovDegrees, float aspect) {
     return platform::gfx::MatrixPerspectiveFovRH(fovDegrees * kPi / 180.0f, aspect, kNear, kFar);
 }
-
-Vector3 ToVector(const carmath::Vector3& v) { return {v.x, v.y, v.z}; }
 
 // v through rotations issued on the matrix stack by `rotate`, the stack left as it was.
 template <typename Rotate>
@@ -102,7 +101,7 @@ void StepFreeCamera(CCamera& c) {
 // the eye is held at its distance and height over the look-at.
 void StepChase(CCamera& c, const CCarState& car, const Vector3& focus, float atShare,
                float distance, float height) {
-    const Vector3 position = ToVector(car.position);
+    const Vector3 position = car.position;
     c.focus = focus;
     c.at = Towards(c.at, c.focus, atShare);
     c.eyeTarget = position + ByHeading(car, {0, 5, 60});
@@ -112,8 +111,8 @@ void StepChase(CCamera& c, const CCarState& car, const Vector3& focus, float atS
 }
 
 void StepCockpit(CCamera& c, const CCarState& car) {
-    const Vector3 position = ToVector(car.position);
-    const Vector3 attitude = ToVector(car.attitude);
+    const Vector3 position = car.position;
+    const Vector3 attitude = car.attitude;
     c.fov = 90;
     c.at = position + Vector3{0, 11, 0};
     c.eyeTarget = position + ByAngles(attitude, {0, 30, 60});
@@ -124,9 +123,9 @@ void StepCockpit(CCamera& c, const CCarState& car) {
         g_cockpitSnap = 0;
     } else {
         // Half-way the short way round, so a heading crossing ±π does not swing the view.
-        g_cockpitAngles.x += carmath::WrapAngle(attitude.x - g_cockpitAngles.x) * 0.5f;
-        g_cockpitAngles.y += carmath::WrapAngle(attitude.y - g_cockpitAngles.y) * 0.5f;
-        g_cockpitAngles.z += carmath::WrapAngle(attitude.z - g_cockpitAngles.z) * 0.5f;
+        g_cockpitAngles.x += WrapAngle(attitude.x - g_cockpitAngles.x) * 0.5f;
+        g_cockpitAngles.y += WrapAngle(attitude.y - g_cockpitAngles.y) * 0.5f;
+        g_cockpitAngles.z += WrapAngle(attitude.z - g_cockpitAngles.z) * 0.5f;
     }
     c.upRotation = g_cockpitAngles;
 }
@@ -141,7 +140,7 @@ void SetFixedView(CCamera& c, const Vector3& eye, const Vector3& at) {
 
 void StepMode(CCamera& c) {
     const CCarState& car = PlayerCar();
-    const Vector3 position = ToVector(car.position);
+    const Vector3 position = car.position;
     switch (c.mode) {
     case kCameraFree:
         StepFreeCamera(c);
@@ -220,8 +219,8 @@ void UpdateCamera() {
 
 void UpdateMirrorCamera(const CCarState& car) {
     CCamera& m = g_mirrorCamera;
-    const Vector3 position = ToVector(car.position);
-    const Vector3 attitude = ToVector(car.attitude);
+    const Vector3 position = car.position;
+    const Vector3 attitude = car.attitude;
     m.focus = position + Vector3{0, 18, 0};
     m.at = m.focus;
     // Ahead of the car, looking back past it.
@@ -253,9 +252,9 @@ void SetCameraMode(int mode) {
 
 int GetCameraMode() { return g_camera.mode; }
 
-carmath::Vector3 GetCameraEye() { return {g_camera.eye.x, g_camera.eye.y, g_camera.eye.z}; }
+platform::gfx::Vector3 GetCameraEye() { return {g_camera.eye.x, g_camera.eye.y, g_camera.eye.z}; }
 
-carmath::Vector3 GetCameraAt() { return {g_camera.at.x, g_camera.at.y, g_camera.at.z}; }
+platform::gfx::Vector3 GetCameraAt() { return {g_camera.at.x, g_camera.at.y, g_camera.at.z}; }
 
 void SetCameraEye(float x, float y, float z) { g_camera.eye = {x, y, z}; }
 

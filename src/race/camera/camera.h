@@ -6,7 +6,6 @@
 
 #include "platform/gfx/x/maths.h"
 #include "race/camera/race_camera.h"
-#include "race/car/car_physics_maths.h"
 
 class CCarState;
 
@@ -65,8 +64,8 @@ void UpdateMirrorCamera(const CCarState& car);
 
 void SetCameraMode(int mode);
 int GetCameraMode();
-carmath::Vector3 GetCameraEye();
-carmath::Vector3 GetCameraAt();
+platform::gfx::Vector3 GetCameraEye();
+platform::gfx::Vector3 GetCameraAt();
 void SetCameraEye(float x, float y, float z);
 const platform::gfx::Matrix& GetViewMatrix();
 const platform::gfx::Matrix& GetProjectionMatrix();

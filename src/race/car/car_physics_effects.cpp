@@ -6,6 +6,7 @@
 
 #include "app/game_random.h"
 #include "app/game_state.h"
+#include "base/vector_math.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
 #include "race/camera/camera.h"
@@ -18,9 +19,7 @@ namespace {
 constexpr int32_t kBackfireSounds[5] = {105, 106, 108, 109, 110};
 constexpr float kTwoPi = 6.28318530717959f;
 
-using carmath::Matrix;
-using carmath::MatrixMultiply;
-using carmath::Vector3;
+using namespace platform::gfx;
 
 float UniformDraw() { return static_cast<float>(GameRand()) / static_cast<float>(kGameRandMax); }
 
@@ -28,8 +27,8 @@ bool IsChaseView(int mode) { return mode == 3 || mode == 4; }
 
 // Roll acts first, then pitch, then yaw: the car's drawn attitude.
 Matrix DrawRotation(const Vector3& angles) {
-    return MatrixMultiply(MatrixMultiply(carmath::MatrixRotationZ(angles.z), carmath::MatrixRotationX(angles.x)),
-                          carmath::MatrixRotationY(angles.y));
+    return MatrixMultiply(MatrixMultiply(MatrixRotationZ(angles.z), MatrixRotationX(angles.x)),
+                          MatrixRotationY(angles.y));
 }
 
 }  // namespace
@@ -52,9 +51,9 @@ void CCarState::Backfire() {
                           s.sparkPoints[GameRand() % 2][2]};
     const float size = 0.4f + UniformDraw() * 0.1f;
     const Matrix flash = MatrixMultiply(
-        MatrixMultiply(carmath::MatrixTranslation(pipe.x, pipe.y, pipe.z),
-                       carmath::MatrixRotationY(attitude.y + UniformDraw() * 0.2f)),
-        carmath::MatrixTranslation(position.x, position.y, position.z));
+        MatrixMultiply(MatrixTranslation(pipe.x, pipe.y, pipe.z),
+                       MatrixRotationY(attitude.y + UniformDraw() * 0.2f)),
+        MatrixTranslation(position.x, position.y, position.z));
     g_flashParticles.EmitFlash(flash, size);
 
     const CEffectOptionEx& effects = GetEffectOptionEx();
@@ -64,16 +63,16 @@ void CCarState::Backfire() {
         const int count = BackfireSparkCount(playersCar, mode, effects.spark);
         const Matrix rotation = DrawRotation(drawAngles);
         const Matrix base = MatrixMultiply(
-            MatrixMultiply(carmath::MatrixTranslation(0, 0, 10), rotation),
-            carmath::MatrixTranslation(previousPosition.x, previousPosition.y, previousPosition.z));
+            MatrixMultiply(MatrixTranslation(0, 0, 10), rotation),
+            MatrixTranslation(previousPosition.x, previousPosition.y, previousPosition.z));
         const Vector3 moved = {position.x - previousPosition.x, position.y - previousPosition.y,
                                position.z - previousPosition.z};
         for (int i = 0; i < count; ++i) {
             const float* point = s.sparkPoints[GameRand() % 2];
-            const Vector3 start = carmath::TransformPoint({point[0], point[1], point[2]}, base);
+            const Vector3 start = Vec3TransformPoint({point[0], point[1], point[2]}, base);
             const Vector3 spread = {2 + UniformDraw(), 0, 0.5f};
-            const Matrix turn = MatrixMultiply(carmath::MatrixRotationZ(kTwoPi * UniformDraw()), rotation);
-            Vector3 velocity = carmath::TransformPoint(spread, turn);
+            const Matrix turn = MatrixMultiply(MatrixRotationZ(kTwoPi * UniformDraw()), rotation);
+            Vector3 velocity = Vec3TransformPoint(spread, turn);
             if (playersCar && IsChaseView(mode)) velocity.y *= 0.1f;
             velocity = {velocity.x + moved.x, velocity.y + moved.y, velocity.z + moved.z};
             if (g_sparkTrails != nullptr) g_sparkTrails->Emit(start, velocity);
@@ -107,7 +106,7 @@ void CCarState::UpdateEffects(bool allWheels) {
     if (driverKind == kDriverLocal && GetCameraMode() == 5) return;
     if (performance != 0 || smokeLevel == 1) return;
     if (TyreSmokeValue(*this) <= 0.5) return;
-    const Vector3 inCarFrame = carmath::RotateAboutY(stepVector, -attitude.y);
+    const Vector3 inCarFrame = Vec3RotateAboutY(stepVector, -attitude.y);
     const int wheels = allWheels ? 4 : 1;
     for (int i = 0; i < wheels; ++i) {
         g_wheelParticles.EmitWheel(&cornerMatrices[i], inCarFrame);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/game_state.h"
+#include "base/vector_math.h"
 #include "race/car/car_state.h"
 #include "race/course/course_collision.h"
 
@@ -37,16 +38,16 @@ void CCarState::StepLateralMotion() {
     if (turnRadius != 0) {
         // Half the angle of the arc travelled this step.
         const Vector3 start = {static_cast<float>(10.0 * turnRadius), 0, 0};
-        const Vector3 end = carmath::RotateAboutY(start, static_cast<float>(speed / turnRadius / 60.0));
+        const Vector3 end = Vec3RotateAboutY(start, static_cast<float>(speed / turnRadius / 60.0));
         const float dx = end.x - start.x, dz = end.z - start.z;
         if (dx <= -0.00001f || dx >= 0.00001f) yawChange = std::atan2(dz, -dx) + kHalfPi;
     }
 
     previousPosition = position;
-    stepVector = carmath::RotateAboutY({0, 0, static_cast<float>(-speed / 6.0)},
+    stepVector = Vec3RotateAboutY({0, 0, static_cast<float>(-speed / 6.0)},
                                        static_cast<float>(travelDirection + yawChange));
     position = {position.x + stepVector.x, position.y + stepVector.y, position.z + stepVector.z};
-    travelDirection = carmath::WrapAngle(static_cast<float>(travelDirection + yawChange));
+    travelDirection = WrapAngle(static_cast<float>(travelDirection + yawChange));
 }
 
 void CCarState::StepYaw() {
@@ -79,7 +80,7 @@ void CCarState::StepYaw() {
         attitude.y += static_cast<float>(drift);
         travelDirection += static_cast<float>(drift);
     }
-    attitude.y = carmath::WrapAngle(attitude.y);
+    attitude.y = WrapAngle(attitude.y);
 }
 
 void CCarState::StepGrip() {

@@ -60,7 +60,7 @@ void CCarState::StepAttitude() {
         frontAxlePoint = {(wheelOffsets[0].x + wheelOffsets[1].x) / 2,
                           (wheelOffsets[0].y + wheelOffsets[1].y) / 2,
                           (wheelOffsets[0].z + wheelOffsets[1].z) / 2};
-        orientation = carmath::MatrixLookAtRH({0, 0, 0}, frontAxlePoint, {0, 1, 0});
+        orientation = platform::gfx::MatrixLookAtRH({0, 0, 0}, frontAxlePoint, {0, 1, 0});
         lateralSlope = (h[1] - h[0]) / (w1[0] - w0[0]);
     }
     drawAngles.x += (attitude.x - drawAngles.x) * 0.3f;
@@ -78,8 +78,7 @@ void CCarState::StepDetailLevel() {
         reflectionFlag = shadowFlag = flameFlag = wheelFlag = 1;
         return;
     }
-    const platform::gfx::Vector3 inView = platform::gfx::Vec3TransformCoord(
-        {position.x, position.y, position.z}, GetViewMatrix());
+    const Vector3 inView = platform::gfx::Vec3TransformPoint(position, GetViewMatrix());
     const float angle = std::atan2(inView.x, -inView.z);
     const float halfAngle = g_viewFovDegrees * kPi / 180.0f + 0.05f;
     if (angle > halfAngle || angle < -halfAngle) {

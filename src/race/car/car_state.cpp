@@ -52,13 +52,13 @@ bool CCarState::IsFiniteMotion(const float receivedPosition[3], float heading, d
 void CCarState::ComputeWheelPoints() {
     const MachineSpec& s = Spec();
     // Pitch acts first, then heading, then roll.
-    const Matrix rotation = carmath::MatrixMultiply(
-        carmath::MatrixMultiply(carmath::MatrixRotationX(attitude.x),
-                                carmath::MatrixRotationY(attitude.y)),
-        carmath::MatrixRotationZ(attitude.z));
+    using namespace platform::gfx;
+    const Matrix rotation = MatrixMultiply(
+        MatrixMultiply(MatrixRotationX(attitude.x), MatrixRotationY(attitude.y)),
+        MatrixRotationZ(attitude.z));
     for (int i = 0; i < 4; ++i) {
         const Vector3 point = {s.wheelPoints[i][0], 0, s.wheelPoints[i][1] + weightTransferShift};
-        wheelOffsets[i] = carmath::TransformPoint(point, rotation);
+        wheelOffsets[i] = Vec3TransformPoint(point, rotation);
         wheelPositions[i] = {position.x + wheelOffsets[i].x, position.y + wheelOffsets[i].y,
                              position.z + wheelOffsets[i].z};
     }
@@ -89,7 +89,7 @@ void CCarState::Reset(int32_t id, int32_t type, const char* driverName, int32_t 
     lateralSlope = 0;
     // Moving the way it faces: a car that starts off sideways would slide on its first step.
     travelDirection = heading;
-    orientation = carmath::MatrixIdentity();
+    orientation = platform::gfx::MatrixIdentity();
 
     rpm = rawRpm = 0;
     boostGearingFactor = 1.0;
@@ -141,7 +141,7 @@ void CCarState::Reset(int32_t id, int32_t type, const char* driverName, int32_t 
 
     for (CCarState*& rival : rivals) rival = nullptr;
     rivalCount = 0;
-    for (int i = 0; i < 4; ++i) emitterMatrices[i] = cornerMatrices[i] = carmath::MatrixIdentity();
+    for (int i = 0; i < 4; ++i) emitterMatrices[i] = cornerMatrices[i] = platform::gfx::MatrixIdentity();
     engineSoundValue = skidSoundValue = corneringSoundValue = 0;
     specialSurfaceSoundValue = rumbleSoundValue = 0;
     wallSoundTimer = carSoundTimer = squealTimer = 0;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "race/car/car_physics_maths.h"
+#include "platform/gfx/x/maths.h"
 #include "race/car/machine_specs.h"
 
 struct CourseSection;
@@ -29,8 +29,8 @@ constexpr float kNoSectionKind = -1.0f;
 
 class CCarState {
 public:
-    using Vector3 = carmath::Vector3;
-    using Matrix = carmath::Matrix;
+    using Vector3 = platform::gfx::Vector3;
+    using Matrix = platform::gfx::Matrix;
 
     int32_t carId;
     int32_t machineType;

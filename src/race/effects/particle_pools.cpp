@@ -4,6 +4,6 @@ CParticlePool g_boostParticles;
 CParticlePool g_wheelParticles;
 CParticlePool g_flashParticles;
 
-void CParticlePool::EmitBoost(const carmath::Matrix*, float) {}
-void CParticlePool::EmitWheel(const carmath::Matrix*, const carmath::Vector3&) {}
-void CParticlePool::EmitFlash(const carmath::Matrix&, float) {}
+void CParticlePool::EmitBoost(const platform::gfx::Matrix*, float) {}
+void CParticlePool::EmitWheel(const platform::gfx::Matrix*, const platform::gfx::Vector3&) {}
+void CParticlePool::EmitFlash(const platform::gfx::Matrix&, float) {}

@@ -1,15 +1,15 @@
 // Particle pools (stand-in: the emitters the cars call, nothing is kept yet).
 #pragma once
 
-#include "race/car/car_physics_maths.h"
+#include "platform/gfx/x/maths.h"
 
 class CParticlePool {
 public:
     // One exhaust puff that follows the emitter matrix.
-    void EmitBoost(const carmath::Matrix* emitter, float strength);
+    void EmitBoost(const platform::gfx::Matrix* emitter, float strength);
     // One dust particle, on one call in four.
-    void EmitWheel(const carmath::Matrix* emitter, const carmath::Vector3& direction);
-    void EmitFlash(const carmath::Matrix& placement, float size);
+    void EmitWheel(const platform::gfx::Matrix* emitter, const platform::gfx::Vector3& direction);
+    void EmitFlash(const platform::gfx::Matrix& placement, float size);
 };
 
 extern CParticlePool g_boostParticles;

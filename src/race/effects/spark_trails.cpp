@@ -7,6 +7,6 @@ void CSparkTrails::Destroy() {}
 void CSparkTrails::ClearLines() {}
 void CSparkTrails::Update() {}
 void CSparkTrails::UpdateView() {}
-void CSparkTrails::Emit(const carmath::Vector3&, const carmath::Vector3&) {}
+void CSparkTrails::Emit(const platform::gfx::Vector3&, const platform::gfx::Vector3&) {}
 void CSparkTrails::Draw() {}
 void CSparkTrails::Reset() { ++resetCount; }

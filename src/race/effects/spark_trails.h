@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "race/car/car_physics_maths.h"
+#include "platform/gfx/x/maths.h"
 
 class CSparkTrails {
 public:
@@ -13,7 +13,7 @@ public:
     void Update();
     void UpdateView();
     // Starts one spark.
-    void Emit(const carmath::Vector3& position, const carmath::Vector3& velocity);
+    void Emit(const platform::gfx::Vector3& position, const platform::gfx::Vector3& velocity);
     void Draw();
     // Drops every spark (a change of camera).
     void Reset();

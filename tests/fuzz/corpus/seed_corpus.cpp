@@ -18,6 +18,7 @@
 #include "net/race/race_session.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
+#include "packs/archive_scramble.h"
 #include "packs/data_archive.h"
 #include "packs/pack_directory.h"
 #include "platform/file/file_read.h"
@@ -25,8 +26,8 @@
 #include "save/save_file.h"
 #include "save/save_record.h"
 #include "sound/sound_directory.h"
+#include "sound/sound_tables.h"
 #include "support/lobby_server.h"
-#include "support/music_images.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +77,8 @@ std::vector<Bytes> Spread(std::vector<Bytes> items, size_t count, size_t maxByte
     items.erase(std::unique(items.begin(), items.end()), items.end());
     if (items.size() <= count) return items;
     std::vector<Bytes> picked;
-    for (size_t i = 0; i < count; ++i) picked.push_back(items[i * (items.size() - 1) / (count - 1)]);
+    for (size_t i = 0; i < count; ++i)
+        picked.push_back(items[i * (items.size() - 1) / (count - 1)]);
     return picked;
 }
 
@@ -162,9 +164,17 @@ void SoundSeeds() {
     WriteAll("wave_reader", "wave", waves);
     WriteAll("sound_sample", "wave", waves);
     if (waves.empty()) return;
-    // No music is made yet: a tenth of a second of Ogg and one MIDI note stand with a WAVE.
-    WriteAll("music_loader", "music", {waves.front(), sound_test::OggSine(4410),
-                                       sound_test::MidiNote()});
+    // The streamed tracks (MIDI, Ogg Vorbis, WAVE) descrambled, cut to their first bytes.
+    std::vector<Bytes> tracks;
+    for (const StreamedSoundFile& track : g_streamedSoundFiles) {
+        Bytes bytes = ReadWhole(platform::NativePath(track.file));
+        XorStreamBytes(*track.key, 0, bytes.data(), bytes.size());
+        bytes.resize(std::min(bytes.size(), kMaxSeedBytes));
+        tracks.push_back(std::move(bytes));
+    }
+    tracks.push_back(waves.front());
+    WriteAll("music_loader", "music", tracks);
+    WriteAll("stream_player", "track", tracks);
 }
 
 void BitmapSeeds(const fs::path& generated) {
@@ -189,9 +199,9 @@ void SaveSeeds() {
     Write("save_record_decoder", "record", Bytes(plain.begin(), plain.end()));
     const CNetworkConf& conf = GetNetworkConf();
     Write("network_conf", "network.conf",
-          "LobbyHost=" + conf.GetLobbyHost() + "\r\nLobbyPort=" +
-              std::to_string(conf.GetLobbyPort()) + "\r\nRacePort=" +
-              std::to_string(conf.GetRacePort()) + "\r\n");
+          "LobbyHost=" + conf.GetLobbyHost() +
+              "\r\nLobbyPort=" + std::to_string(conf.GetLobbyPort()) +
+              "\r\nRacePort=" + std::to_string(conf.GetRacePort()) + "\r\n");
     Write("text_fields", "host", std::string(".") + g_optionData->GetRaceHostAddress());
     Write("text_fields", "pack", std::string("\\") + g_texturePackDirectory[0].file);
     fs::current_path(g_out);

@@ -48,7 +48,7 @@ bool SameRecords(const CourseRecordTable& a, const CourseRecordTable& b) {
 
 TEST(InitGameData, WithoutASaveTheDefaultsStandAndTheMusicLevelIsTheDefaultVolume) {
     WorkingFolder folder;
-    std::filesystem::create_directory_symlink(VLMR_GAME_DATA_PATH, "data");
+    std::filesystem::create_directory_symlink(testing_support::GameDataDir(), "data");
     // What a run before might have left in memory.
     g_optionData = &g_optionRecord;
     g_optionRecord.SetDefaults();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 TEST(VectorMathTest, NormalizeGivesTheLengthOrZeroForTinyVectors) {
@@ -32,6 +35,30 @@ TEST(VectorMathTest, SixteenBitRotationsApplyAfterTheMatrix) {
     const Vector3f q = platform::gfx::Vec3TransformCoord({0, 1, 0}, r);
     EXPECT_NEAR(q.y, 0, 1e-4f);
     EXPECT_NEAR(q.z, -1, 1e-4f);
+}
+
+TEST(VectorMathTest, TurnAboutYMatchesTheRotationMatrixAndKeepsTheSignOfZero) {
+    const Vector3f v{3, -2, 5};
+    const float angle = 0.7f;
+    const Vector3f turned = Vec3RotateAboutY(v, angle);
+    const Vector3f byMatrix = platform::gfx::Vec3TransformNormal(v, platform::gfx::MatrixRotationY(angle));
+    EXPECT_FLOAT_EQ(turned.x, byMatrix.x);
+    EXPECT_EQ(turned.y, -2);
+    EXPECT_FLOAT_EQ(turned.z, byMatrix.z);
+    // The matrix adds its zero terms and turns −0 into +0; the angles taken of the result
+    // (atan2) tell the two apart.
+    const Vector3f negativeZeros{-0.0f, 0, -0.0f};
+    EXPECT_TRUE(std::signbit(Vec3RotateAboutY(negativeZeros, 0).x));
+    EXPECT_FALSE(std::signbit(
+        platform::gfx::Vec3TransformNormal(negativeZeros, platform::gfx::MatrixRotationY(0)).x));
+}
+
+TEST(VectorMathTest, WrapAngleBringsAnAngleBackByOneTurn) {
+    constexpr float kPi = std::numbers::pi_v<float>;
+    struct Case {
+        float angle, wrapped;
+    } cases[] = {{0.5f, 0.5f}, {-3.0f, -3.0f}, {3.5f, 3.5f - 2 * kPi}, {-3.5f, -3.5f + 2 * kPi}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(WrapAngle(c.angle), c.wrapped) << c.angle;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "test_paths.h"
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/music/music_engine.h"
 #include "sound/sound_tables.h"
 #include "sound/wave_reader.h"
+#include "test_paths.h"
 
 namespace {
 

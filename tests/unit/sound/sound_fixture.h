@@ -17,14 +17,17 @@
 #include "sound/sound_manager.h"
 #include "support/wave_images.h"
 #include "support/working_folder.h"
+#include "support/xvfb.h"
 
 class StartedSound : public testing::Test {
 protected:
     void SetUp() override {
         if (const char* driver = std::getenv("SDL_AUDIODRIVER")) savedDriver_ = driver;
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        // Tests that match levels hear only what they play; HearStreams lets the tracks in.
+        setenv("VLMR_TEST_SILENT_STREAMS", "1", 1);
         std::error_code ec;
-        std::filesystem::create_directory_symlink(VLMR_GAME_DATA_PATH, "data", ec);
+        std::filesystem::create_directory_symlink(testing_support::GameDataDir(), "data", ec);
         ASSERT_FALSE(ec) << ec.message();
         options_.SetDefaults();
         savedOptions_ = g_optionData;
@@ -33,6 +36,7 @@ protected:
     void TearDown() override {
         ShutdownSound();
         ResetBgmLevel();
+        unsetenv("VLMR_TEST_SILENT_STREAMS");
         g_optionData = savedOptions_;
         if (savedDriver_) {
             setenv("SDL_AUDIODRIVER", savedDriver_->c_str(), 1);
@@ -40,6 +44,8 @@ protected:
             unsetenv("SDL_AUDIODRIVER");
         }
     }
+
+    static void HearStreams() { unsetenv("VLMR_TEST_SILENT_STREAMS"); }
 
     // The sample value BGM file n holds throughout: which file plays shows in the output.
     static int16_t BgmValue(int n) { return int16_t(1000 + 100 * n); }

@@ -242,3 +242,24 @@ TEST_F(SoundManagerTest, CoursesTwoToTenReadTheirOptionSlots) {
     } cases[] = {{2, 4}, {3, 8}, {4, 0}, {5, 7}, {6, 6}, {7, 5}, {8, 3}, {9, 1}, {10, 2}};
     for (const auto& c : cases) EXPECT_EQ(GetCourseBgmChoice(c.course), 10 + c.slot) << c.course;
 }
+
+TEST_F(SoundManagerTest, StreamedTracksKeepTheirLevelWhereBgmFilesFollowTheMusicVolume) {
+    HearStreams();
+    Start({5});
+    options_.SetCourseBgm(0, 6);
+    SetSoundCourse(4);
+    PlayMusic(115, 0, -9600);
+    const std::vector<int16_t> full = Render(8192);
+    EXPECT_NE(full, std::vector<int16_t>(8192, 0)) << "the goal music is heard";
+    StopMusic();
+    SetBgmVolume(1);
+    PlayMusic(115, 0, -9600);
+    EXPECT_EQ(Render(8192), full) << "from its first sample, at its own level";
+    FadeOutMusic(500);
+    const std::vector<int16_t> faded = Render(44100);
+    EXPECT_NE(std::vector<int16_t>(faded.end() - 4096, faded.end()), std::vector<int16_t>(4096, 0))
+        << "a fade does not reach it";
+    StopMusic();
+    PlayMusic(kCourseMusicId, 0, -9600);
+    EXPECT_EQ(Level(), Attenuated(BgmValue(5), -1350)) << "the BGM file follows the volume";
+}

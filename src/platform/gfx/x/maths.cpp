@@ -6,6 +6,19 @@
 
 namespace platform::gfx {
 
+namespace {
+
+// Each component divided by the length rather than multiplied by its reciprocal, which rounds
+// differently: the car simulation builds its orientation with the look-at, and replays depend
+// on its bits. A zero vector is returned as it is.
+Vector3 DivideByLength(const Vector3& v) {
+    const float length = Vec3Length(v);
+    if (length == 0.0f) return v;
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+}  // namespace
+
 Vector3 operator+(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 operator-(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 operator*(const Vector3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
@@ -29,6 +42,11 @@ Vector4 Vec3Transform(const Vector3& v, const Matrix& m) {
             v.x * a[0][1] + v.y * a[1][1] + v.z * a[2][1] + a[3][1],
             v.x * a[0][2] + v.y * a[1][2] + v.z * a[2][2] + a[3][2],
             v.x * a[0][3] + v.y * a[1][3] + v.z * a[2][3] + a[3][3]};
+}
+
+Vector3 Vec3TransformPoint(const Vector3& v, const Matrix& m) {
+    const Vector4 r = Vec3Transform(v, m);
+    return {r.x, r.y, r.z};
 }
 
 Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m) {
@@ -167,8 +185,8 @@ Matrix MatrixRotationZ(float angle) {
 }
 
 Matrix MatrixLookAtRH(const Vector3& eye, const Vector3& at, const Vector3& up) {
-    Vector3 zAxis = Vec3Normalize(eye - at);
-    Vector3 xAxis = Vec3Normalize(Vec3Cross(up, zAxis));
+    Vector3 zAxis = DivideByLength(eye - at);
+    Vector3 xAxis = DivideByLength(Vec3Cross(up, zAxis));
     Vector3 yAxis = Vec3Cross(zAxis, xAxis);
     Matrix r = MatrixIdentity();
     const Vector3 axes[3] = {xAxis, yAxis, zAxis};

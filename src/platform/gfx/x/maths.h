@@ -33,6 +33,8 @@ float Vec3Length(const Vector3& v);
 Vector3 Vec3Normalize(const Vector3& v);
 // (v, 1) × M, all four components.
 Vector4 Vec3Transform(const Vector3& v, const Matrix& m);
+// The x, y, z of (v, 1) × M, not divided by w: points through affine matrices.
+Vector3 Vec3TransformPoint(const Vector3& v, const Matrix& m);
 // (v, 1) × M divided by its w.
 Vector3 Vec3TransformCoord(const Vector3& v, const Matrix& m);
 // (v, 0) × M: directions, no translation.
@@ -53,6 +55,7 @@ Matrix MatrixScaling(float x, float y, float z);
 Matrix MatrixRotationX(float angle);
 Matrix MatrixRotationY(float angle);
 Matrix MatrixRotationZ(float angle);
+// Its axes are normalised by division, bit for bit as the car simulation needs them.
 Matrix MatrixLookAtRH(const Vector3& eye, const Vector3& at, const Vector3& up);
 Matrix MatrixPerspectiveFovRH(float fovY, float aspect, float zNear, float zFar);
 Matrix MatrixOrthoRH(float width, float height, float zNear, float zFar);

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "support/music_images.h"
@@ -202,4 +205,138 @@ TEST_F(MusicEngineTest, MainThreadCallsWhileAnotherThreadRenders) {
     running = false;
     audio.join();
     EXPECT_LT(Rms(Render(4410)), 1) << "silent once everything is stopped";
+}
+
+namespace {
+
+// A WAVE image served as a stream, noting every read and seek and whether a read is under way.
+class MemoryStream : public MusicStream {
+public:
+    explicit MemoryStream(Bytes bytes) : bytes_(std::move(bytes)) {}
+    int32_t Read(void* destination, uint32_t count, uint32_t* read) override {
+        reading_ = true;
+        const size_t n =
+            std::min<size_t>(count, bytes_.size() - std::min(position_, bytes_.size()));
+        if (n) std::memcpy(destination, bytes_.data() + position_, n);
+        position_ += n;
+        if (read) *read = uint32_t(n);
+        {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            log_.push_back("r" + std::to_string(count));
+        }
+        ++reads_;
+        reading_ = false;
+        return kSOk;
+    }
+    int32_t Seek(int64_t move, uint32_t origin, uint64_t* newPosition) override {
+        const int64_t base = origin == kStreamSeekSet   ? 0
+                             : origin == kStreamSeekCur ? int64_t(position_)
+                                                        : int64_t(bytes_.size());
+        if (base + move < 0) return kEFail;
+        position_ = size_t(base + move);
+        if (newPosition) *newPosition = position_;
+        std::lock_guard<std::mutex> lock(logMutex_);
+        log_.push_back("s" + std::to_string(position_));
+        return kSOk;
+    }
+    int32_t Clone(MusicStream**) override { return kENotImpl; }
+    uint32_t AddRef() override { return ++references_; }
+    uint32_t Release() override { return --references_; }
+    int32_t GetLoader(MusicLoader**) override { return kENotImpl; }
+
+    std::vector<std::string> Log() {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        return log_;
+    }
+    std::atomic<uint32_t> references_{1};
+    std::atomic<bool> reading_{false};
+    std::atomic<int> reads_{0};
+
+private:
+    Bytes bytes_;
+    size_t position_ = 0;
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
+
+std::vector<int16_t> Ramp(size_t frames) {
+    std::vector<int16_t> s(frames);
+    for (size_t i = 0; i < frames; ++i) s[i] = int16_t(int(i % 20000) - 10000);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(MusicEngineTest, AStreamedWaveIsWalkedChunkByChunkAndPlaysEverySample) {
+    using namespace sound_test;
+    const std::vector<int16_t> samples = Ramp(30000);
+    Bytes pcm;
+    for (int16_t v : samples) PutLe(pcm, uint16_t(v), 2);
+    pcm.push_back(0x7F);  // a part frame at the end is not played
+    MemoryStream stream(Riff("WAVE", Join({Chunk("fmt ", FormatBody(1, 1, 44100, 16)),
+                                           Chunk("LIST", Bytes(5, 'x')), Chunk("data", pcm)})));
+    MusicSegment* segment = nullptr;
+    ASSERT_EQ(loader_->GetSegmentFromStream(&stream, &segment), kSOk);
+    EXPECT_EQ(stream.Log(), (std::vector<std::string>{"r4", "r4", "r4", "s0", "r8", "r4", "r8",
+                                                      "r16", "r8", "s50", "r8", "s58", "r0"}));
+    EXPECT_EQ(segment->Stream().dataStart, 58u);
+    EXPECT_EQ(segment->Stream().dataSize, 60000u);
+    EXPECT_EQ(stream.references_, 2u);
+
+    segment->SetRepeats(1);
+    ASSERT_EQ(performance_->PlaySegmentEx(segment, 0, 0, path_), kSOk);
+    const std::vector<int16_t> out = Render(70000);
+    for (size_t i = 0; i < 60000; ++i)
+        ASSERT_EQ(out[i], samples[i % 30000]) << "frame " << i << ": the repeat follows at once";
+    for (size_t i = 60000; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+    EXPECT_FALSE(performance_->IsPlaying(segment));
+
+    // Played again, it starts from its first sample.
+    ASSERT_EQ(performance_->PlaySegmentEx(segment, 0, 0, path_), kSOk);
+    EXPECT_EQ(Render(100), std::vector<int16_t>(samples.begin(), samples.begin() + 100));
+    ASSERT_EQ(performance_->PlaySegmentEx(segment, 0, 0, path_), kSOk);
+    EXPECT_EQ(Render(100), std::vector<int16_t>(samples.begin(), samples.begin() + 100));
+    performance_->StopEx(nullptr, 0, 0);
+    segment->Release();
+    EXPECT_EQ(stream.references_, 1u) << "every reference given back";
+}
+
+TEST_F(MusicEngineTest, AStreamWithoutPlayablePcmIsRefused) {
+    using namespace sound_test;
+    const Bytes fmt = Chunk("fmt ", FormatBody(1, 2, 44100, 16));
+    const Bytes data = Chunk("data", Bytes(400, 1));
+    const Bytes cases[] = {
+        Riff("WAVX", Join({fmt, data})),
+        Riff("WAVE", Join({data, fmt})),                                         // data first
+        Riff("WAVE", Join({Chunk("fmt ", FormatBody(3, 2, 44100, 32)), data})),  // float
+        Riff("WAVE", Join({fmt, Chunk("data", Bytes(3, 1))})),                   // no whole frame
+        Riff("WAVE", fmt),                                                       // no data
+        Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6},
+    };
+    for (const Bytes& image : cases) {
+        MemoryStream stream(image);
+        MusicSegment* segment = nullptr;
+        EXPECT_LT(loader_->GetSegmentFromStream(&stream, &segment), 0);
+        EXPECT_EQ(segment, nullptr);
+        EXPECT_EQ(stream.references_, 1u);
+    }
+}
+
+TEST_F(MusicEngineTest, StopReturnsOnceTheStreamIsNoLongerRead) {
+    using namespace sound_test;
+    MemoryStream stream(Wave16(2, 44100, Ramp(400000)));
+    MusicSegment* segment = nullptr;
+    ASSERT_EQ(loader_->GetSegmentFromStream(&stream, &segment), kSOk);
+    segment->SetRepeats(-1);
+    for (int round = 0; round < 20; ++round) {
+        const int before = stream.reads_;
+        ASSERT_EQ(performance_->PlaySegmentEx(segment, 0, 0, path_), kSOk);
+        // The streaming thread reads ahead while this thread renders.
+        while (stream.reads_ < before + 3) Render(512);
+        performance_->StopEx(segment, 0, 0);
+        EXPECT_FALSE(stream.reading_);
+        EXPECT_EQ(stream.references_, 2u) << "only the segment and the test hold it";
+    }
+    segment->Release();
+    EXPECT_EQ(stream.references_, 1u);
 }

@@ -13,13 +13,13 @@ namespace {
 constexpr float kStraightTolerance = 0.02f;  // sine of the bend that ends the straight
 constexpr float kTreadmillMargin = 150.0f;
 
-carmath::Vector3 Direction(const RoutePoint& a, const RoutePoint& b) {
+platform::gfx::Vector3 Direction(const RoutePoint& a, const RoutePoint& b) {
     const float dx = b.x - a.x, dz = b.z - a.z;
     const float length = std::sqrt(dx * dx + dz * dz);
     return {dx / length, 0, dz / length};
 }
 
-void Shift(carmath::Vector3& v, float dx, float dz) {
+void Shift(platform::gfx::Vector3& v, float dx, float dz) {
     v.x += dx;
     v.z += dz;
 }
@@ -43,7 +43,7 @@ DrivingHarness::DrivingHarness(int course) : course_(course) {
     startHeading_ = std::atan2(-forward_.x, -forward_.z);
 
     // The straight runs while the route keeps the start line's direction.
-    auto sideways = [&](const carmath::Vector3& d) { return std::fabs(d.x * forward_.z - d.z * forward_.x); };
+    auto sideways = [&](const platform::gfx::Vector3& d) { return std::fabs(d.x * forward_.z - d.z * forward_.x); };
     uint32_t ahead = 1;
     while (ahead + 1 < n && sideways(Direction(route[ahead], route[ahead + 1])) < kStraightTolerance) ++ahead;
     uint32_t behind = n - 1;
@@ -66,7 +66,7 @@ DrivingHarness::DrivingHarness(int course) : course_(course) {
 
 void DrivingHarness::PlaceCar(CCarState& car, int id, int type, int driverKind, float across,
                               float along) const {
-    const carmath::Vector3 r = right();
+    const platform::gfx::Vector3 r = right();
     const float start[3] = {start_.x + r.x * across + forward_.x * along, start_.y,
                             start_.z + r.z * across + forward_.z * along};
     car.Reset(id, type, nullptr, driverKind, start, startHeading_);
@@ -106,7 +106,7 @@ void DrivingHarness::GridSlot(int id, float position[3], float* heading) const {
 }
 
 bool DrivingHarness::AllWheelsOnCourse(const CCarState& car) const {
-    for (const carmath::Vector3& w : car.wheelPositions) {
+    for (const platform::gfx::Vector3& w : car.wheelPositions) {
         const float point[3] = {w.x, w.y, w.z};
         float height, normal[3];
         if (GetGroundHeight(course_, point, &height, normal) != kGroundFound &&
@@ -117,7 +117,7 @@ bool DrivingHarness::AllWheelsOnCourse(const CCarState& car) const {
 }
 
 float DrivingHarness::DistanceToRoadEdge() const {
-    const carmath::Vector3 r = right();
+    const platform::gfx::Vector3 r = right();
     for (float d = 0; d < 2000; d += 1) {
         const float point[3] = {start_.x + r.x * d, start_.y, start_.z + r.z * d};
         float height, normal[3];

@@ -44,11 +44,11 @@ public:
 
 private:
     // Across the start line, to the right of the route.
-    carmath::Vector3 right() const { return {-forward_.z, 0, forward_.x}; }
+    platform::gfx::Vector3 right() const { return {-forward_.z, 0, forward_.x}; }
 
     int course_;
-    carmath::Vector3 start_;
-    carmath::Vector3 forward_;
+    platform::gfx::Vector3 start_;
+    platform::gfx::Vector3 forward_;
     float startHeading_;
     float straightAhead_;   // length of the straight from the start line
     float straightBehind_;  // and behind it

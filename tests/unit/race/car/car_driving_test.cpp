@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#include "app/game_random.h"
+#include "options/effect_options.h"
+#include "options/option_data.h"
+#include "race/camera/camera.h"
 #include "race/course/course_queries.h"
 #include "unit/race/car/car_driving_harness.h"
 
@@ -166,8 +170,8 @@ TEST(CarDriving, AWallPushesTheCarBackAlongItsSide) {
                     if (car.wheelWallHit[i]) last = i;
                 if (last < 0) continue;
                 ++hits;
-                const carmath::Vector3& c = car.wallCrossings[last];
-                const carmath::Vector3& d = car.wallDirections[last];
+                const platform::gfx::Vector3& c = car.wallCrossings[last];
+                const platform::gfx::Vector3& d = car.wallDirections[last];
                 EXPECT_NEAR(car.wheelPositions[last].x, c.x + 3 * d.x, 0.01);
                 EXPECT_NEAR(car.wheelPositions[last].z, c.z + 3 * d.z, 0.01);
                 EXPECT_NEAR(d.x * d.x + d.z * d.z, 1.0, 1e-4);
@@ -195,8 +199,8 @@ TEST(CarDriving, AFrontWheelOverTheWallPutsTheCarBackAndCostsFivePercent) {
     EXPECT_EQ(car.wheelWallHit[1], 1);
     EXPECT_EQ(car.wheelWallHit[0] + car.wheelWallHit[2] + car.wheelWallHit[3], 0);
     EXPECT_NEAR(car.speed, (30 + car.acceleration) * 0.95, 1e-9);
-    const carmath::Vector3& crossing = car.wallCrossings[1];
-    const carmath::Vector3& direction = car.wallDirections[1];
+    const platform::gfx::Vector3& crossing = car.wallCrossings[1];
+    const platform::gfx::Vector3& direction = car.wallDirections[1];
     EXPECT_NEAR(car.wheelPositions[1].x, crossing.x + 3 * direction.x, 0.01);
     EXPECT_NEAR(car.wheelPositions[1].z, crossing.z + 3 * direction.z, 0.01);
     // Back on the road side: the way from the crossing to the wheel crosses no wall.
@@ -227,9 +231,9 @@ TEST(CarDriving, CarsInContactSeparate) {
         return std::hypot(a.position.x - b.position.x, a.position.z - b.position.z);
     };
     const double start = gap(player, other);
-    const carmath::Vector3 otherStart = other.position;
-    const carmath::Vector3 thirdStart = third.position;
-    const carmath::Vector3 playerStart = player.position;
+    const platform::gfx::Vector3 otherStart = other.position;
+    const platform::gfx::Vector3 thirdStart = third.position;
+    const platform::gfx::Vector3 playerStart = player.position;
     harness.Step(player, {});
     EXPECT_NEAR(std::hypot(player.position.x - playerStart.x, player.position.z - playerStart.z), 6.0, 0.5);
     for (int step = 0; step < 30; ++step) {
@@ -237,7 +241,7 @@ TEST(CarDriving, CarsInContactSeparate) {
         harness.Step(third, {});
     }
     // Apart: the pushing has stopped.
-    const carmath::Vector3 settled = player.position;
+    const platform::gfx::Vector3 settled = player.position;
     harness.Step(player, {});
     EXPECT_FLOAT_EQ(player.position.z, settled.z);
     EXPECT_FLOAT_EQ(player.position.x, settled.x);
@@ -259,7 +263,7 @@ TEST(CarDriving, ARivalWithoutAFinitePositionPushesNothing) {
         broken.position.x = bad;
         broken.wheelPositions[0].z = bad;
         player.AddRival(&broken);
-        const carmath::Vector3 before = player.position;
+        const platform::gfx::Vector3 before = player.position;
         harness.Step(player, {});
         EXPECT_EQ(player.position.x, before.x);
         EXPECT_EQ(player.position.z, before.z);
@@ -326,6 +330,103 @@ TEST(CarDriving, TheStepIsDeterministic) {
         ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << step;
         b.rivals[0] = &rivalB;
     }
+}
+
+// FNV-1a over the bytes of the values a drive produces.
+class StateHash {
+public:
+    template <typename T>
+    void Add(const T& value) {
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char b : bytes) hash_ = (hash_ ^ b) * 0x100000001b3ull;
+    }
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+void AddCar(StateHash& h, const CCarState& car) {
+    h.Add(car.position);
+    h.Add(car.attitude);
+    h.Add(car.drawAngles);
+    h.Add(car.travelDirection);
+    h.Add(car.lateralSlope);
+    h.Add(car.orientation);
+    h.Add(car.speed);
+    h.Add(car.rpm);
+    h.Add(car.acceleration);
+    h.Add(car.yawRate);
+    h.Add(car.turnRadius);
+    h.Add(car.gear);
+    h.Add(car.form);
+    h.Add(car.boostCounter);
+    h.Add(car.stepVector);
+    h.Add(car.frontAxlePoint);
+    h.Add(car.wheelOffsets);
+    h.Add(car.wheelPositions);
+    h.Add(car.wheelHeights);
+    h.Add(car.wheelGroundStatus);
+    h.Add(car.wheelWallHit);
+    h.Add(car.groundNormal);
+    h.Add(car.drawMode);
+    h.Add(car.mirrorFlag);
+    h.Add(car.currentSection);
+    h.Add(car.laps);
+}
+
+// Every machine type, with a CPU-driven rival in contact range and the camera following, driven
+// through a scripted run of steering, braking, boosts and form changes. Recorded replays play
+// back only while these bits stay the same: a change to the hash is a change to the physics,
+// to be made on purpose and never by a refactoring.
+TEST(CarDriving, AScriptedDriveOfEveryMachineGivesItsRecordedHash) {
+    DrivingHarness harness(kTestCourse);
+    // The effects draw random numbers by the options: both fixed, whatever ran before.
+    COptionData* const savedOptions = g_optionData;
+    const CEffectOptionEx savedEffects = GetEffectOptionEx();
+    COptionData options;
+    options.SetDefaults();
+    g_optionData = &options;
+    GetEffectOptionEx().SetDefaults();
+    GameSrand(1234);
+    StateHash hash;
+    // Full throttle down the straight, into the boost form, two boost presses (the second
+    // starts a second stage where the machine has one), then weaving, braking and a shift down.
+    auto controls = [](int step, const CCarState& car) {
+        CarControls c;
+        c.throttle = step < 600 ? 1.0f : 0.3f;
+        c.brake = step >= 640 && step < 680 ? 0.8f : 0.0f;
+        c.steering = step < 420 ? 0.0f : -0.05f * std::sin(step * 0.03f);
+        c.transform = step == 120 && car.form != car.Spec().boostForm;
+        c.boost = step == 360 || step == 550;
+        c.shiftDown = step == 620;
+        return c;
+    };
+    for (int type = 0; type < kMachineTypeCount; ++type) {
+        CCarState player, rival;
+        harness.PlaceCar(player, 0, type, kDriverLocal);
+        harness.PlaceCar(rival, 1, (type + 7) % kMachineTypeCount, kDriverCpu, 14, 10);
+        player.AddRival(&rival);
+        for (int step = 0; step < 720; ++step) {
+            SetCameraEye(player.position.x + 40, player.position.y + 25, player.position.z + 90);
+            UpdateCamera();
+            harness.Step(player, controls(step, player));
+            harness.Step(rival, controls(step + 31, rival));
+            player.UpdateEffects(true);
+            rival.UpdateEffects(false);
+            harness.KeepOnStartStraight(player);
+            harness.KeepOnStartStraight(rival);
+            AddCar(hash, player);
+            AddCar(hash, rival);
+            hash.Add(GetViewMatrix());
+        }
+    }
+    hash.Add(GameRand());
+    ResetCamera();
+    g_optionData = savedOptions;
+    GetEffectOptionEx() = savedEffects;
+    EXPECT_EQ(hash.value(), 0x35d9d3e3eedf0253ull) << std::hex << hash.value();
 }
 
 }  // namespace

@@ -234,8 +234,8 @@ TEST_F(CarPhysics, EngineAndTyreSoundValues) {
 // The main camera on the line through its look-at point and the car, `distance` from the car:
 // beyond it (the car in view) or short of it (the car behind the camera).
 void ViewCarFrom(const CCarState& car, float distance, bool inView) {
-    const carmath::Vector3 at = GetCameraAt();
-    const carmath::Vector3 d = {car.position.x - at.x, car.position.y - at.y, car.position.z - at.z};
+    const platform::gfx::Vector3 at = GetCameraAt();
+    const platform::gfx::Vector3 d = {car.position.x - at.x, car.position.y - at.y, car.position.z - at.z};
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const float t = 1 + (inView ? distance : -distance) / length;
     SetCameraEye(at.x + d.x * t, at.y + d.y * t, at.z + d.z * t);

@@ -40,12 +40,14 @@ struct RacerLog {
 };
 
 // What a replay would hold of a car each step.
+// Compared byte for byte: no padding may hide in it.
 struct MotionRecord {
     float x, y, z, heading;
     double speed;
-    int32_t section, laps, form, boostCounter;
+    int32_t section, laps, form, boostCounter, gear;
     float throttle, brake, steering;
 };
+static_assert(sizeof(MotionRecord) == 4 * 4 + 8 + 5 * 4 + 3 * 4);
 
 class CpuRace {
 public:
@@ -107,8 +109,8 @@ public:
         for (int i = 0; i < kRacers; ++i) {
             const CCarState& c = racers_[i].car;
             records.push_back({c.position.x, c.position.y, c.position.z, c.attitude.y, c.speed,
-                               c.currentSection, c.laps, c.form, c.boostCounter, c.throttle,
-                               c.brake, c.steeringInput});
+                               c.currentSection, c.laps, c.form, c.boostCounter, c.gear,
+                               c.throttle, c.brake, c.steeringInput});
         }
     }
 

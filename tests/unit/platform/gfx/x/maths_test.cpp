@@ -33,6 +33,17 @@ TEST(Maths, RightHandedLookAtPutsTheTargetOnTheNegativeZAxis) {
     ExpectVector(Vec3TransformCoord({10, 0, -3}, view), {3, 0, 0});
 }
 
+// The car simulation's orientation and replays depend on these bits: the axes are divided by
+// their length, which here rounds otherwise than multiplying by the reciprocal would.
+TEST(Maths, LookAtDividesItsAxesByTheirLength) {
+    const float length = std::sqrt(22.0f);
+    ASSERT_NE(3.0f / length, 3.0f * (1.0f / length));
+    const Matrix view = MatrixLookAtRH({3, 2, 3}, {0, 0, 0}, {0, 1, 0});
+    EXPECT_EQ(view.m[0][2], 3.0f / length);
+    EXPECT_EQ(view.m[1][2], 2.0f / length);
+    EXPECT_EQ(view.m[2][2], 3.0f / length);
+}
+
 TEST(Maths, RightHandedPerspectiveMapsNearAndFarToDepthZeroAndOne) {
     // 90° with aspect 2: y scale 1, x scale 0.5; zf / (zn − zf) and zn·zf / (zn − zf).
     Matrix projection = MatrixPerspectiveFovRH(3.14159265f / 2, 2.0f, 5.0f, 45000.0f);
@@ -43,6 +54,11 @@ TEST(Maths, RightHandedPerspectiveMapsNearAndFarToDepthZeroAndOne) {
     Vector4 clip = Vec3Transform({2, 1, -10}, projection);
     EXPECT_FLOAT_EQ(clip.w, 10.0f);
     EXPECT_FLOAT_EQ(clip.x, 1.0f);
+    // A point is not divided by w.
+    const Vector3 point = Vec3TransformPoint({2, 1, -10}, projection);
+    EXPECT_EQ(point.x, clip.x);
+    EXPECT_EQ(point.y, clip.y);
+    EXPECT_EQ(point.z, clip.z);
 }
 
 TEST(Maths, RightHandedOrthographicCoversItsWidthAndDepthRange) {
