@@ -1,91 +1,117 @@
-// Type 0's machine: the four form bodies, the form-change in-betweens, the reflection
-// overlays and the parts, with its team-coloured texture and its environment texture.
-// Stand-ins of the right size and orientation until the machines get their own models.
+// The machines of types 0..10: form bodies, form-change in-betweens, reflection hulls, parts
+// on their axles, far models and the team liveries they are painted in.
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "machines/machine_designs.h"
+#include "machines/machine_packs.h"
 #include "model/mesh_builder.h"
 #include "packs/pack_set.h"
 #include "paint/picture_files.h"
+#include "race/car/machine_specs.h"
 
 namespace content {
 namespace {
 
-constexpr int kBodyPack = 100;
-constexpr int kInBetweenPack = 101;
-constexpr int kReflectionPack = 5;
-constexpr int kBodyTextures = 5;
-constexpr int kReflectionTextures = 6;
+constexpr int kFarPack = 81;
+constexpr int kHaulerFarPack = 120;
+constexpr int kFarTextures = 107;
+constexpr int kHaulerReflectionPack = 119;
+constexpr int kBrakeLightPack = 122;
+constexpr int kTyreSegments = 14;
 
-// The shape values that differ between the forms; in-betweens blend them.
-struct BodyShape {
-    float wingHeight, wingHalfWidth, canopyTop, podOuter, noseTaper;
-};
+constexpr float kTyreRadius = 3.3f;
+constexpr float kTyreCentreY = 2.3f;
 
-// Forms 0 normal, 1 transformed, 2 boost, 3 second-stage boost.
-constexpr BodyShape kForms[4] = {
-    {11.0f, 15.0f, 10.0f, 13.0f, 10.0f},
-    {8.0f, 17.5f, 9.0f, 15.0f, 14.0f},
-    {13.0f, 16.0f, 9.5f, 13.5f, 12.0f},
-    {14.0f, 17.5f, 9.0f, 14.5f, 15.0f},
-};
-
-BodyShape Blend(const BodyShape& a, const BodyShape& b, float t) {
-    auto mix = [t](float x, float y) { return x + (y - x) * t; };
-    return {mix(a.wingHeight, b.wingHeight), mix(a.wingHalfWidth, b.wingHalfWidth),
-            mix(a.canopyTop, b.canopyTop), mix(a.podOuter, b.podOuter),
-            mix(a.noseTaper, b.noseTaper)};
+MeshMaterial Plain(uint32_t argb, float power, float specular, float emissive = 0) {
+    return {((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f, 1,
+            power, specular, emissive, ""};
 }
 
-// The hull: every panel a reflection overlay covers, in the same vertices as the body.
-void AddHull(MeshBuilder& mesh, const BodyShape& s, Paint paint) {
-    AddTaperedBox(mesh, {-10, 0.5f, -33}, {10, 6, 28}, 2.5f, s.noseTaper, 2, paint);
-    for (float side : {-1.0f, 1.0f}) {
-        const float inner = 10 * side, outer = s.podOuter * side;
-        AddBox(mesh, {std::min(inner, outer), 1, -10}, {std::max(inner, outer), 5, 18}, paint);
-    }
-    AddBox(mesh, {-s.wingHalfWidth, s.wingHeight, 23}, {s.wingHalfWidth, s.wingHeight + 1.5f, 30},
-           paint);
-    AddBox(mesh, {-15, 0.5f, -33}, {15, 1.6f, -28}, paint);
+BodyPaints AddBodyMaterials(MeshBuilder& mesh, int type, const std::string& liveryFile) {
+    const Livery livery = LiveryOf(type);
+    BodyPaints p;
+    p.livery.material = mesh.AddMaterial({1, 1, 1, 1, 28, 0.6f, 0, liveryFile});
+    p.second.material = mesh.AddMaterial(Plain(livery.second, 20, 0.4f));
+    p.accent.material = mesh.AddMaterial(Plain(livery.accent, 20, 0.4f, 0.15f));
+    p.dark.material = mesh.AddMaterial(Plain(Argb(255, 30, 31, 35), 8, 0.15f));
+    p.metal.material = mesh.AddMaterial(Plain(Argb(255, 150, 155, 165), 40, 0.8f));
+    p.glass.material = mesh.AddMaterial(Plain(Argb(255, 20, 40, 70), 60, 1.0f));
+    p.hot.material = mesh.AddMaterial(Plain(Argb(255, 255, 120, 40), 8, 0.2f, 0.8f));
+    return p;
 }
 
-Bytes Body(const BodyShape& s) {
-    MeshBuilder mesh;
-    const int paint = mesh.AddMaterial({1, 1, 1, 1, 24, 0.5f, 0, "BODY.png"});
-    const int dark = mesh.AddMaterial({0.12f, 0.12f, 0.13f, 1, 8, 0.1f, 0, ""});
-    const int glass = mesh.AddMaterial({0.1f, 0.2f, 0.35f, 1, 40, 0.8f, 0, ""});
-    AddHull(mesh, s, {paint});
-    AddTaperedBox(mesh, {-4.5f, 6, -8}, {4.5f, s.canopyTop, 10}, 1.5f, 6, 2, {glass});
-    for (float side : {-1.0f, 1.0f})
-        AddBox(mesh, {side * 6 - 0.6f, 6, 25}, {side * 6 + 0.6f, s.wingHeight, 27}, {dark});
-    // Stand-in wheels on the wheel points; the machine drawing adds the real ones.
-    for (float side : {-1.0f, 1.0f}) {
-        AddCylinderX(mesh, {side * 15.5f, 2.3f, -24.16f}, 3.3f, 4.5f, 16, {dark});
-        AddCylinderX(mesh, {side * 16.4f, 2.3f, 21.03f}, 3.3f, 5.5f, 16, {dark});
-    }
-    return mesh.ToX(kWithNormals | kWithTexCoords);
-}
-
-Bytes ReflectionOverlay(const BodyShape& s) {
-    MeshBuilder mesh;
+// Every paint the same environment material: a hull over exactly the body's vertices.
+BodyPaints EnvironmentPaints(MeshBuilder& mesh) {
     const int env = mesh.AddMaterial({1, 1, 1, 1, 32, 1, 0, "ENV.png"});
-    AddHull(mesh, s, {env});
+    BodyPaints p;
+    p.livery = p.second = p.accent = p.dark = p.metal = p.glass = p.hot = {env};
+    return p;
+}
+
+Bytes Body(int type, const MachineDesign& design, bool glass) {
+    MeshBuilder mesh;
+    AddBody(mesh, type, design, AddBodyMaterials(mesh, type, "BODY.png"), glass, 16);
     return mesh.ToX(kWithNormals | kWithTexCoords);
 }
 
-Bytes Part(void (*shape)(MeshBuilder&, Paint)) {
+Bytes Reflection(int type, const MachineDesign& design, bool glass) {
     MeshBuilder mesh;
-    const int dark = mesh.AddMaterial({0.15f, 0.15f, 0.16f, 1, 8, 0.2f, 0, ""});
-    shape(mesh, {dark});
-    return mesh.ToX(kWithNormals);
+    AddBody(mesh, type, design, EnvironmentPaints(mesh), glass, 16);
+    return mesh.ToX(kWithNormals | kWithTexCoords);
 }
 
-Bytes BodyTexture() {
-    // Team colours: white with a deep blue band and an orange pin stripe.
-    Canvas canvas(64, 64, Colour8(236, 238, 242));
-    canvas.Fill(Rect(0, 20, 64, 18), Solid(Colour8(24, 60, 170)));
-    canvas.Fill(Rect(0, 40, 64, 4), Solid(Colour8(245, 130, 20)));
-    canvas.FillShape({Rect(0, 0, 64, 1), Rect(0, 63, 64, 1), Rect(0, 0, 1, 64), Rect(63, 0, 1, 64)},
-                     Solid(Colour8(180, 184, 192)));
+template <typename Shape>
+Bytes Part(int type, Shape shape) {
+    MeshBuilder mesh;
+    shape(mesh, AddBodyMaterials(mesh, type, "BODY.png"));
+    return mesh.ToX(kWithNormals | kWithTexCoords);
+}
+
+Bytes Far(int type) {
+    MeshBuilder mesh;
+    const BodyPaints paints = AddBodyMaterials(mesh, type, NumberedName("LIVERY", type) + ".png");
+    AddBody(mesh, type, DesignOf(type, 0), paints, true, 8);
+    const MachineSpec& spec = g_machineSpecs[type];
+    for (int w = 0; w < 4; ++w) {
+        const size_t first = mesh.VertexCount();
+        const float half = (w < 2 ? FrontTyreWidth(type) : RearTyreWidth(type)) / 2;
+        AddLathe(mesh, {0, 0, 0}, {1, 0, 0},
+                 {{0, -half, paints.metal}, {kTyreRadius, -half, paints.dark},
+                  {kTyreRadius, half, paints.metal}, {0, half, paints.metal}},
+                 8);
+        const Vec3 at = {spec.wheelPoints[w][0], kTyreCentreY, spec.wheelPoints[w][1]};
+        for (size_t v = first; v < mesh.VertexCount(); ++v)
+            mesh.Vertices()[v].position = mesh.Vertices()[v].position + at;
+    }
+    return mesh.ToX(kWithNormals | kWithTexCoords);
+}
+
+Bytes LiveryTexture(int type) {
+    const Livery livery = LiveryOf(type);
+    auto colour = [](uint32_t argb) {
+        return Colour8(int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255));
+    };
+    // Rows run around the section (bottom, side, top 64, side, bottom), columns nose to tail.
+    Canvas canvas(128, 128, colour(livery.main));
+    canvas.Fill(Rect(0, 0, 128, 14), Solid(Colour8(28, 29, 33)));
+    canvas.Fill(Rect(0, 114, 128, 14), Solid(Colour8(28, 29, 33)));
+    canvas.Fill(Rect(0, 59, 128, 10), Solid(colour(livery.second)));
+    canvas.Fill(Rect(0, 55, 128, 2), Solid(colour(livery.accent)));
+    canvas.Fill(Rect(0, 71, 128, 2), Solid(colour(livery.accent)));
+    // Side arrows sweeping back, and a roundel on each flank.
+    for (int y : {32, 96}) {
+        for (int k = 0; k < 3; ++k) {
+            const float x = 70 + k * 9.0f;
+            canvas.Fill(Polygon{{x, float(y - 9)}, {x + 5, float(y - 9)}, {x + 11, float(y)},
+                                {x + 5, float(y + 9)}, {x, float(y + 9)}, {x + 6, float(y)}},
+                        Solid(colour(livery.accent)));
+        }
+        canvas.Fill(Ellipse(46, float(y), 11, 11), Solid(colour(livery.second)));
+        canvas.FillShape(Outline(Ellipse(46, float(y), 11, 11), 2), Solid(colour(livery.accent)));
+        canvas.Fill(ThickLine({40, float(y + 6)}, {52, float(y - 6)}, 3), Solid(colour(livery.main)));
+    }
     return EncodePng(canvas);
 }
 
@@ -99,48 +125,164 @@ Bytes EnvironmentTexture() {
     return EncodePng(canvas);
 }
 
+void SetIfFree(ModelPackContent& pack, std::vector<bool>& used, const std::string& name,
+               Bytes bytes) {
+    const int m = int(std::find(used.begin(), used.end(), false) - used.begin());
+    if (m >= int(used.size())) used.push_back(false);
+    used[size_t(m)] = true;
+    pack.Set(m, name, std::move(bytes));
+}
+
 }  // namespace
 
-void AddMachinePacks(PackSet& packs) {
-    ModelPackContent& bodies = packs.model[kBodyPack];
-    bodies.texturePack = kBodyTextures;
-    // Members 0..3 are forms 2, 1, 0, 3.
-    const int formOfMember[4] = {2, 1, 0, 3};
-    for (int m = 0; m < 4; ++m)
-        bodies.Set(m, NumberedName("BODY_F", formOfMember[m]), Body(kForms[formOfMember[m]]));
-    bodies.Set(4, "TYRE_FRONT", Part([](MeshBuilder& mesh, Paint p) {
-                   AddCylinderX(mesh, {0, 0, 0}, 3.3f, 4.5f, 16, p);
-               }));
-    bodies.Set(5, "TYRE_REAR", Part([](MeshBuilder& mesh, Paint p) {
-                   AddCylinderX(mesh, {0, 0, 0}, 3.3f, 5.5f, 16, p);
-               }));
-    bodies.Set(6, "SHAFT", Part([](MeshBuilder& mesh, Paint p) {
-                   AddCylinderX(mesh, {0, 0, 0}, 0.6f, 6, 8, p);
-               }));
-    bodies.Set(7, "SUSPENSION_BOX", Part([](MeshBuilder& mesh, Paint p) {
-                   AddBox(mesh, {-1, -1, -1.5f}, {1, 1, 1.5f}, p);
-               }));
+const MachinePackLayout& MachinePacks(int type) {
+    static const MachinePackLayout kLayouts[kMachineTypesWithMeshes] = {
+        {100, 101, 5, 0, {2, 1, 0, 3}, 5, 6, {{1, 0}, {0, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 3}}, 6},
+        {102, 103, 8, 0, {1, 0, 0, 0}, 20, 31, {{0, 1}, {2, 1}, {1, 0}}, 3},
+        {104, 105, 11, 0, {2, 1, 0, 3}, 21, 32, {{1, 0}, {0, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 3}}, 6},
+        {12, -1, 14, 0, {0, 0, 0, 0}, 22, 33, {}, 0},
+        {106, 107, 17, 0, {1, 1, 2, 2}, 23, 34, {{0, 2}, {2, 0}}, 2},
+        {108, 109, 20, 0, {1, 1, 0, 0}, 24, 35, {{0, 2}, {2, 0}}, 2},
+        {110, 111, 8, 4, {1, 0, 0, 0}, 25, 31, {{0, 1}, {2, 1}, {1, 0}}, 3},
+        {112, 113, 26, 0, {7, 7, 8, 8}, 26, 36, {{0, 2}, {2, 0}}, 2},
+        {116, 117, 35, 0, {3, 0, 12, 12}, 27, 37, {{0, 1}, {2, 1}, {1, 0}, {1, 2}}, 4},
+        {114, 115, 32, 0, {0, 6, 6, 6}, 28, 38, {{0, 2}, {2, 0}}, 2},
+        {118, -1, kHaulerReflectionPack, 0, {0, 0, 0, 0}, 29, 39, {}, 0},
+    };
+    return kLayouts[type];
+}
 
-    // Six transitions of nine in-betweens: (from form, to form).
-    const int transitions[6][2] = {{1, 0}, {0, 1}, {2, 1}, {3, 1}, {0, 2}, {2, 3}};
-    ModelPackContent& inBetweens = packs.model[kInBetweenPack];
-    inBetweens.texturePack = kBodyTextures;
-    for (int t = 0; t < 6; ++t)
-        for (int k = 0; k < 9; ++k) {
-            const BodyShape shape =
-                Blend(kForms[transitions[t][0]], kForms[transitions[t][1]], float(k + 1) / 10.0f);
-            inBetweens.Set(t * 9 + k, NumberedName("MORPH", t) + NumberedName("_", k), Body(shape));
+int FramesMember(int transition, int frame) {
+    return transition * 9 + frame;
+}
+
+bool HasSeparateGlass(int type) {
+    return type == 9 || type == 10;
+}
+
+void AddMachinePacks(PackSet& packs) {
+    ModelPackContent& far = packs.model[kFarPack];
+    far.texturePack = kFarTextures;
+    packs.texture[kFarTextures].name = "MDL81";
+    for (int type = 0; type < kMachineTypesWithMeshes; ++type) {
+        const MachinePackLayout& layout = MachinePacks(type);
+        const bool glassInBody = !HasSeparateGlass(type);
+        ModelPackContent& bodies = packs.model[layout.bodyPack];
+        bodies.texturePack = layout.bodyTextures;
+        std::vector<bool> used;
+        auto take = [&](int member, const std::string& name, Bytes bytes) {
+            if (int(used.size()) <= member) used.resize(size_t(member) + 1, false);
+            used[size_t(member)] = true;
+            bodies.Set(member, name, std::move(bytes));
+        };
+        // Each distinct body member, shaped as the lowest form that names it.
+        for (int form = 3; form >= 0; --form)
+            take(layout.bodyMember[form], NumberedName("BODY_F", form),
+                 Body(type, DesignOf(type, form), glassInBody));
+        if (HasSeparateGlass(type)) {
+            const int glassMember = type == 9 ? 1 : 5;
+            take(glassMember, "GLASS", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                     AddCanopy(mesh, DesignOf(type, 0), p.glass, 12);
+                 }));
+        }
+        if (type == 4 || type == 7)
+            take(type == 4 ? 0 : 6, "FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                     AddFrontSection(mesh, type, p);
+                 }));
+        if (type == 5)
+            take(2, "LIGHT_BAR", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                     AddLightBar(mesh, DesignOf(type, 0), p.hot);
+                 }));
+        if (type == 8) {
+            take(1, "BOOST_VANES", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                     AddBoostVanes(mesh, DesignOf(type, 2), p.accent);
+                 }));
+            take(2, "CENTRE", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                     AddCentrePiece(mesh, DesignOf(type, 0), p.second);
+                 }));
+        }
+        // The parts on their axles, in the first free members.
+        SetIfFree(bodies, used, "TYRE_FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                      AddTyre(mesh, kTyreRadius, FrontTyreWidth(type), p.dark, p.metal, kTyreSegments);
+                  }));
+        SetIfFree(bodies, used, "TYRE_REAR", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                      AddTyre(mesh, kTyreRadius, RearTyreWidth(type), p.dark, p.metal, kTyreSegments);
+                  }));
+        SetIfFree(bodies, used, "SHAFT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                      AddLathe(mesh, {0, 0, 0}, {1, 0, 0},
+                               {{0, -3, p.metal}, {0.6f, -3, p.metal}, {0.6f, 3, p.metal}, {0, 3, p.metal}},
+                               8);
+                  }));
+        SetIfFree(bodies, used, "SUSPENSION_BOX", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                      AddLoft(mesh,
+                              {Section({0, 0, -1.5f}, {1, 0, 0}, {0, 1, 0}, 1, 1, 6, 6, 8),
+                               Section({0, 0, 1.5f}, {1, 0, 0}, {0, 1, 0}, 1, 1, 6, 6, 8)},
+                              p.dark);
+                  }));
+        SetIfFree(bodies, used, "DISC", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                      AddDisc(mesh, 2.0f, p.metal, p.dark);
+                  }));
+        SetIfFree(bodies, used, "DISC_GLOW", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                      AddDisc(mesh, 2.0f, p.hot, p.hot);
+                  }));
+
+        if (type == 8) {
+            // The tucked-in tyres of form 1 and the toed-out ones of form 0.
+            SetIfFree(bodies, used, "TYRE_TUCKED", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                          AddTyre(mesh, kTyreRadius, 3.0f, p.dark, p.accent, kTyreSegments);
+                      }));
+            SetIfFree(bodies, used, "TYRE_TOED", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+                          AddTyre(mesh, kTyreRadius, 4.8f, p.dark, p.metal, kTyreSegments);
+                      }));
         }
 
-    ModelPackContent& reflections = packs.model[kReflectionPack];
-    reflections.texturePack = kReflectionTextures;
-    for (int form = 0; form < 4; ++form)
-        reflections.Set(form, NumberedName("REFLECT_F", form), ReflectionOverlay(kForms[form]));
+        if (layout.framesPack >= 0) {
+            ModelPackContent& frames = packs.model[layout.framesPack];
+            frames.texturePack = layout.bodyTextures;
+            for (int t = 0; t < layout.transitionCount; ++t)
+                for (int k = 0; k < 9; ++k) {
+                    const MachineDesign shape =
+                        Blend(DesignOf(type, layout.transitions[t][0]),
+                              DesignOf(type, layout.transitions[t][1]), float(k + 1) / 10.0f);
+                    frames.Set(FramesMember(t, k), NumberedName("MORPH", t) + NumberedName("_", k),
+                               Body(type, shape, glassInBody));
+                }
+        }
 
-    packs.texture[kBodyTextures].name = "MDL100";
-    packs.texture[kBodyTextures].Set(0, "BODY", BodyTexture());
-    packs.texture[kReflectionTextures].name = "MDL5";
-    packs.texture[kReflectionTextures].Set(0, "ENV", EnvironmentTexture());
+        ModelPackContent& reflections = packs.model[layout.reflectionPack];
+        reflections.texturePack = layout.reflectionTextures;
+        const int reflectionForms = type == 3 || type == 10 ? 1 : 4;
+        for (int form = 0; form < reflectionForms; ++form)
+            reflections.Set(layout.reflectionBase + form, NumberedName("REFLECT_T", type) + NumberedName("_F", form),
+                            Reflection(type, DesignOf(type, form), glassInBody));
+        if (type == 4 || type == 7)
+            reflections.Set(4, "REFLECT_FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints&) {
+                                AddFrontSection(mesh, type, EnvironmentPaints(mesh));
+                            }));
+        packs.texture[layout.reflectionTextures].name = "MDL" + std::to_string(layout.reflectionPack);
+        packs.texture[layout.reflectionTextures].Set(0, "ENV", EnvironmentTexture());
+
+        packs.texture[layout.bodyTextures].name = "MDL" + std::to_string(layout.bodyPack);
+        packs.texture[layout.bodyTextures].Set(0, "BODY", LiveryTexture(type));
+        packs.texture[kFarTextures].Set(type, NumberedName("LIVERY", type), LiveryTexture(type));
+        if (type == 10) {
+            packs.model[kHaulerFarPack].texturePack = kFarTextures;
+            packs.model[kHaulerFarPack].Set(0, "FAR10", Far(type));
+        } else {
+            far.Set(type, NumberedName("FAR", type), Far(type));
+        }
+    }
+    // Type 9's far model stands in for row 10 of the far pack.
+    far.Set(10, "FAR10", Far(9));
+    packs.model[kBrakeLightPack].Set(0, "BRAKE_LIGHT", [] {
+        MeshBuilder mesh;
+        const int glow = mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, ""});
+        const MachineDesign d = DesignOf(10, 0);
+        for (float side : {-1.0f, 1.0f})
+            AddDiscZ(mesh, {side * (d.tailHalfWidth - 2.0f), 4.5f, d.tailZ + 0.2f}, 1.4f, 12, glow,
+                     Argb(255, 255, 40, 30), Argb(0, 120, 0, 0));
+        return mesh.ToX(kWithColours);
+    }());
 }
 
 }  // namespace content

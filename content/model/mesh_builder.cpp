@@ -306,4 +306,126 @@ void AddSegmentDigit(MeshBuilder& mesh, int digit, Vec3 origin, float width, flo
     }
 }
 
+namespace {
+
+float SignedPower(float value, float exponent) {
+    return std::copysign(std::pow(std::fabs(value), exponent), value);
+}
+
+// Face normals of a closed grid (rows x columns, columns wrapping), outward by the centroid.
+Vec3 QuadNormal(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    return Cross(c - a, d - b);
+}
+
+}  // namespace
+
+LoftRing Section(Vec3 centre, Vec3 axisU, Vec3 axisV, float halfU, float halfV, float lowShape,
+             float highShape, int count) {
+    LoftRing ring;
+    for (int i = 0; i < count; ++i) {
+        const float a = 2 * kPi * i / count;
+        const float s = std::sin(a), c = -std::cos(a);
+        const float shape = c < 0 ? lowShape : highShape;
+        ring.push_back(centre + axisU * (halfU * SignedPower(s, 2 / shape)) +
+                       axisV * (halfV * SignedPower(c, 2 / shape)));
+    }
+    return ring;
+}
+
+LoftRing MirrorX(const LoftRing& ring) {
+    LoftRing mirrored;
+    for (const Vec3& p : ring) mirrored.push_back({-p.x, p.y, p.z});
+    return mirrored;
+}
+
+void AddLoft(MeshBuilder& mesh, const std::vector<LoftRing>& rings, Paint paint, bool capEnds) {
+    const size_t rows = rings.size(), columns = rings.front().size();
+    Vec3 centroid = {0, 0, 0};
+    for (const LoftRing& ring : rings)
+        for (const Vec3& p : ring) centroid = centroid + p * (1.0f / float(rows * columns));
+    auto at = [&](size_t r, size_t c) { return rings[r][c % columns]; };
+    // Which way the grid winds: the sum over faces of normal . (face - centroid).
+    float winding = 0;
+    for (size_t r = 0; r + 1 < rows; ++r)
+        for (size_t c = 0; c < columns; ++c) {
+            const Vec3 n = QuadNormal(at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c));
+            winding += Dot(n, at(r, c) - centroid);
+        }
+    const float outward = winding < 0 ? -1.0f : 1.0f;
+    std::vector<Vec3> normals(rows * columns, Vec3{0, 0, 0});
+    for (size_t r = 0; r + 1 < rows; ++r)
+        for (size_t c = 0; c < columns; ++c) {
+            const Vec3 n =
+                QuadNormal(at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)) * outward;
+            for (auto [rr, cc] : {std::pair{r, c}, {r, c + 1}, {r + 1, c + 1}, {r + 1, c}}) {
+                Vec3& sum = normals[rr * columns + cc % columns];
+                sum = sum + n;
+            }
+        }
+    const uint32_t first = uint32_t(mesh.VertexCount());
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c <= columns; ++c)
+            mesh.AddVertex({at(r, c), Normalise(normals[r * columns + c % columns]),
+                            float(r) / float(rows - 1), float(c) / float(columns), paint.colour});
+    auto index = [&](size_t r, size_t c) { return first + uint32_t(r * (columns + 1) + c); };
+    for (size_t r = 0; r + 1 < rows; ++r)
+        for (size_t c = 0; c < columns; ++c) {
+            const Vec3 n =
+                QuadNormal(at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)) * outward;
+            mesh.AddTriangle(index(r, c), index(r, c + 1), index(r + 1, c + 1), n, paint.material);
+            mesh.AddTriangle(index(r, c), index(r + 1, c + 1), index(r + 1, c), n, paint.material);
+        }
+    if (!capEnds) return;
+    for (size_t r : {size_t(0), rows - 1}) {
+        Vec3 centre = {0, 0, 0};
+        for (const Vec3& p : rings[r]) centre = centre + p * (1.0f / float(columns));
+        Vec3 next = {0, 0, 0};
+        for (const Vec3& p : rings[r == 0 ? 1 : rows - 2]) next = next + p * (1.0f / float(columns));
+        const Vec3 away = centre - next;
+        Vec3 n = Normalise(Cross(rings[r][columns / 4] - rings[r][0],
+                                 rings[r][columns / 2] - rings[r][0]));
+        if (Dot(n, away) < 0) n = n * -1.0f;
+        const uint32_t hub = mesh.AddVertex({centre, n, 0.5f, 0.5f, paint.colour});
+        const uint32_t rim = uint32_t(mesh.VertexCount());
+        for (size_t c = 0; c < columns; ++c)
+            mesh.AddVertex({rings[r][c], n, float(r) / float(rows - 1), float(c) / float(columns),
+                            paint.colour});
+        for (size_t c = 0; c < columns; ++c)
+            mesh.AddTriangle(hub, rim + uint32_t(c), rim + uint32_t((c + 1) % columns), n,
+                             paint.material);
+    }
+}
+
+void AddLathe(MeshBuilder& mesh, Vec3 centre, Vec3 axis, const std::vector<LathePoint>& profile,
+              int segments) {
+    axis = Normalise(axis);
+    const Vec3 helper = std::fabs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    const Vec3 u = Normalise(Cross(axis, helper)), v = Cross(axis, u);
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const LathePoint& p0 = profile[k];
+        const LathePoint& p1 = profile[k + 1];
+        // The band's normal in the (radius, offset) plane, pointing away from the axis side
+        // the profile walks past.
+        const float dr = p1.radius - p0.radius, dz = p1.offset - p0.offset;
+        const float length = std::sqrt(dr * dr + dz * dz);
+        if (length <= 0) continue;
+        const float nr = dz / length, nz = -dr / length;
+        const uint32_t first = uint32_t(mesh.VertexCount());
+        for (int i = 0; i <= segments; ++i) {
+            const float a = 2 * kPi * i / segments;
+            const Vec3 radial = u * std::cos(a) + v * std::sin(a);
+            const Vec3 n = Normalise(radial * nr + axis * nz);
+            for (const LathePoint* p : {&p0, &p1})
+                mesh.AddVertex({centre + radial * p->radius + axis * p->offset, n,
+                                float(i) / segments, p == &p0 ? 0.0f : 1.0f, p0.paint.colour});
+        }
+        for (int i = 0; i < segments; ++i) {
+            const uint32_t a = first + uint32_t(2 * i), b = a + 1, c = a + 3, d = a + 2;
+            const Vec3 n = mesh.Vertices()[a].normal + mesh.Vertices()[c].normal;
+            mesh.AddTriangle(a, b, c, n, p0.paint.material);
+            mesh.AddTriangle(a, c, d, n, p0.paint.material);
+        }
+    }
+}
+
 }  // namespace content

@@ -101,6 +101,26 @@ void AddDiscZ(MeshBuilder& mesh, Vec3 centre, float radius, int segments, int ma
               uint32_t centreColour, uint32_t rimColour);
 // A textured square billboard in the xy plane facing +z.
 void AddBillboard(MeshBuilder& mesh, Vec3 centre, float halfSize, Paint paint);
+// A closed cross-section of a loft.
+using LoftRing = std::vector<Vec3>;
+// A superellipse section around its centre in the plane of two unit axes: the half below the
+// centre (along -axisV) with exponent lowShape, the half above with highShape (2 round, higher
+// squarer). Symmetric about axisV, so one ring describes both mirrored halves. Starts at -axisV.
+LoftRing Section(Vec3 centre, Vec3 axisU, Vec3 axisV, float halfU, float halfV, float lowShape,
+             float highShape, int count);
+LoftRing MirrorX(const LoftRing& ring);
+// A skin through rings of equal point count, joined in order, its ends capped flat. Normals are
+// smooth over the skin; a crease comes from two coincident rings or ring points. UVs: u along
+// the loft, v around the ring (a livery stripe at v 0.5 runs along the top).
+void AddLoft(MeshBuilder& mesh, const std::vector<LoftRing>& rings, Paint paint, bool capEnds = true);
+// A solid of revolution about an axis through the centre: profile points (radius, offset along
+// the axis), each band painted with its starting point's paint. Tyres, rims, hubs, nozzles, discs.
+struct LathePoint {
+    float radius, offset;
+    Paint paint;
+};
+void AddLathe(MeshBuilder& mesh, Vec3 centre, Vec3 axis, const std::vector<LathePoint>& profile,
+              int segments);
 // A seven-segment digit in the xy plane facing +z, from its lower-left corner.
 void AddSegmentDigit(MeshBuilder& mesh, int digit, Vec3 origin, float width, float height,
                      float stroke, Paint paint);

@@ -211,8 +211,6 @@ constexpr MachineSpec LightAccelerator(float drag, float yawInertia) {
     s.secondStagePullBack = 0;
     s.boostCoefficient = 0.6;
     s.secondStageCoefficient = 0;
-    s.transformAnimationLength = 10;
-    s.boostFormAnimationLength = 6;
     SetGearbox(s, {6, {4.3, 2.9, 2.25, 1.95, 1.7, 1.5, 0}, 4.0, 23000, 22000,
                    {12000, 14000, 15500, 17000, 17000, 16000, 0}});
     SetTorqueCurve(s, {0, 26, 33, 40, 46, 51, 55, 58, 60, 61, 61, 59, 56, 50, 45});
@@ -358,19 +356,26 @@ constexpr MachineSpec Prototype() {
     return s;
 }
 
+// A form change shorter than 12 steps shows no in-betweens: the machines with frames take 12.
+constexpr MachineSpec Framed(MachineSpec s) {
+    s.transformAnimationLength = 12;
+    s.boostFormAnimationLength = 12;
+    return s;
+}
+
 }  // namespace
 
 const MachineSpec g_machineSpecs[kMachineTypeCount] = {
     kSixWheeler,
-    FrontDriver(0.28f, 4.3, 94),
-    HeavyTwoStage(),
+    Framed(FrontDriver(0.28f, 4.3, 94)),
+    Framed(HeavyTwoStage()),
     TopSpeedRunner(),
-    LightAccelerator(0.315f, 88),
-    BoostFormRacer(),
-    FrontDriver(0.255f, 4.2, 97),
-    LightAccelerator(0.295f, 90),
-    LongBoostTransformer(),
-    LowRevver(),
+    Framed(LightAccelerator(0.315f, 88)),
+    Framed(BoostFormRacer()),
+    Framed(FrontDriver(0.255f, 4.2, 97)),
+    Framed(LightAccelerator(0.295f, 90)),
+    Framed(LongBoostTransformer()),
+    Framed(LowRevver()),
     Hauler(),
     Prototype(),
     Prototype(),

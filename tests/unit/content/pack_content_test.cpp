@@ -20,7 +20,7 @@ struct NamedMembers {
 
 // The start-up packs with the members the game draws from them.
 constexpr NamedMembers kStartupModels[] = {{48, 108}, {0, 10},  {83, 17}, {82, 35},
-                                           {121, 1},  {100, 8}, {5, 4},   {101, 54}};
+                                           {121, 1},  {100, 10}, {5, 4},   {101, 54}};
 constexpr NamedMembers kStartupTextures[] = {{0, 52}, {1, 388}, {2, 55}, {55, 25}};
 
 // Meshes whose first material takes a texture from their pack's texture pack.

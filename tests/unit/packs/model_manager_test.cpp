@@ -35,7 +35,7 @@ TEST_F(ModelManager, MeshIdNamesAMemberOfALoadedPack) {
     EXPECT_TRUE(IsModelPackLoaded(kReflectionPack));
     const MdlEntry* entry = LookupModel((5u << 24) | 3u);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->name, "REFLECT_F3");
+    EXPECT_EQ(entry->name, "REFLECT_T0_F3");
     EXPECT_EQ(entry->category, 3);
     EXPECT_EQ(LookupModel(MakeMeshId(kReflectionPack, 4)), nullptr);
     EXPECT_EQ(LookupModel(0xFF000000u), nullptr);
@@ -76,7 +76,7 @@ TEST_F(ModelManager, UnloadingAPackLeavesASharingPackTextured) {
     ASSERT_NE(morph, nullptr);
     ASSERT_FALSE(morph->textures.empty());
     ASSERT_NE(morph->textures[0], nullptr);
-    EXPECT_EQ(morph->textures[0]->Width(), 64u);
+    EXPECT_EQ(morph->textures[0]->Width(), 128u);
 }
 
 TEST(TextureMemberName, IsUpperCaseCutBeforeTheLastDot) {
@@ -162,7 +162,7 @@ TEST_F(ModelManager, PacksMakeTheirMeshesAndTexturesOnTheDevice) {
     }
     const TexEntry* body = LookupTexture(MakeTextureHandle(kSharedTexturePack, 0));
     ASSERT_NE(body->texture->DeviceTexture(), nullptr);
-    EXPECT_EQ(body->texture->DeviceTexture()->GetLevelCount(), 7u);  // 64 x 64 down to 1 x 1
+    EXPECT_EQ(body->texture->DeviceTexture()->GetLevelCount(), 8u);  // 128 x 128 down to 1 x 1
     EXPECT_TRUE(body->texture->Levels().empty());
     RestoreModelPack(kBodyPack);
     device->ClearLog();

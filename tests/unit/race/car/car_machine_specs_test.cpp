@@ -58,6 +58,11 @@ TEST(CarMachineSpecs, RowsCarryTheFixedValues) {
         const bool lowThreshold = type == 9 || type == 10;
         EXPECT_EQ(s.boostMinimumSpeed, lowThreshold ? 22.2222 : 55.5556);
         EXPECT_EQ(s.boostCooldown, lowThreshold ? 300 : 600);
+        // Rows 1..10 with form-change frames give every change room for its twelve frames.
+        if (type != 0 && type != 3 && type != 10) {
+            EXPECT_GE(s.transformAnimationLength, 12);
+            EXPECT_GE(s.boostFormAnimationLength, 12);
+        }
     }
 }
 
