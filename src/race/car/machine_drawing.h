@@ -4,3 +4,5 @@
 class CCarState;
 
 void DrawMachine(CCarState& car);
+// Shows or hides the names over the machines.
+void ToggleNameTags();
