@@ -3,6 +3,7 @@
 #include "frontend/logo_scene.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
+#include "race/race_scene.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr SceneOps kNoScene = {nullptr, nullptr, nullptr, nullptr};
 constexpr SceneOps kLogoScene = {LogoSceneInit, LogoSceneUpdate, LogoSceneExit, LogoSceneDraw};
 constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, TitleMenuSceneExit,
                                   TitleMenuSceneDraw};
+constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -46,13 +48,13 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 15 records viewer
     kPlaceholder,    // 16 machine select
     kPlaceholder,    // 17 course select
-    kReturnToTitle,  // 18 race
+    kRaceScene,      // 18 race
     kNoScene,        // 19
     kPlaceholder,    // 20 data slot select
     kPlaceholder,    // 21 data slot select, second use
-    kPlaceholder,    // 22 replay playback
-    kPlaceholder,    // 23 series ending
-    kPlaceholder,    // 24 saved-replay playback
+    kRaceScene,      // 22 replay playback
+    kRaceScene,      // 23 series ending
+    kRaceScene,      // 24 saved-replay playback
     kPlaceholder,    // 25 name entry, letter wheel
     kPlaceholder,    // 26 name entry, character grid
     kPlaceholder,    // 27 classic network menu
