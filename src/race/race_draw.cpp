@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kStatusGroup = 3;
+// A front-end font group the race hides at set-up and exit.
+constexpr int kStatusGroup = 4;
 constexpr float kStatusX = 16, kStatusY = 16;
 
 // "%d.%02d.%03d": minutes modulo 10, seconds, milliseconds of a frame count less an offset.
@@ -85,8 +86,11 @@ void RaceSceneDraw() {
     if (!g_fontGroups || g_fontGroups->SelectGroup(g_stdFontGroup[kStatusGroup]) != 1) return;
     char text[96];
     FormatRaceStatus(text, sizeof text);
+    g_fontGroups->SetVisible(true);
     g_fontGroups->ResetStyle();
-    g_fontGroups->SetPos(kStatusX, kStatusY);
+    g_fontGroups->SetPosCentred(kStatusX, kStatusY);
+    g_fontGroups->SetScale(0.6f, 0.6f);
+    g_fontGroups->SetSpacing(-12);
     g_fontGroups->SetColor(0xFFFFFFFF & g_raceState.hudMask);
     g_fontGroups->Print(text);
 }
