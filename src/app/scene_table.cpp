@@ -4,6 +4,7 @@
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
 #include "race/records_scene.h"
+#include "race/race_scene.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, Titl
                                   TitleMenuSceneDraw};
 constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSceneExit,
                                     RecordSceneDraw};
+constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -49,13 +51,13 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kRecordsScene,   // 15 records viewer
     kPlaceholder,    // 16 machine select
     kPlaceholder,    // 17 course select
-    kReturnToTitle,  // 18 race
+    kRaceScene,      // 18 race
     kNoScene,        // 19
     kPlaceholder,    // 20 data slot select
     kPlaceholder,    // 21 data slot select, second use
-    kPlaceholder,    // 22 replay playback
-    kPlaceholder,    // 23 series ending
-    kPlaceholder,    // 24 saved-replay playback
+    kRaceScene,      // 22 replay playback
+    kRaceScene,      // 23 series ending
+    kRaceScene,      // 24 saved-replay playback
     kPlaceholder,    // 25 name entry, letter wheel
     kPlaceholder,    // 26 name entry, character grid
     kPlaceholder,    // 27 classic network menu

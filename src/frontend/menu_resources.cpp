@@ -2,13 +2,9 @@
 
 #include "app/game_state.h"
 #include "packs/model_manager.h"
+#include "race/race_packs.h"
 
 namespace {
-
-// Two of the race's packs of each course 0..11, and the instrument pack of each machine type.
-constexpr int kCoursePacksA[12] = {62, 50, 54, 58, 66, 70, 74, 78, 89, 85, 93, 97};
-constexpr int kCoursePacksB[12] = {61, 49, 53, 57, 65, 69, 73, 77, 88, 84, 92, 96};
-constexpr int kMachinePacks[15] = {4, 7, 10, 13, 16, 19, 7, 16, 10, 31, 10, 61, 49, 53, 57};
 
 void UnloadIfLoaded(int pack) {
     if (IsModelPackLoaded(pack)) UnloadModelPack(pack);
@@ -17,11 +13,11 @@ void UnloadIfLoaded(int pack) {
 }  // namespace
 
 void PrepareMenuResources() {
-    for (int course = 0; course < 12; ++course) {
-        UnloadIfLoaded(kCoursePacksA[course]);
-        UnloadIfLoaded(kCoursePacksB[course]);
+    for (const auto& packs : kCoursePacks) {
+        UnloadIfLoaded(packs[0]);
+        UnloadIfLoaded(packs[1]);
     }
-    for (int pack : kMachinePacks) UnloadIfLoaded(pack);
+    for (int pack : kInstrumentPacks) UnloadIfLoaded(pack);
     LoadMenuResources();
 }
 

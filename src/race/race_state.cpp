@@ -1,4 +1,4 @@
 #include "race/race_state.h"
 
 CRaceState g_raceState = {};
-RacePhase g_racePhase = {};
+RacePhasePair g_racePhase = {kRaceCountdown, kRaceCountdown};

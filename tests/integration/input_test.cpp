@@ -125,9 +125,13 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
         EXPECT_EQ(Count(steps, "=1 ") + Count(steps, "pause=1"), 1) << e.keys << ": other events";
     }
 
-    // Escape pauses, and outside a race it also ends the program.
+    // Escape pauses. The confirm keys above have reached the title menu's "Time Attack", and a
+    // race keeps Escape to itself, so the window's close button ends the program.
     log.Xdotool("keydown Escape");
-    const auto status = game.Wait(10s);
+    ASSERT_GE(log.WaitFor(log.Lines(), [](const std::string& line) { return Has(line, "pause=1"); }),
+              0);
+    ASSERT_TRUE(x.SendDeleteWindow(*window));
+    const auto status = game.Wait(20s);
     log.Xdotool("keyup Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);

@@ -266,7 +266,7 @@ void CSmokeManager::RequestClear(int slot) {
 }
 
 void CSmokeManager::UpdateAll() {
-    if (!enabled_ || g_racePhase.current == kRacePhasePaused) return;
+    if (!enabled_ || g_racePhase.current == kRacePause) return;
     for (Slot& slot : slots_)
         if (slot.state == kSlotActive) slot.trail->Update();
 }

@@ -169,7 +169,7 @@ void CSparkTrails::Update() {
         Reset();
         return;
     }
-    if (g_racePhase.current == kRacePhasePaused) {
+    if (g_racePhase.current == kRacePause) {
         for (int i = readIndex_; i != writeIndex_; i = (i + 1) % kSparkRing) AddStreak(sparks_[i]);
         return;
     }

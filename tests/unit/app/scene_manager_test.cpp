@@ -111,7 +111,7 @@ TEST_F(SceneManagerTest, TickCounterWrapsToZero) {
 
 TEST(SceneTable, UnbuiltScreensOfTheTitleMenuLeadBackToIt) {
     ResetGameState();
-    for (int scene : {kScenePadConfig, kSceneVideoOptions, kSceneRace}) {
+    for (int scene : {kScenePadConfig, kSceneVideoOptions}) {
         g_gameState.scene = scene;
         g_gameState.scenePhase = kPhaseInit;
         for (int step = 0; step < 3; ++step) UpdateScene();

@@ -143,7 +143,7 @@ TEST_F(SmokeTrailsTest, SlotsPresetsAndTheSwitches) {
 
     // Paused, the trails stand still.
     manager_.AddPoint(3, Nozzle(1), {}, 20);
-    g_racePhase.current = kRacePhasePaused;
+    g_racePhase.current = kRacePause;
     const int life = manager_.Trail(3)->Segment(0).life;
     manager_.UpdateAll();
     EXPECT_EQ(manager_.Trail(3)->Segment(0).life, life);

@@ -113,7 +113,7 @@ TEST_F(SparkTrailsTest, ThePauseKeepsEveryStreakInPlace) {
     for (int i = 0; i < 5; ++i) sparks_.Emit({float(i) * 10, 50, -100}, {1, 2, 0});
     sparks_.Update();
     const Spark before = sparks_.At(3);
-    g_racePhase.current = kRacePhasePaused;
+    g_racePhase.current = kRacePause;
     for (int step = 0; step < 3; ++step) {
         sparks_.ClearLines();
         sparks_.Update();

@@ -1,0 +1,42 @@
+// The race scene's tear-down: effects, the network peer, sounds, fog and lights, the packs of
+// the race (unless a retry or the series ending keeps them) and "save.dat".
+#include "app/game_state.h"
+#include "fonts/font_groups.h"
+#include "net/race/race_peer.h"
+#include "packs/model_manager.h"
+#include "race/course/course_lighting.h"
+#include "race/effects/spark_trails.h"
+#include "race/race_packs.h"
+#include "race/race_scene.h"
+#include "race/race_state.h"
+#include "render/fog_state.h"
+#include "save/save_file.h"
+#include "sound/sound_manager.h"
+
+void RaceSceneExit() {
+    for (int group : {1, 3, 4, 5, 6, 8}) SetStandardGroupVisible(group, false);
+    if (g_sparkTrails) g_sparkTrails->Reset();
+    if (g_racePeer) {
+        g_racePeer->Close();
+        g_racePeer->Release();
+        delete g_racePeer;
+        g_racePeer = nullptr;
+        g_gameState.networkRole = 0;
+    }
+    StopLoopSounds();
+    StopAllSound();
+    UnmuteEffects();
+    FogOff();
+    ResetLights();
+    if (!g_raceState.keepResources) {
+        const int32_t course = g_gameState.course >= 0 && g_gameState.course < kRaceCourseCount
+                                   ? g_gameState.course
+                                   : 0;
+        const int32_t machine = g_gameState.machine >= 0 && g_gameState.machine < kRaceMachineCount
+                                    ? g_gameState.machine
+                                    : 0;
+        for (int pack : {kInstrumentPacks[machine], kCoursePacks[course][0], kCoursePacks[course][1]})
+            if (IsModelPackLoaded(pack)) UnloadModelPack(pack);
+    }
+    SaveGame();
+}

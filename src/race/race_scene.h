@@ -1,0 +1,31 @@
+// The race scene: scenes 18 (a race), 22 (replay playback), 23 (series ending) and 24
+// (demonstration) share these four operations.
+#pragma once
+
+#include <cstdint>
+
+void RaceSceneInit();
+void RaceSceneUpdate();
+void RaceSceneExit();
+void RaceSceneDraw();
+
+// Lap counts by the ROUND index 0..5; an index outside takes the first.
+int32_t LapCountOfRound(int32_t roundIndex);
+
+// VLMR_TEST_AUTOPILOT=1 drives the player's car by the CPU driver from the first step;
+// "1,c,n" also races course c over n laps.
+struct AutopilotSwitch {
+    bool on;
+    int32_t course;  // -1 keeps the game state's
+    int32_t laps;    // 0 keeps the ROUND option's
+};
+AutopilotSwitch ReadAutopilotSwitch();
+
+// Shared by the phase steps (race_phases.cpp, race_menus.cpp).
+bool IsNetworkRace();
+bool IsSeriesRace();
+bool IsPlaybackScene();
+void EndRaceScene(int32_t nextScene);
+void SetStandardGroupVisible(int group, bool visible);
+// The local player's state in the race session (network races only).
+void SetSessionState(int state);

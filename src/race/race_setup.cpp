@@ -1,0 +1,258 @@
+// The race set-up: settings from the game state, resources, the race state, the course's lines
+// and grid, the racers, the cameras and the music.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/game_state.h"
+#include "fonts/font_groups.h"
+#include "net/race/race_session.h"
+#include "options/option_data.h"
+#include "packs/model_manager.h"
+#include "packs/texture_manager.h"
+#include "race/camera/camera.h"
+#include "race/course/course_collision.h"
+#include "race/course/course_cpu_tables.h"
+#include "race/course/course_gates.h"
+#include "race/course/course_lighting.h"
+#include "race/effects/spark_trails.h"
+#include "race/race_packs.h"
+#include "race/race_scene.h"
+#include "race/cockpit_instruments.h"
+#include "race/race_state.h"
+#include "race/scenery.h"
+#include "race/race_menus.h"
+#include "race/series_points.h"
+#include "sound/sound_manager.h"
+#include "sprites/overlay.h"
+#include "sprites/sprite_queue.h"
+
+namespace {
+
+constexpr int32_t kLapsByRound[6] = {3, 5, 8, 12, 16, 32};
+constexpr int kLoadingPicturePack = 4;
+constexpr int kInstrumentSharedPack = 123;
+constexpr int kCommonPack = 48;
+constexpr int kCrowdLoop = 4;
+constexpr int kSeriesEndingMusic = 140;
+constexpr int kRaceStartEffect = 27;
+constexpr int kMusicFromSilence = -9600;
+constexpr int32_t kLastRaceViews[3] = {5, 4, 3};
+
+int32_t ValidCourse(int32_t course) { return course >= 0 && course < kCourseCount ? course : 0; }
+int32_t ValidMachine(int32_t m) { return m >= 0 && m < kRaceMachineCount ? m : 0; }
+
+void ShowLoadingPicture(int32_t course) {
+    if (!IsTexturePackLoaded(kLoadingPicturePack)) LoadTexturePack(kLoadingPicturePack);
+    FillScreen(0xFF000000);
+    const TextureHandle pair[2] = {MakeTextureHandle(kLoadingPicturePack, 2 + 2 * course),
+                                   MakeTextureHandle(kLoadingPicturePack, 3 + 2 * course)};
+    DrawBackground(pair, 0xFFFFFFFF);
+    PresentSprites();
+    UnloadTexturePack(kLoadingPicturePack);
+}
+
+void LoadIfMissing(int pack) {
+    if (!IsModelPackLoaded(pack)) LoadModelPack(pack);
+}
+
+void LoadPacks(int32_t course, int32_t machine) {
+    LoadRaceResources();
+    LoadIfMissing(kInstrumentPacks[machine]);
+    RestoreModelPack(kInstrumentPacks[machine]);
+    LoadIfMissing(kInstrumentSharedPack);
+    RestoreModelPack(kInstrumentSharedPack);
+    for (int pack : kCoursePacks[course]) {
+        LoadIfMissing(pack);
+        RestoreModelPack(pack);
+    }
+    for (int32_t type : g_raceState.racerMachine) LoadMachinePacks(type);
+    RestoreMachinePacks(machine);
+    RestoreModelPack(kCommonPack);
+}
+
+void ResetRaceState(int32_t course) {
+    CRaceState& s = g_raceState;
+    const CourseCollisionRow& row = g_courseCollision[course];
+    s.timeLeft = row.timeLimit;
+    s.lapBonus = row.lapBonus;
+    s.checkpointBonus = row.checkpointBonus;
+    s.countdown = 240;
+    s.goalWait = s.timeOverWait = s.seriesLostWait = s.pageWait = s.pageLeave = 0;
+    s.slotChoiceWait = s.retryChoiceWait = 0;
+    s.pageColour = 0x00FFFFFF;
+    s.hudFade = 0;
+    s.hudMask = 0xFFFFFFFF;
+    s.raceTime = s.raceTimeMs = 0;
+    s.raceRecordFlag = 0;
+    for (int i = 0; i < kMaxRaceLaps; ++i) {
+        s.lapTime[i] = s.lapTimeMs[i] = s.splitTime[i] = s.splitTimeMs[i] = 0;
+        s.lapRecordMark[i] = 0;
+    }
+    s.currentLap = 0;
+    s.hostLapsSeen = s.hostCheckpointsSeen = 0;
+    std::memset(s.netResultSlots, 0, sizeof s.netResultSlots);
+}
+
+// Racers other than the player's follow its machine's rival row from its last entry.
+void ChooseMachines(int32_t machine, int32_t player) {
+    g_raceState.racerMachine[player] = machine;
+    int entry = kRivalMachineCount - 1;
+    for (int i = 0; i < kGridSlots; ++i)
+        if (i != player) g_raceState.racerMachine[i] = g_rivalMachines[machine][entry--];
+}
+
+void InitRacer(int i, int32_t kind, const char* name, CCarState* linked) {
+    CRaceState& s = g_raceState;
+    s.racerKind[i] = kind;
+    g_gameState.racers[i].Init(s.racerMachine[i], i, name, kind, s.lapCount, s.gridPosition[i],
+                               s.gridHeading[i], linked, s.checkpoints, s.checkpointCount,
+                               s.sections, s.sectionCount);
+}
+
+void InitRacers(int32_t scene, int32_t player) {
+    CRaceState& s = g_raceState;
+    const bool playback = scene != kSceneRace;
+    for (int i = 0; i < kGridSlots; ++i) s.racerKind[i] = kRacerAbsent;
+    CRacer& me = g_gameState.racers[player];
+    InitRacer(player, playback ? kDriverReplay : kDriverLocal, g_optionData->GetPlayerName(),
+              nullptr);
+    if (scene != kSceneSeriesEnding) me.GetCar().StartSounds();
+    if (g_gameState.raceKind == 0) {
+        for (int i = 0; i < kGridSlots; ++i) {
+            if (i == player) continue;
+            InitRacer(i, playback ? kDriverReplay : kDriverCpu,
+                      g_cpuDriverNames[s.racerMachine[i]], &me.car);
+            me.car.AddRival(&g_gameState.racers[i].car);
+        }
+    }
+    if (IsNetworkRace() && g_raceSession) {
+        for (int i = 0; i < kGridSlots; ++i) {
+            if (i == player) continue;
+            const CRaceSlot slot = g_raceSession->GetSlot(i);
+            if (!slot.used) continue;
+            s.racerMachine[i] = ValidMachine(slot.machine);
+            InitRacer(i, kDriverRemote, slot.name, &me.car);
+            me.car.AddRival(&g_gameState.racers[i].car);
+            g_gameState.racers[i].CreateNameLabels(slot.name);
+        }
+        SetSessionState(3);
+    }
+}
+
+int32_t ChooseView(int32_t scene) {
+    if (scene == kSceneReplayPlayback || scene == kSceneSeriesEnding) return kCameraReplay;
+    if (scene == kSceneSavedReplayPlayback) return kCameraReplayAlternate;
+    const int32_t last = g_optionData->GetViewMode();
+    for (int32_t v : kLastRaceViews)
+        if (v == last) return v;
+    return kCameraSpeedChase;
+}
+
+}  // namespace
+
+int32_t LapCountOfRound(int32_t roundIndex) {
+    return kLapsByRound[roundIndex >= 0 && roundIndex < 6 ? roundIndex : 0];
+}
+
+AutopilotSwitch ReadAutopilotSwitch() {
+    AutopilotSwitch result = {false, -1, 0};
+    const char* text = std::getenv("VLMR_TEST_AUTOPILOT");
+    if (!text || text[0] != '1') return result;
+    result.on = true;
+    int course = -1, laps = 0;
+    if (std::sscanf(text, "1,%d,%d", &course, &laps) == 2 && course >= 0 && course < kCourseCount &&
+        laps >= 1 && laps <= kMaxRaceLaps) {
+        result.course = course;
+        result.laps = laps;
+    }
+    return result;
+}
+
+void SetStandardGroupVisible(int group, bool visible) {
+    if (!g_fontGroups || g_stdFontGroup[group] < 0) return;
+    g_fontGroups->SelectGroup(g_stdFontGroup[group]);
+    g_fontGroups->SetVisible(visible);
+}
+
+void SetSessionState(int state) {
+    if (IsNetworkRace() && g_raceSession) g_raceSession->SetLocalState(state);
+}
+
+bool IsNetworkRace() { return g_gameState.raceKind == 2 || g_gameState.raceKind == 3; }
+bool IsSeriesRace() { return g_gameState.raceKind == 0 && g_gameState.raceMode != 1; }
+bool IsPlaybackScene() {
+    const int32_t scene = g_gameState.scene;
+    return scene == kSceneReplayPlayback || scene == kSceneSeriesEnding ||
+           scene == kSceneSavedReplayPlayback;
+}
+
+void RaceSceneInit() {
+    CRaceState& s = g_raceState;
+    const int32_t scene = g_gameState.scene;
+    for (int group : {1, 3, 4, 5, 6}) SetStandardGroupVisible(group, false);
+    if (g_sparkTrails) g_sparkTrails->Reset();
+
+    const AutopilotSwitch autopilot = ReadAutopilotSwitch();
+    if (autopilot.course >= 0) g_gameState.course = autopilot.course;
+    int32_t player = 0;
+    if (scene == kSceneRace && IsSeriesRace())
+        g_gameState.course = SeriesCourse(g_gameState.seriesRaceIndex);
+    else if (IsNetworkRace() && g_raceSession)
+        player = g_raceSession->GetLocalSlot();
+    if (player < 0 || player >= kGridSlots) player = 0;
+    g_gameState.playerRacer = player;
+    g_gameState.course = ValidCourse(g_gameState.course);
+    g_gameState.machine = ValidMachine(g_gameState.machine);
+    const int32_t course = g_gameState.course;
+    const int32_t machine = g_gameState.machine;
+
+    if (scene != kSceneSeriesEnding && scene != kSceneSavedReplayPlayback) ShowLoadingPicture(course);
+    ChooseMachines(machine, player);
+    LoadPacks(course, machine);
+    ResetRaceState(course);
+
+    if (IsNetworkRace() && g_raceSession)
+        s.lapCount = LapCountOfRound(g_raceSession->GetLapChoice());
+    else
+        s.lapCount = LapCountOfRound(g_optionData->GetRoundIndex());
+    if (autopilot.laps > 0) s.lapCount = autopilot.laps;
+
+    BuildGatesAndSections();
+    SetCourseFog();
+    InitCourseLights();
+    s.countdownSign = -1;
+    SetSoundCourse(course);
+    ResetLoopSounds();
+    s.cheerTimer = s.cheerLevel = 0;
+    StartLoopSound(kCrowdLoop);
+    PlaceGrid();
+    InitRacers(scene, player);
+    CCarState& car = g_gameState.racers[player].car;
+    if (autopilot.on) g_gameState.racers[player].SetAutopilot(1);
+
+    InitGearLamps(car);
+    ResetCamera();
+    s.pauseCursor = 0;
+    s.pausePanelColour = 0x00FFFFFF;
+    for (uint32_t& c : s.pauseItemColour) c = 0x00FFFFFF;
+    s.viewMode = ChooseView(scene);
+    SetCameraMode(s.viewMode);
+    g_racePhase = {kRaceCountdown, kRaceCountdown};
+    s.keepResources = 0;
+    if (IsNetworkRace()) g_racePhase = {kRaceWaitPeers, kRaceWaitPeers};
+    s.frame = 0;
+    InitRetryList();
+    SetStandardGroupVisible(7, false);
+
+    if (scene == kSceneSeriesEnding) {
+        PlayMusic(kSeriesEndingMusic, 0, kMusicFromSilence);
+        MuteEffects();
+    } else if (scene == kSceneSavedReplayPlayback) {
+        PlayMusic(kCourseMusicId, 0, 0);
+    } else {
+        PlayEffect(kRaceStartEffect);
+    }
+    InitFlyover();
+    g_gameState.scenePhase = kPhaseUpdate;
+}

@@ -1,0 +1,244 @@
+// The real program from the title's "Time Attack" into a race: the countdown seen and heard,
+// driving with Z, the three views, the pause menu's retry and exit, and with the CPU at the
+// wheel one lap of the shortest course to the goal, the results, the replay-save menu and the
+// retry prompt. Screenshots are kept in the test output folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/effect_samples.h"
+#include "support/saved_game.h"
+#include "support/x11_window.h"
+#include "support/xvfb.h"
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+namespace {
+
+constexpr char kTitle[] = "Velmorant Ver 2.10QX-A";
+constexpr int kCountSound = 72, kStartSound = 71, kPauseSound = 3;
+constexpr int kRate = 44100;
+
+// The program with the disk audio driver and a step log, driven through xdotool.
+class RaceRun {
+public:
+    explicit RaceRun(const std::string& autopilot = "")
+        : server_(640, 480, true), audio_(work_.Path() + "/audio.raw"),
+          steps_(work_.Path() + "/steps.log"), messages_(work_.Path() + "/messages.txt") {
+        EXPECT_TRUE(server_.Started());
+        EXPECT_TRUE(WriteSilentSave(work_.Path()));
+        std::map<std::string, std::string> env = {{"DISPLAY", server_.Display()},
+                                                  {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                                  {"SDL_AUDIODRIVER", "disk"},
+                                                  {"SDL_DISKAUDIOFILE", audio_},
+                                                  {"VLMR_TEST_INPUT_LOG", steps_},
+                                                  {"VLMR_TEST_MESSAGE_LOG", messages_}};
+        if (!autopilot.empty()) env["VLMR_TEST_AUTOPILOT"] = autopilot;
+        game_ = std::make_unique<GameProcess>(work_.Path(), env);
+        x_ = std::make_unique<XConnection>(server_.Display());
+    }
+
+    // Up to the title menu with "Time Attack" chosen, then into the race.
+    void StartTimeAttack() {
+        ASSERT_TRUE(x_->Open());
+        const auto window = x_->WaitForWindow(kTitle, 30s);
+        ASSERT_TRUE(window) << ReadWholeFile(messages_);
+        ASSERT_TRUE(Run("xdotool windowfocus " + std::to_string(*window)));
+        At(60, "Return");
+        At(220, "Return");
+        At(280, "Return");
+    }
+    // From the title picture: its items, "EXIT", and the program ends well.
+    void ExitFromTheTitle() {
+        After(10, "Return");
+        After(40, "Up");
+        After(20, "Return");
+        const auto status = game_->Wait(30s);
+        ASSERT_TRUE(status) << "still running after \"EXIT\"";
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(Messages(), "");
+    }
+    // Waits until the program has logged this many fixed steps.
+    bool WaitForSteps(size_t count, std::chrono::seconds timeout = 120s) const {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Steps() >= count) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    size_t Steps() const {
+        std::ifstream in(steps_);
+        size_t lines = 0;
+        for (std::string line; std::getline(in, line);) ++lines;
+        return lines;
+    }
+    void At(size_t step, const std::string& key, std::chrono::seconds timeout = 120s) {
+        ASSERT_TRUE(WaitForSteps(step, timeout)) << ReadWholeFile(messages_);
+        if (!key.empty()) Tap(key);
+    }
+    // Waits the steps, then taps the key (none for an empty name).
+    void After(size_t steps, const std::string& key) { At(Steps() + steps, key); }
+    void Tap(const std::string& key) {
+        Key("keydown", key);
+        Key("keyup", key);
+    }
+    void Key(const std::string& action, const std::string& key) {
+        ASSERT_TRUE(Run("xdotool " + action + " " + key));
+        std::this_thread::sleep_for(300ms);
+    }
+    Screenshot Shot(const std::string& name) const {
+        const Screenshot shot = x_->GrabRoot();
+        const std::string folder = TestOutputDir() + "/race_flow";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(WritePng(shot, folder + "/" + name + ".png"));
+        return shot;
+    }
+    std::string Messages() const { return ReadWholeFile(messages_); }
+    // The left channel of the output.
+    std::vector<float> Audio() const {
+        const std::string raw = ReadWholeFile(audio_);
+        std::vector<float> left(raw.size() / 4);
+        for (size_t i = 0; i < left.size(); ++i) {
+            int16_t v;
+            std::memcpy(&v, raw.data() + 4 * i, 2);
+            left[i] = v;
+        }
+        return left;
+    }
+
+private:
+    bool Run(const std::string& command) const {
+        return std::system(("DISPLAY=" + server_.Display() + " " + command).c_str()) == 0;
+    }
+
+    XvfbServer server_;
+    TempDir work_;
+    std::string audio_, steps_, messages_;
+    std::unique_ptr<GameProcess> game_;
+    std::unique_ptr<XConnection> x_;
+};
+
+// Seconds into the output at which the effect starts: where its opening matches the output by
+// normalised cross-correlation, over whatever else plays under it (the engine loop, and the
+// tails of the loops that a pause stops).
+std::vector<double> FindEffect(const std::vector<float>& out, int id, double threshold = 0.8) {
+    const std::vector<int16_t> samples = EffectSamples(id);
+    size_t lead = 0;
+    while (lead < samples.size() && samples[lead] == 0) ++lead;
+    const size_t n = std::min<size_t>(2048, samples.size() - lead);
+    std::vector<float> e(samples.begin() + long(lead), samples.begin() + long(lead + n));
+    double ee = 0;
+    for (float v : e) ee += double(v) * v;
+    std::vector<double> found;
+    if (ee == 0 || out.size() < n) return found;
+    double oo = 0;
+    for (size_t i = 0; i < n; ++i) oo += double(out[i]) * out[i];
+    for (size_t at = 0; at + n < out.size(); ++at) {
+        if (oo > 0) {
+            double eo = 0;
+            for (size_t i = 0; i < n; ++i) eo += double(e[i]) * out[at + i];
+            const double r = eo / std::sqrt(ee * oo);
+            const double t = double(at) / kRate;
+            if (r > threshold && (found.empty() || t - found.back() > 0.3)) found.push_back(t);
+        }
+        oo += double(out[at + n]) * out[at + n] - double(out[at]) * out[at];
+        if (oo < 0) oo = 0;
+    }
+    return found;
+}
+
+// The share of pixels that differ clearly between two pictures.
+double Difference(const Screenshot& a, const Screenshot& b) {
+    if (a.width != b.width || a.height != b.height) return 1;
+    size_t differ = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const uint32_t p = a.At(x, y), q = b.At(x, y);
+            int d = 0;
+            for (int shift : {0, 8, 16}) d += std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF));
+            differ += d > 60;
+        }
+    return double(differ) / (double(a.width) * a.height);
+}
+
+TEST(RaceFlow, TimeAttackCountdownDrivingViewsPauseRetryAndExit) {
+    RaceRun run;
+    run.StartTimeAttack();
+    // The race logs steps from its first one: the countdown runs 240 of them.
+    ASSERT_TRUE(run.WaitForSteps(run.Steps() + 100));
+    const Screenshot countdown = run.Shot("countdown");
+    ASSERT_TRUE(run.WaitForSteps(run.Steps() + 180));
+    run.Key("keydown", "z");
+    ASSERT_TRUE(run.WaitForSteps(run.Steps() + 300));
+    const Screenshot driving = run.Shot("driving");
+    EXPECT_GT(Difference(countdown, driving), 0.05) << "the car has moved on";
+    Screenshot last = driving;
+    for (const char* view : {"view_chase", "view_cockpit", "view_speed_chase"}) {
+        run.Tap("w");
+        ASSERT_TRUE(run.WaitForSteps(run.Steps() + 40));
+        const Screenshot shot = run.Shot(view);
+        EXPECT_GT(Difference(last, shot), 0.05) << view;
+        last = shot;
+    }
+    run.Key("keyup", "z");
+    run.After(30, "Escape");
+    run.After(30, "Down");
+    run.After(10, "Return");  // retry: the countdown again
+    ASSERT_TRUE(run.WaitForSteps(run.Steps() + 300));
+    run.After(30, "Escape");
+    run.After(30, "Down");
+    run.After(10, "Down");
+    run.After(10, "Return");  // exit to the title
+    run.After(120, "");
+    run.ExitFromTheTitle();
+
+    const std::vector<float> out = run.Audio();
+    const std::vector<double> counts = FindEffect(out, kCountSound);
+    const std::vector<double> starts = FindEffect(out, kStartSound);
+    ASSERT_EQ(counts.size(), 6u) << "3, 2, 1 in both countdowns";
+    ASSERT_EQ(starts.size(), 2u);
+    for (int race = 0; race < 2; ++race) {
+        const double* c = &counts[size_t(race) * 3];
+        const double marks[4] = {c[0], c[1], c[2], starts[size_t(race)]};
+        for (int k = 1; k < 4; ++k) {
+            EXPECT_GT(marks[k] - marks[k - 1], 0.8) << race << " " << k;
+            EXPECT_LT(marks[k] - marks[k - 1], 1.3) << race << " " << k;
+        }
+    }
+    EXPECT_EQ(FindEffect(out, kPauseSound, 0.3).size(), 2u)
+        << "both pauses (the first over the fading engine of a car at full throttle)";
+}
+
+TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
+    RaceRun run("1,9,1");
+    run.StartTimeAttack();
+    // One lap of course 9 takes the CPU about 2000 steps after the 240 of the countdown; the
+    // goal holds for 180 steps and the results for 480 more.
+    const size_t race = run.Steps();
+    ASSERT_TRUE(run.WaitForSteps(race + 100));
+    const Screenshot start = run.Shot("autopilot_countdown");
+    constexpr size_t kGoal = 240 + 2020;
+    ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90, 240s));
+    const Screenshot goal = run.Shot("goal");
+    EXPECT_GT(Difference(start, goal), 0.05);
+    run.At(race + kGoal + 180 + 200, "Return", 240s);  // skips the results
+    run.After(30, "");
+    run.Shot("replay_save");
+    run.After(10, "Return");  // "NO SAVE"
+    run.After(70, "");
+    run.Shot("retry_prompt");
+    run.After(10, "Return");  // "NO"
+    run.After(150, "");
+    run.Shot("title");
+    run.ExitFromTheTitle();
+}
+
+}  // namespace

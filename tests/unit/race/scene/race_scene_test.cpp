@@ -1,0 +1,382 @@
+// The race scene headless: countdown, a time attack on autopilot to the retry prompt, the time
+// limit, the pause menu, the series flow and the list the menus share.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/game_random.h"
+#include "app/game_state.h"
+#include "options/option_data.h"
+#include "race/race_draw.h"
+#include "race/race_scene.h"
+#include "race/race_state.h"
+#include "race/select_list.h"
+#include "support/menu_fixture.h"
+#include "support/working_folder.h"
+
+namespace {
+
+class RaceSceneTest : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        options_.SetDefaults();
+        savedOptions_ = g_optionData;
+        g_optionData = &options_;
+        ResetGameState();
+        GameSrand(1);
+        unsetenv("VLMR_TEST_AUTOPILOT");
+    }
+    void TearDown() override {
+        unsetenv("VLMR_TEST_AUTOPILOT");
+        g_optionData = savedOptions_;
+        MenuFixture::TearDown();
+    }
+
+    static void Enter(int scene, int raceKind, int raceMode) {
+        g_gameState.scene = scene;
+        g_gameState.raceKind = raceKind;
+        g_gameState.raceMode = raceMode;
+        g_gameState.scenePhase = kPhaseInit;
+        RaceSceneInit();
+        ASSERT_EQ(g_gameState.scenePhase, kPhaseUpdate);
+    }
+    // One step with these keys held; the effects of the step read as recent for 20 frames.
+    static void Step(std::initializer_list<uint8_t> keys = {}) {
+        UpdateSoundFrame();
+        Hold(keys);
+        MapGameControls();
+        RaceSceneUpdate();
+    }
+    static void PressStep(std::initializer_list<uint8_t> keys) {
+        Step();
+        Step(keys);
+    }
+    static bool PlayedThisStep(int effect) { return GetRecentEffectFrames(effect) == 20; }
+    static int StepsUntil(int phase, int limit) {
+        for (int step = 1; step <= limit; ++step) {
+            Step();
+            if (g_racePhase.current == phase) return step;
+            if (g_gameState.scenePhase == kPhaseExit) return -1;
+        }
+        return -1;
+    }
+    static std::string Status() {
+        char text[96];
+        FormatRaceStatus(text, sizeof text);
+        return text;
+    }
+
+    WorkingFolder folder_;
+    COptionData options_{};
+    COptionData* savedOptions_ = nullptr;
+};
+
+TEST_F(RaceSceneTest, CountdownSignsEffectsAndTheGridHold) {
+    Enter(kSceneRace, 0, 1);
+    EXPECT_EQ(g_raceState.countdownSign, -1);
+    EXPECT_EQ(g_raceState.lapCount, 3);
+    struct Mark {
+        int step, effect, sign;
+    };
+    const Mark marks[] = {{60, 72, 3}, {120, 72, 2}, {180, 72, 1}, {240, 71, 0}, {330, -1, -1}};
+    int next = 0;
+    for (int step = 1; step <= 330; ++step) {
+        g_gameState.racers[0].car.throttle = 1;
+        Step({kKeyZ});
+        const bool marked = next < 5 && marks[next].step == step;
+        EXPECT_EQ(PlayedThisStep(72), marked && marks[next].effect == 72) << step;
+        EXPECT_EQ(PlayedThisStep(71), marked && marks[next].effect == 71) << step;
+        if (marked) {
+            EXPECT_EQ(g_raceState.countdownSign, marks[next].sign) << step;
+            ++next;
+        }
+        EXPECT_EQ(g_racePhase.current, step < 241 ? kRaceCountdown : kRaceRacing) << step;
+        if (step < 241)
+            for (int i = 0; i < kGridSlots; ++i) {
+                const CCarState& car = g_gameState.racers[i].car;
+                EXPECT_FLOAT_EQ(car.position.x, g_raceState.gridPosition[i][0]) << step;
+                EXPECT_FLOAT_EQ(car.position.z, g_raceState.gridPosition[i][2]) << step;
+            }
+        if (step == 60) {
+            EXPECT_EQ(Status(), "3");
+        }
+    }
+    EXPECT_EQ(next, 5);
+    EXPECT_GT(g_raceState.raceTime, 0);
+    const CCarState& car = g_gameState.racers[0].car;
+    EXPECT_GT(std::hypot(car.position.x - g_raceState.gridPosition[0][0],
+                         car.position.z - g_raceState.gridPosition[0][2]),
+              10.0f);
+}
+
+// Course 9 over two laps with the CPU driving the player's car.
+class TimeAttackTest : public RaceSceneTest {
+protected:
+    void SetUp() override {
+        RaceSceneTest::SetUp();
+        setenv("VLMR_TEST_AUTOPILOT", "1,9,2", 1);
+    }
+    // Runs a time attack to the goal; the step of the goal.
+    int RaceToGoal() {
+        Enter(kSceneRace, 1, 3);
+        EXPECT_EQ(g_gameState.course, 9);
+        EXPECT_EQ(g_raceState.lapCount, 2);
+        EXPECT_EQ(g_raceState.racerKind[1], kRacerAbsent);
+        int laps = 0, checkpoints = 0;
+        for (int step = 1; step <= 60 * 60 * 6; ++step) {
+            const int32_t before = g_raceState.timeLeft;
+            Step();
+            if (PlayedThisStep(68)) {
+                ++laps;
+                EXPECT_EQ(g_raceState.timeLeft, before - 1 + g_raceState.lapBonus);
+            }
+            if (PlayedThisStep(70)) {
+                ++checkpoints;
+                EXPECT_EQ(g_raceState.timeLeft, before - 1 + g_raceState.checkpointBonus);
+            }
+            if (g_racePhase.current == kRaceGoal) {
+                EXPECT_EQ(laps, 2);
+                EXPECT_GT(checkpoints, 0);
+                EXPECT_GT(step, 241 + 60 * 20);
+                return step;
+            }
+        }
+        ADD_FAILURE() << "no goal";
+        return -1;
+    }
+};
+
+TEST_F(TimeAttackTest, GoalResultsReplaySaveAndRetry) {
+    ASSERT_GT(RaceToGoal(), 0);
+    const CRaceState& s = g_raceState;
+    EXPECT_EQ(s.currentLap, 2);
+    EXPECT_EQ(s.raceTime, s.lapTime[0] + s.lapTime[1]);
+    EXPECT_EQ(s.raceTimeMs, s.lapTimeMs[0] + s.lapTimeMs[1]);
+    EXPECT_GT(s.splitTime[0], 0);
+    EXPECT_LT(s.splitTime[0], s.lapTime[0]);
+    EXPECT_EQ(s.lapTime[2], 0);
+    EXPECT_EQ(Status().substr(0, 4), "GOAL");
+    // The goal wait, then the results until a confirm press.
+    ASSERT_EQ(StepsUntil(kRaceResults, 200), 181);
+    for (int step = 0; step < 20; ++step) Step();
+    EXPECT_EQ(s.hudFade >> 24, 40u);
+    PressStep({kKeyReturn});
+    ASSERT_EQ(g_racePhase.current, kRaceReplaySave);
+    EXPECT_EQ(Status(), "00 NO SAVE");
+    PressStep({kKeyReturn});
+    EXPECT_EQ(s.slotChoice, 0);
+    ASSERT_EQ(StepsUntil(kRaceRetry, 60), 46);
+    EXPECT_EQ(s.hudFade, 0xB0000000u);
+    PressStep({kKeyDown});
+    EXPECT_EQ(Status(), "RETRY YES");
+    PressStep({kKeyReturn});
+    for (int step = 0; step < 46 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
+    ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
+    EXPECT_EQ(g_gameState.nextScene, kSceneRace);
+    EXPECT_EQ(s.keepResources, 1);
+}
+
+TEST_F(TimeAttackTest, RetryNoGoesToTheTitleAndWritesTheSaveFile) {
+    ASSERT_GT(RaceToGoal(), 0);
+    g_raceState.goalWait = 481;
+    g_racePhase.current = kRaceResults;
+    Step();
+    ASSERT_EQ(g_racePhase.current, kRaceReplaySave);
+    PressStep({kKeyReturn});
+    ASSERT_EQ(StepsUntil(kRaceRetry, 60), 46);
+    PressStep({kKeyReturn});
+    for (int step = 0; step < 46 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
+    ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+    EXPECT_EQ(g_raceState.keepResources, 0);
+    EXPECT_FALSE(WorkingFolder::Exists("save.dat"));
+    RaceSceneExit();
+    EXPECT_TRUE(WorkingFolder::Exists("save.dat"));
+}
+
+TEST_F(TimeAttackTest, FinishingInTheStepTheTimeRunsOutReachesTheGoal) {
+    const int goal = RaceToGoal();
+    ASSERT_GT(goal, 0);
+    GameSrand(1);
+    Enter(kSceneRace, 1, 3);
+    for (int step = 1; step < goal; ++step) Step();
+    ASSERT_EQ(g_racePhase.current, kRaceRacing);
+    g_raceState.timeLeft = 1;
+    Step();
+    EXPECT_EQ(g_racePhase.current, kRaceGoal);
+    EXPECT_EQ(g_raceState.timeLeft, g_raceState.lapBonus);
+}
+
+TEST_F(RaceSceneTest, TimeOverLeadsToTheTitleOrEndsTheSeries) {
+    for (int raceKind : {1, 0}) {
+        Enter(kSceneRace, raceKind, 3);
+        g_gameState.seriesPoints[3] = 7;
+        ASSERT_EQ(StepsUntil(kRaceRacing, 300), 241);
+        g_raceState.timeLeft = 1;
+        Step();
+        ASSERT_EQ(g_racePhase.current, kRaceTimeOver);
+        EXPECT_EQ(Status(), "TIME OVER");
+        for (int step = 0; step < 241 && g_racePhase.current == kRaceTimeOver; ++step) Step();
+        if (raceKind == 1) {
+            EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+            EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+            continue;
+        }
+        ASSERT_EQ(g_racePhase.current, kRaceSeriesLost);
+        EXPECT_TRUE(PlayedThisStep(55));
+        EXPECT_EQ(g_gameState.seriesPoints[3], 0);
+        PressStep({kKeyReturn});
+        EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+        EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+    }
+}
+
+TEST_F(RaceSceneTest, PauseMenuLayoutsAndActions) {
+    struct Case {
+        int raceKind, raceMode, downs;
+        int phase, nextScene;  // after the confirm: the phase, or the scene it leaves for
+        bool seriesCleared;
+    };
+    const Case cases[] = {
+        {1, 3, 0, kRaceRacing, -1, false},          // continue
+        {1, 3, 1, -1, kSceneRace, false},           // retry
+        {1, 3, 2, -1, kSceneTitleMenu, false},      // exit
+        {1, 3, 3, kRaceRacing, -1, false},          // wraps to continue
+        {0, 1, 1, -1, kSceneRace, false},           // a single eight-machine race can retry
+        {0, 3, 1, -1, kSceneTitleMenu, true},       // a series race: continue, exit
+        {0, 3, 2, kRaceRacing, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.raceKind << "/" << c.raceMode << " downs " << c.downs);
+        Enter(kSceneRace, c.raceKind, c.raceMode);
+        g_gameState.seriesPoints[0] = 5;
+        ASSERT_EQ(StepsUntil(kRaceRacing, 300), 241);
+        PressStep({kKeyEscape});
+        ASSERT_EQ(g_racePhase.current, kRacePause);
+        EXPECT_TRUE(PlayedThisStep(3));
+        const int32_t raceTime = g_raceState.raceTime;
+        for (int i = 0; i < c.downs; ++i) PressStep({kKeyDown});
+        EXPECT_EQ(g_raceState.raceTime, raceTime);
+        PressStep({kKeyZ});
+        if (c.phase >= 0) {
+            EXPECT_EQ(g_racePhase.current, c.phase);
+            EXPECT_EQ(g_gameState.scenePhase, kPhaseUpdate);
+        } else {
+            EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+            EXPECT_EQ(g_gameState.nextScene, c.nextScene);
+            EXPECT_EQ(g_raceState.keepResources, c.nextScene == kSceneRace ? 1 : 0);
+        }
+        EXPECT_EQ(g_gameState.seriesPoints[0], c.seriesCleared ? 0 : 5);
+    }
+}
+
+TEST_F(RaceSceneTest, SeriesFlowFromResultsToTheNextRaceAndTheEnding) {
+    struct Case {
+        int raceMode, raceIndex;
+        std::vector<int> pages;
+        int nextScene;
+    };
+    const Case cases[] = {
+        {3, 0, {kRaceResultPage, kRaceStandingsPage, kRaceReplaySave}, kSceneRace},
+        {1, 0, {kRaceResultPage, kRaceReplaySave}, kSceneTitleMenu},
+        {3, 8, {kRaceResultPage, kRaceStandingsPage, kRaceReplaySave}, kSceneSeriesEnding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.raceMode << " race " << c.raceIndex);
+        for (int32_t& points : g_gameState.seriesPoints) points = 0;
+        g_gameState.seriesRaceIndex = c.raceIndex;
+        Enter(kSceneRace, 0, c.raceMode);
+        if (c.raceMode == 3) {
+            EXPECT_EQ(g_gameState.course, c.raceIndex == 0 ? 4 : 3);
+        }
+        for (int i = 0; i < kGridSlots; ++i) g_gameState.racers[i].car.racePosition = i;
+        g_racePhase.current = kRaceResults;
+        g_raceState.goalWait = 481;
+        Step();
+        EXPECT_EQ(g_gameState.seriesPoints[0], 10);
+        EXPECT_EQ(g_gameState.seriesPoints[7], 0);
+        for (size_t page = 0; page < c.pages.size(); ++page) {
+            ASSERT_EQ(g_racePhase.current, c.pages[page]) << page;
+            if (c.pages[page] == kRaceReplaySave) break;
+            for (int step = 0; step < 70; ++step) Step();
+            PressStep({kKeyReturn});
+            for (int step = 0; step < 70 && g_racePhase.current == c.pages[page]; ++step) Step();
+        }
+        PressStep({kKeyReturn});
+        for (int step = 0; step < 50 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
+        ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
+        EXPECT_EQ(g_gameState.nextScene, c.nextScene);
+        EXPECT_EQ(g_gameState.seriesRaceIndex,
+                  c.nextScene == kSceneRace ? c.raceIndex + 1 : 0);
+        EXPECT_EQ(g_raceState.keepResources, c.nextScene == kSceneSeriesEnding ? 1 : 0);
+    }
+}
+
+TEST_F(RaceSceneTest, CrowdLevelFollowsTheCheerTimer) {
+    Enter(kSceneRace, 1, 3);
+    g_raceState.cheerTimer = 21;
+    Step();  // 20 left: +3
+    EXPECT_EQ(g_raceState.cheerLevel, 3);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(g_raceState.cheerTimer, 0);
+    const int32_t level = g_raceState.cheerLevel;
+    EXPECT_GT(level, 20);
+    Step();
+    EXPECT_EQ(g_raceState.cheerLevel, level - 4);
+    for (int i = 0; i < 100; ++i) Step();
+    EXPECT_EQ(g_raceState.cheerLevel, 0);
+}
+
+TEST_F(RaceSceneTest, ThirtyTwoLapsFitTheTables) {
+    options_.SetRoundIndex(5);
+    Enter(kSceneRace, 1, 3);
+    EXPECT_EQ(g_raceState.lapCount, 32);
+    ASSERT_EQ(StepsUntil(kRaceRacing, 300), 241);
+    // The last lap's entry is the 32nd.
+    g_raceState.currentLap = 31;
+    for (int i = 0; i < 40000; ++i) {
+        g_raceState.timeLeft = 60;
+        Step();
+        if (g_racePhase.current != kRaceRacing) break;
+    }
+    EXPECT_EQ(g_raceState.lapTime[31], kMaxRaceFrames);
+    EXPECT_EQ(g_raceState.raceTime, kMaxRaceFrames);
+}
+
+TEST_F(RaceSceneTest, SelectListWrapsMovesOncePerPressAndConfirmsTheMovedCursor) {
+    const SelectListRow rows[3] = {{80, 74, -1, -1}, {80, 108, -1, -1}, {80, 142, -1, -1}};
+    struct Case {
+        std::vector<std::vector<uint8_t>> steps;
+        int cursor, result;  // after the last step
+    };
+    const Case cases[] = {
+        {{{}, {kKeyUp}}, 2, -1},                            // up from row 0 wraps to the last
+        {{{}, {kKeyDown}, {}, {kKeyDown}, {}, {kKeyDown}}, 0, -1},  // down from the last wraps
+        {{{}, {kKeyDown}, {kKeyDown}, {kKeyDown}}, 1, -1},  // a held key moves once
+        {{{}, {kKeyDown, kKeyReturn}}, 1, 1},               // confirm with a move
+        {{{kKeyReturn}, {kKeyReturn}}, 0, -1},              // a held confirm is no new press
+    };
+    for (const Case& c : cases) {
+        InitSelectList(3, rows);
+        int result = -1;
+        for (const auto& keys : c.steps) {
+            LatchInputState();
+            std::memset(g_keyState, 0, sizeof g_keyState);
+            for (uint8_t key : keys) g_keyState[key] = 0x80;
+            result = UpdateSelectList();
+        }
+        EXPECT_EQ(GetSelectCursor(), c.cursor);
+        EXPECT_EQ(result, c.result);
+    }
+    SelectListRow many[40] = {};
+    InitSelectList(40, many);
+    LatchInputState();
+    std::memset(g_keyState, 0, sizeof g_keyState);
+    g_keyState[kKeyUp] = 0x80;
+    UpdateSelectList();
+    EXPECT_EQ(GetSelectCursor(), kSelectListCapacity - 1);
+}
+
+}  // namespace
