@@ -127,9 +127,11 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
 
     // Escape pauses. The confirm keys above have reached the title menu's "Time Attack", and a
     // race keeps Escape to itself, so the window's close button ends the program.
+    const size_t from = ReadLines(logPath).size();
     log.Xdotool("keydown Escape");
-    ASSERT_GE(log.WaitFor(log.Lines(), [](const std::string& line) { return Has(line, "pause=1"); }),
-              0);
+    ASSERT_FALSE(log.WaitFor(from, [](const Steps& s) {
+                        return !s.empty() && Has(s.back(), "pause=1");
+                    }).empty());
     ASSERT_TRUE(x.SendDeleteWindow(*window));
     const auto status = game.Wait(20s);
     log.Xdotool("keyup Escape");
