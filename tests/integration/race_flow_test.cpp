@@ -14,6 +14,7 @@
 
 #include "support/effect_samples.h"
 #include "support/saved_game.h"
+#include "support/screen_checks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -50,7 +51,7 @@ public:
         ASSERT_TRUE(x_->Open());
         const auto window = x_->WaitForWindow(kTitle, 30s);
         ASSERT_TRUE(window) << ReadWholeFile(messages_);
-        ASSERT_TRUE(Run("xdotool windowfocus " + std::to_string(*window)));
+        ASSERT_TRUE(Focus(server_.Display(), *window));
         At(60, "Return");
         At(220, "Return");
         At(280, "Return");

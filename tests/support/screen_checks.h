@@ -20,11 +20,18 @@
 
 namespace testing_support {
 
-// Gives the window the keyboard, as a player's click would.
+// Gives the window the keyboard, as a player's click would. A window that is not mapped yet
+// refuses the focus, so this tries again for a while.
 inline bool Focus(const std::string& display, Window window) {
+    using namespace std::chrono_literals;
     const std::string command =
-        "DISPLAY=" + display + " xdotool windowfocus " + std::to_string(window);
-    return std::system(command.c_str()) == 0;
+        "DISPLAY=" + display + " xdotool windowfocus " + std::to_string(window) + " 2>/dev/null";
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::system(command.c_str()) != 0) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
 }
 
 // Whether the program has logged this many steps within the time.
