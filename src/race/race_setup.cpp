@@ -22,6 +22,7 @@
 #include "race/race_state.h"
 #include "race/scenery.h"
 #include "race/race_menus.h"
+#include "race/replay_store.h"
 #include "race/series_points.h"
 #include "sound/sound_manager.h"
 #include "sprites/overlay.h"
@@ -140,6 +141,17 @@ void InitRacers(int32_t scene, int32_t player) {
     }
 }
 
+void StartRecording() {
+    if (!IsRecordingRace()) return;
+    // A ghost race keeps the ghost's ROUND so that the two replays match.
+    const int32_t roundIndex = g_gameState.raceMode == 2
+                                   ? g_replayStore->GetPlayback().header.roundIndex
+                                   : g_optionData->GetRoundIndex();
+    g_replayStore->BeginRecording(g_gameState, roundIndex);
+    for (int32_t t = 0; t < ReplayTrackCount(); ++t)
+        g_replayStore->SetTrackInfo(t, ReplayTrackCar(t));
+}
+
 int32_t ChooseView(int32_t scene) {
     if (scene == kSceneReplayPlayback || scene == kSceneSeriesEnding) return kCameraReplay;
     if (scene == kSceneSavedReplayPlayback) return kCameraReplayAlternate;
@@ -181,6 +193,16 @@ void SetSessionState(int state) {
 
 bool IsNetworkRace() { return g_gameState.raceKind == 2 || g_gameState.raceKind == 3; }
 bool IsSeriesRace() { return g_gameState.raceKind == 0 && g_gameState.raceMode != 1; }
+bool IsRecordingRace() {
+    return g_gameState.scene == kSceneRace && !IsNetworkRace() && g_replayStore;
+}
+
+int32_t ReplayTrackCount() { return g_gameState.raceKind == 0 ? kGridSlots : 1; }
+
+CCarState& ReplayTrackCar(int32_t track) {
+    return g_gameState.racers[g_gameState.raceKind == 0 ? track : g_gameState.playerRacer].car;
+}
+
 bool IsPlaybackScene() {
     const int32_t scene = g_gameState.scene;
     return scene == kSceneReplayPlayback || scene == kSceneSeriesEnding ||
@@ -228,6 +250,7 @@ void RaceSceneInit() {
     StartLoopSound(kCrowdLoop);
     PlaceGrid();
     InitRacers(scene, player);
+    StartRecording();
     CCarState& car = g_gameState.racers[player].car;
     if (autopilot.on) g_gameState.racers[player].SetAutopilot(1);
 
@@ -242,6 +265,7 @@ void RaceSceneInit() {
     s.keepResources = 0;
     if (IsNetworkRace()) g_racePhase = {kRaceWaitPeers, kRaceWaitPeers};
     s.frame = 0;
+    if (g_replayStore) g_replayStore->BuildList();
     InitRetryList();
     SetStandardGroupVisible(7, false);
 

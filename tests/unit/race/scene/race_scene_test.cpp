@@ -11,6 +11,7 @@
 #include "race/race_draw.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
+#include "race/replay_store.h"
 #include "race/select_list.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
@@ -24,12 +25,15 @@ protected:
         options_.SetDefaults();
         savedOptions_ = g_optionData;
         g_optionData = &options_;
+        savedReplays_ = g_replayStore;
+        g_replayStore = &g_replayStoreRecord;
         ResetGameState();
         GameSrand(1);
         unsetenv("VLMR_TEST_AUTOPILOT");
     }
     void TearDown() override {
         unsetenv("VLMR_TEST_AUTOPILOT");
+        g_replayStore = savedReplays_;
         g_optionData = savedOptions_;
         MenuFixture::TearDown();
     }
@@ -71,6 +75,7 @@ protected:
     WorkingFolder folder_;
     COptionData options_{};
     COptionData* savedOptions_ = nullptr;
+    CReplayStore* savedReplays_ = nullptr;
 };
 
 TEST_F(RaceSceneTest, CountdownSignsEffectsAndTheGridHold) {
@@ -119,10 +124,10 @@ protected:
         setenv("VLMR_TEST_AUTOPILOT", "1,9,2", 1);
     }
     // Runs a time attack to the goal; the step of the goal.
-    int RaceToGoal() {
+    int RaceToGoal(int32_t lapCount = 2) {
         Enter(kSceneRace, 1, 3);
         EXPECT_EQ(g_gameState.course, 9);
-        EXPECT_EQ(g_raceState.lapCount, 2);
+        EXPECT_EQ(g_raceState.lapCount, lapCount);
         EXPECT_EQ(g_raceState.racerKind[1], kRacerAbsent);
         int laps = 0, checkpoints = 0;
         for (int step = 1; step <= 60 * 60 * 6; ++step) {
@@ -137,9 +142,9 @@ protected:
                 EXPECT_EQ(g_raceState.timeLeft, before - 1 + g_raceState.checkpointBonus);
             }
             if (g_racePhase.current == kRaceGoal) {
-                EXPECT_EQ(laps, 2);
+                EXPECT_EQ(laps, lapCount);
                 EXPECT_GT(checkpoints, 0);
-                EXPECT_GT(step, 241 + 60 * 20);
+                EXPECT_GT(step, 241 + 60 * 10 * lapCount);
                 return step;
             }
         }
@@ -194,6 +199,64 @@ TEST_F(TimeAttackTest, RetryNoGoesToTheTitleAndWritesTheSaveFile) {
     EXPECT_FALSE(WorkingFolder::Exists("save.dat"));
     RaceSceneExit();
     EXPECT_TRUE(WorkingFolder::Exists("save.dat"));
+}
+
+TEST_F(TimeAttackTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
+    setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
+    int steps = RaceToGoal(1);
+    ASSERT_GT(steps, 0);
+    const CRaceState& s = g_raceState;
+    for (int step = 0; step < 1000 && g_racePhase.current != kRaceReplaySave; ++step) {
+        if (g_racePhase.current == kRaceResults && s.goalWait > 20)
+            Step({kKeyReturn});
+        else
+            Step();
+        ++steps;
+    }
+    ASSERT_EQ(g_racePhase.current, kRaceReplaySave);
+    EXPECT_EQ(s.frame, steps);
+    PressStep({kKeyDown});
+    PressStep({kKeyReturn});
+    EXPECT_EQ(s.slotChoice, 1);
+    ASSERT_EQ(StepsUntil(kRaceRetry, 60), 46);
+    EXPECT_TRUE(WorkingFolder::Exists("replay00.dat"));
+    PressStep({kKeyReturn});
+    for (int step = 0; step < 46 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
+    ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
+    // The recording is complete once the scene has left.
+    CReplayStore& store = *g_replayStore;
+    store.CopyRecordingToPlayback();
+    EXPECT_FALSE(store.IsLoaded());
+    RaceSceneExit();
+    store.CopyRecordingToPlayback();
+    ASSERT_TRUE(store.IsLoaded());
+    EXPECT_EQ(store.GetFrameCount(), steps - 1);
+    const ReplayFrame last = store.GetPlayback().tracks[0].frames[steps - 1];
+    EXPECT_EQ(last.position[0], g_gameState.racers[0].car.position.x);
+    EXPECT_EQ(last.heading, g_gameState.racers[0].car.attitude.y);
+
+    ASSERT_TRUE(store.LoadFile(0, false, kReplayPlayback)) << store.GetLoadError();
+    EXPECT_EQ(store.GetFrameCount(), steps - 1);
+    const ReplayHeader& h = store.GetPlayback().header;
+    EXPECT_EQ(h.raceKind, 1);
+    EXPECT_EQ(h.trackCount, 1);
+    EXPECT_EQ(h.course, 9);
+    EXPECT_EQ(h.roundIndex, options_.GetRoundIndex());
+    EXPECT_EQ(h.raceFrames, s.raceTime);
+    EXPECT_EQ(h.raceMsOffset, s.raceTimeMs);
+    EXPECT_EQ(h.lapFrames[0], s.lapTime[0]);
+    EXPECT_EQ(h.lapMsOffset[0], s.lapTimeMs[0]);
+    EXPECT_EQ(h.splitFrames[0], s.splitTime[0]);
+    EXPECT_EQ(h.lapFrames[1], 0);
+    const ReplayTrack& track = store.GetPlayback().tracks[0];
+    EXPECT_EQ(track.header.machine, g_gameState.machine);
+    EXPECT_STREQ(track.header.name, options_.GetPlayerName());
+    EXPECT_EQ(track.frames[steps - 1].position[2], last.position[2]);
+    // On the grid through the countdown, then away from it.
+    EXPECT_FLOAT_EQ(track.frames[0].position[0], s.gridPosition[0][0]);
+    EXPECT_GT(std::hypot(track.frames[steps - 1].position[0] - s.gridPosition[0][0],
+                         track.frames[steps - 1].position[2] - s.gridPosition[0][2]),
+              10.0f);
 }
 
 TEST_F(TimeAttackTest, FinishingInTheStepTheTimeRunsOutReachesTheGoal) {
