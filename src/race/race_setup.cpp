@@ -141,6 +141,16 @@ void InitRacers(int32_t scene, int32_t player) {
     }
 }
 
+// A replay shown drives the machines it was recorded with, under their names.
+void TakePlaybackTracks() {
+    for (int32_t t = 0; t < ReplayTrackCount(); ++t) {
+        CCarState& car = ReplayTrackCar(t);
+        g_replayStore->GetTrackInfo(t, car);
+        car.machineType = ValidMachine(car.machineType);
+        g_raceState.racerMachine[car.carId] = car.machineType;
+    }
+}
+
 void StartRecording() {
     if (!IsRecordingRace()) return;
     // A ghost race keeps the ghost's ROUND so that the two replays match.
@@ -236,6 +246,9 @@ void RaceSceneInit() {
 
     if (IsNetworkRace() && g_raceSession)
         s.lapCount = LapCountOfRound(g_raceSession->GetLapChoice());
+    else if (scene == kSceneReplayPlayback || (scene == kSceneRace && g_gameState.raceMode == 2))
+        s.lapCount = LapCountOfRound(g_replayStore ? g_replayStore->GetPlayback().header.roundIndex
+                                                   : g_optionData->GetRoundIndex());
     else
         s.lapCount = LapCountOfRound(g_optionData->GetRoundIndex());
     if (autopilot.laps > 0) s.lapCount = autopilot.laps;
@@ -250,6 +263,8 @@ void RaceSceneInit() {
     StartLoopSound(kCrowdLoop);
     PlaceGrid();
     InitRacers(scene, player);
+    if ((scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore)
+        TakePlaybackTracks();
     StartRecording();
     CCarState& car = g_gameState.racers[player].car;
     if (autopilot.on) g_gameState.racers[player].SetAutopilot(1);

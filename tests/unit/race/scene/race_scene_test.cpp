@@ -201,28 +201,39 @@ TEST_F(TimeAttackTest, RetryNoGoesToTheTitleAndWritesTheSaveFile) {
     EXPECT_TRUE(WorkingFolder::Exists("save.dat"));
 }
 
-TEST_F(TimeAttackTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
-    setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
-    int steps = RaceToGoal(1);
+// A one-lap time attack saved to slot 0 from the replay-save menu; the steps it recorded, or -1.
+class RecordedRaceTest : public TimeAttackTest {
+protected:
+    int RaceAndSave() {
+        setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
+        int steps = RaceToGoal(1);
+        if (steps < 0) return -1;
+        const CRaceState& s = g_raceState;
+        for (int step = 0; step < 1000 && g_racePhase.current != kRaceReplaySave; ++step) {
+            if (g_racePhase.current == kRaceResults && s.goalWait > 20)
+                Step({kKeyReturn});
+            else
+                Step();
+            ++steps;
+        }
+        EXPECT_EQ(g_racePhase.current, kRaceReplaySave);
+        EXPECT_EQ(s.frame, steps);
+        PressStep({kKeyDown});
+        PressStep({kKeyReturn});
+        EXPECT_EQ(s.slotChoice, 1);
+        EXPECT_EQ(StepsUntil(kRaceRetry, 60), 46);
+        EXPECT_TRUE(WorkingFolder::Exists("replay00.dat"));
+        PressStep({kKeyReturn});
+        for (int step = 0; step < 46 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
+        EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+        return steps;
+    }
+};
+
+TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
+    const int steps = RaceAndSave();
     ASSERT_GT(steps, 0);
     const CRaceState& s = g_raceState;
-    for (int step = 0; step < 1000 && g_racePhase.current != kRaceReplaySave; ++step) {
-        if (g_racePhase.current == kRaceResults && s.goalWait > 20)
-            Step({kKeyReturn});
-        else
-            Step();
-        ++steps;
-    }
-    ASSERT_EQ(g_racePhase.current, kRaceReplaySave);
-    EXPECT_EQ(s.frame, steps);
-    PressStep({kKeyDown});
-    PressStep({kKeyReturn});
-    EXPECT_EQ(s.slotChoice, 1);
-    ASSERT_EQ(StepsUntil(kRaceRetry, 60), 46);
-    EXPECT_TRUE(WorkingFolder::Exists("replay00.dat"));
-    PressStep({kKeyReturn});
-    for (int step = 0; step < 46 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
-    ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
     // The recording is complete once the scene has left.
     CReplayStore& store = *g_replayStore;
     store.CopyRecordingToPlayback();
@@ -257,6 +268,38 @@ TEST_F(TimeAttackTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
     EXPECT_GT(std::hypot(track.frames[steps - 1].position[0] - s.gridPosition[0][0],
                          track.frames[steps - 1].position[2] - s.gridPosition[0][2]),
               10.0f);
+}
+
+TEST_F(RecordedRaceTest, PlaybackOfTheSavedReplayDrivesThePlayersCarAsRecorded) {
+    const int steps = RaceAndSave();
+    ASSERT_GT(steps, 0);
+    RaceSceneExit();
+    CReplayStore& store = *g_replayStore;
+    ASSERT_TRUE(store.LoadFile(0, false, kReplayPlayback)) << store.GetLoadError();
+    // Entered as the replay menu does: course, kind and machine of the replay.
+    unsetenv("VLMR_TEST_AUTOPILOT");
+    const ReplayBlock& replay = store.GetPlayback();
+    g_gameState.course = replay.header.course;
+    g_gameState.machine = store.GetTrackMachine();
+    options_.SetRoundIndex(2);
+    Enter(kSceneReplayPlayback, replay.header.raceKind, 3);
+    // The lap count is the replay's, not the option's.
+    EXPECT_EQ(g_raceState.lapCount, 3);
+    const CCarState& car = g_gameState.racers[0].car;
+    EXPECT_STREQ(car.name, options_.GetPlayerName());
+    int frame = 0;
+    for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
+        Step();
+        if (g_gameState.scenePhase == kPhaseExit) break;
+        const ReplayFrame& f = replay.tracks[0].frames[frame];
+        ASSERT_EQ(car.position.x, f.position[0]) << frame;
+        ASSERT_EQ(car.position.z, f.position[2]) << frame;
+        ASSERT_EQ(car.attitude.y, f.heading) << frame;
+    }
+    // The frames run out at the largest index recorded: the title follows.
+    EXPECT_EQ(frame, steps - 1);
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
 }
 
 TEST_F(TimeAttackTest, FinishingInTheStepTheTimeRunsOutReachesTheGoal) {
