@@ -105,17 +105,36 @@ void NetworkStep() {
     }
 }
 
+bool PlaysBack() { return IsPlaybackScene() && !IsNetworkRace() && g_replayStore; }
+
+// The ghost drives the replay's track 0 to its last frame, then on by the CPU driver.
+void GhostStep() {
+    if (!IsGhostRace() || g_raceState.racerKind[kGhostRacer] != kDriverReplay) return;
+    CRacer& ghost = g_gameState.racers[kGhostRacer];
+    const int32_t frame = g_raceState.frame;
+    const bool recorded = frame < g_replayStore->GetFrameCount();
+    if (recorded)
+        g_replayStore->PlayFrameInput(frame, 0, ghost.car);
+    else
+        ghost.SetAutopilot(1);
+    ghost.Step();
+    if (!recorded) return;
+    g_replayStore->PlayFramePose(frame, 0, ghost.car);
+    g_replayStore->PlayFrameExtra(frame, 0, ghost.car);
+}
+
 void StepCars() {
     Player().Step();
+    GhostStep();
+    const bool playback = PlaysBack();
     for (int i = 0; i < kGridSlots; ++i) {
         const int32_t kind = g_raceState.racerKind[i];
-        if (i != g_gameState.playerRacer && (kind == kDriverCpu || kind == kDriverReplay))
+        if (i != g_gameState.playerRacer &&
+            (kind == kDriverCpu || (kind == kDriverReplay && playback)))
             g_gameState.racers[i].Step();
     }
     NetworkStep();
 }
-
-bool PlaysBack() { return IsPlaybackScene() && !IsNetworkRace() && g_replayStore; }
 
 // The replay scenes drive their cars by the recorded inputs before the step...
 void PlaybackInputs() {
@@ -142,8 +161,9 @@ void HoldOnGrid() {
     for (int i = 0; i < kGridSlots; ++i) {
         if (g_raceState.racerKind[i] == kRacerAbsent) continue;
         CCarState& car = g_gameState.racers[i].car;
-        car.SetPosition(g_raceState.gridPosition[i]);
-        car.attitude.y = g_raceState.gridHeading[i];
+        const int slot = i == kGhostRacer && IsGhostRace() ? 0 : i;
+        car.SetPosition(g_raceState.gridPosition[slot]);
+        car.attitude.y = g_raceState.gridHeading[slot];
     }
 }
 

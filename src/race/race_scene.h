@@ -35,4 +35,7 @@ class CCarState;
 bool IsRecordingRace();
 // The replay's tracks: every car of an eight-machine race, else the player's car as track 0.
 int32_t ReplayTrackCount();
+// A time attack against the loaded replay, which drives racer 1.
+constexpr int kGhostRacer = 1;
+bool IsGhostRace();
 CCarState& ReplayTrackCar(int32_t track);

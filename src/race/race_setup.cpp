@@ -141,6 +141,19 @@ void InitRacers(int32_t scene, int32_t player) {
     }
 }
 
+// The ghost starts from the player's grid slot; it takes no part in car contact.
+void AddGhost() {
+    CRaceState& s = g_raceState;
+    CRacer& ghost = g_gameState.racers[kGhostRacer];
+    s.racerKind[kGhostRacer] = kDriverReplay;
+    ghost.Init(s.racerMachine[kGhostRacer], kGhostRacer,
+               g_replayStore->GetPlayback().tracks[0].header.name, kDriverReplay, s.lapCount,
+               s.gridPosition[0], s.gridHeading[0], nullptr, s.checkpoints, s.checkpointCount,
+               s.sections, s.sectionCount);
+    g_replayStore->GetTrackInfo(0, ghost.car);
+    ghost.car.machineType = s.racerMachine[kGhostRacer];
+}
+
 // A replay shown drives the machines it was recorded with, under their names.
 void TakePlaybackTracks() {
     for (int32_t t = 0; t < ReplayTrackCount(); ++t) {
@@ -213,6 +226,11 @@ CCarState& ReplayTrackCar(int32_t track) {
     return g_gameState.racers[g_gameState.raceKind == 0 ? track : g_gameState.playerRacer].car;
 }
 
+bool IsGhostRace() {
+    return g_gameState.scene == kSceneRace && g_gameState.raceKind == 1 &&
+           g_gameState.raceMode == 2 && g_replayStore && g_replayStore->IsLoaded();
+}
+
 bool IsPlaybackScene() {
     const int32_t scene = g_gameState.scene;
     return scene == kSceneReplayPlayback || scene == kSceneSeriesEnding ||
@@ -241,12 +259,14 @@ void RaceSceneInit() {
 
     if (scene != kSceneSeriesEnding && scene != kSceneSavedReplayPlayback) ShowLoadingPicture(course);
     ChooseMachines(machine, player);
+    if (IsGhostRace())
+        g_raceState.racerMachine[kGhostRacer] = ValidMachine(g_replayStore->GetTrackMachine());
     LoadPacks(course, machine);
     ResetRaceState(course);
 
     if (IsNetworkRace() && g_raceSession)
         s.lapCount = LapCountOfRound(g_raceSession->GetLapChoice());
-    else if (scene == kSceneReplayPlayback || (scene == kSceneRace && g_gameState.raceMode == 2))
+    else if (scene == kSceneReplayPlayback || IsGhostRace())
         s.lapCount = LapCountOfRound(g_replayStore ? g_replayStore->GetPlayback().header.roundIndex
                                                    : g_optionData->GetRoundIndex());
     else
@@ -263,6 +283,7 @@ void RaceSceneInit() {
     StartLoopSound(kCrowdLoop);
     PlaceGrid();
     InitRacers(scene, player);
+    if (IsGhostRace()) AddGhost();
     if ((scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore)
         TakePlaybackTracks();
     StartRecording();

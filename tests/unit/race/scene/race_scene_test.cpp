@@ -228,6 +228,20 @@ protected:
         EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
         return steps;
     }
+    // The race above, left and its file loaded into the playback block; the steps, or -1.
+    int RaceSaveAndLoad() {
+        const int steps = RaceAndSave();
+        if (steps < 0) return -1;
+        RaceSceneExit();
+        if (g_replayStore->LoadFile(0, false, kReplayPlayback)) return steps;
+        ADD_FAILURE() << g_replayStore->GetLoadError();
+        return -1;
+    }
+    static bool OnRecordedPose(const CCarState& car, int32_t frame) {
+        const ReplayFrame& f = g_replayStore->GetPlayback().tracks[0].frames[frame];
+        return car.position.x == f.position[0] && car.position.z == f.position[2] &&
+               car.attitude.y == f.heading;
+    }
 };
 
 TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
@@ -271,11 +285,9 @@ TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
 }
 
 TEST_F(RecordedRaceTest, PlaybackOfTheSavedReplayDrivesThePlayersCarAsRecorded) {
-    const int steps = RaceAndSave();
+    const int steps = RaceSaveAndLoad();
     ASSERT_GT(steps, 0);
-    RaceSceneExit();
     CReplayStore& store = *g_replayStore;
-    ASSERT_TRUE(store.LoadFile(0, false, kReplayPlayback)) << store.GetLoadError();
     // Entered as the replay menu does: course, kind and machine of the replay.
     unsetenv("VLMR_TEST_AUTOPILOT");
     const ReplayBlock& replay = store.GetPlayback();
@@ -291,15 +303,35 @@ TEST_F(RecordedRaceTest, PlaybackOfTheSavedReplayDrivesThePlayersCarAsRecorded) 
     for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
         Step();
         if (g_gameState.scenePhase == kPhaseExit) break;
-        const ReplayFrame& f = replay.tracks[0].frames[frame];
-        ASSERT_EQ(car.position.x, f.position[0]) << frame;
-        ASSERT_EQ(car.position.z, f.position[2]) << frame;
-        ASSERT_EQ(car.attitude.y, f.heading) << frame;
+        ASSERT_TRUE(OnRecordedPose(car, frame)) << frame;
     }
     // The frames run out at the largest index recorded: the title follows.
     EXPECT_EQ(frame, steps - 1);
     EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
     EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+}
+
+TEST_F(RecordedRaceTest, TheGhostDrivesTheReplayThenTheCpuDriver) {
+    const int steps = RaceSaveAndLoad();
+    ASSERT_GT(steps, 0);
+    CReplayStore& store = *g_replayStore;
+    const ReplayBlock& replay = store.GetPlayback();
+    g_gameState.machine = (store.GetTrackMachine() + 1) % kMachineTypeCount;
+    Enter(kSceneRace, 1, 2);
+    ASSERT_EQ(g_raceState.racerKind[kGhostRacer], kDriverReplay);
+    const CCarState& ghost = g_gameState.racers[kGhostRacer].car;
+    EXPECT_EQ(ghost.machineType, store.GetTrackMachine());
+    EXPECT_EQ(g_raceState.racerMachine[kGhostRacer], store.GetTrackMachine());
+    EXPECT_STREQ(ghost.name, replay.tracks[0].header.name);
+    const int32_t last = store.GetFrameCount();
+    for (int frame = 0; frame < last + 5 && g_gameState.scenePhase != kPhaseExit; ++frame) {
+        Step();
+        if (frame < last) {
+            ASSERT_TRUE(OnRecordedPose(ghost, frame)) << frame;
+            ASSERT_FALSE(ghost.autopilot) << frame;
+        }
+    }
+    EXPECT_TRUE(ghost.autopilot);
 }
 
 TEST_F(TimeAttackTest, FinishingInTheStepTheTimeRunsOutReachesTheGoal) {
