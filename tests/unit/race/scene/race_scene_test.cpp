@@ -449,6 +449,13 @@ TEST_F(RaceSceneTest, SeriesFlowFromResultsToTheNextRaceAndTheEnding) {
         EXPECT_EQ(g_gameState.seriesRaceIndex,
                   c.nextScene == kSceneRace ? c.raceIndex + 1 : 0);
         EXPECT_EQ(g_raceState.keepResources, c.nextScene == kSceneSeriesEnding ? 1 : 0);
+        if (c.nextScene == kSceneSeriesEnding) {
+            const ReplayBlock& ending = g_replayStore->GetPlayback();
+            EXPECT_EQ(ending.header.raceKind, 0);
+            EXPECT_EQ(ending.header.trackCount, kGridSlots);
+            EXPECT_EQ(ending.header.course, g_gameState.course);
+            EXPECT_EQ(ending.tracks[5].header.machine, g_raceState.racerMachine[5]);
+        }
     }
 }
 
