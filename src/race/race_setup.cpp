@@ -154,6 +154,17 @@ void AddGhost() {
     ghost.car.machineType = s.racerMachine[kGhostRacer];
 }
 
+// The demonstration plays the saved replays in turn, each on its own course and machine.
+bool TakeNextDemonstration() {
+    if (!g_replayStore || !g_replayStore->LoadNextFile()) return false;
+    const ReplayHeader& h = g_replayStore->GetPlayback().header;
+    g_gameState.raceKind = h.raceKind;
+    g_gameState.course = h.course;
+    g_gameState.machine = g_replayStore->GetTrackMachine();
+    g_gameState.transmission = g_replayStore->GetTrackColor();
+    return true;
+}
+
 // A replay shown drives the machines it was recorded with, under their names.
 void TakePlaybackTracks() {
     for (int32_t t = 0; t < ReplayTrackCount(); ++t) {
@@ -243,6 +254,10 @@ void RaceSceneInit() {
     for (int group : {1, 3, 4, 5, 6}) SetStandardGroupVisible(group, false);
     if (g_sparkTrails) g_sparkTrails->Reset();
 
+    if (scene == kSceneSavedReplayPlayback && !TakeNextDemonstration()) {
+        EndRaceScene(kSceneTitleMenu);
+        return;
+    }
     const AutopilotSwitch autopilot = ReadAutopilotSwitch();
     if (autopilot.course >= 0) g_gameState.course = autopilot.course;
     int32_t player = 0;

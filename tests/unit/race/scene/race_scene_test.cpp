@@ -18,6 +18,13 @@
 
 namespace {
 
+// The car stands where the playback block's track put it in this frame.
+bool OnRecordedPose(const CCarState& car, int track, int32_t frame) {
+    const ReplayFrame& f = g_replayStore->GetPlayback().tracks[track].frames[frame];
+    return car.position.x == f.position[0] && car.position.z == f.position[2] &&
+           car.attitude.y == f.heading;
+}
+
 class RaceSceneTest : public MenuFixture {
 protected:
     void SetUp() override {
@@ -237,11 +244,6 @@ protected:
         ADD_FAILURE() << g_replayStore->GetLoadError();
         return -1;
     }
-    static bool OnRecordedPose(const CCarState& car, int32_t frame) {
-        const ReplayFrame& f = g_replayStore->GetPlayback().tracks[0].frames[frame];
-        return car.position.x == f.position[0] && car.position.z == f.position[2] &&
-               car.attitude.y == f.heading;
-    }
 };
 
 TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
@@ -303,7 +305,7 @@ TEST_F(RecordedRaceTest, PlaybackOfTheSavedReplayDrivesThePlayersCarAsRecorded) 
     for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
         Step();
         if (g_gameState.scenePhase == kPhaseExit) break;
-        ASSERT_TRUE(OnRecordedPose(car, frame)) << frame;
+        ASSERT_TRUE(OnRecordedPose(car, 0, frame)) << frame;
     }
     // The frames run out at the largest index recorded: the title follows.
     EXPECT_EQ(frame, steps - 1);
@@ -327,11 +329,44 @@ TEST_F(RecordedRaceTest, TheGhostDrivesTheReplayThenTheCpuDriver) {
     for (int frame = 0; frame < last + 5 && g_gameState.scenePhase != kPhaseExit; ++frame) {
         Step();
         if (frame < last) {
-            ASSERT_TRUE(OnRecordedPose(ghost, frame)) << frame;
+            ASSERT_TRUE(OnRecordedPose(ghost, 0, frame)) << frame;
             ASSERT_FALSE(ghost.autopilot) << frame;
         }
     }
     EXPECT_TRUE(ghost.autopilot);
+}
+
+TEST_F(RaceSceneTest, TheDemonstrationPlaysTheSavedEightCarReplay) {
+    // Nothing saved: straight back to the title.
+    g_gameState.scene = kSceneSavedReplayPlayback;
+    RaceSceneInit();
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+
+    g_gameState.course = 9;
+    g_gameState.machine = 3;
+    Enter(kSceneRace, 0, 1);
+    ASSERT_EQ(StepsUntil(kRaceRacing, 300), 241);
+    for (int step = 0; step < 100; ++step) Step();
+    RaceSceneExit();
+    ASSERT_TRUE(g_replayStore->SaveFile(7));
+    g_gameState.course = 2;
+    g_gameState.machine = 0;
+    Enter(kSceneSavedReplayPlayback, 1, 3);
+    EXPECT_EQ(g_gameState.raceKind, 0);
+    EXPECT_EQ(g_gameState.course, 9);
+    EXPECT_EQ(g_gameState.machine, 3);
+    int frame = 0;
+    for (; frame < 400 && g_gameState.scenePhase != kPhaseExit; ++frame) {
+        Step();
+        if (g_gameState.scenePhase == kPhaseExit) break;
+        for (int i = 0; i < kGridSlots; ++i) {
+            ASSERT_TRUE(OnRecordedPose(g_gameState.racers[i].car, i, frame))
+                << frame << " car " << i;
+        }
+    }
+    EXPECT_EQ(frame, 340);
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
 }
 
 TEST_F(TimeAttackTest, FinishingInTheStepTheTimeRunsOutReachesTheGoal) {
