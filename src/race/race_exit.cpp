@@ -9,6 +9,7 @@
 #include "race/race_packs.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
+#include "race/replay_store.h"
 #include "render/fog_state.h"
 #include "save/save_file.h"
 #include "sound/sound_manager.h"
@@ -26,6 +27,7 @@ void RaceSceneExit() {
     StopLoopSounds();
     StopAllSound();
     UnmuteEffects();
+    if (g_replayStore) g_replayStore->MarkRecordingValid();
     FogOff();
     ResetLights();
     if (!g_raceState.keepResources) {

@@ -137,6 +137,8 @@ void LeaveRace() {
         if (g_gameState.seriesRaceIndex >= kSeriesRaceCount) {
             g_raceState.keepResources = 1;
             ClearSeries();
+            // The ending plays the last race back.
+            if (g_replayStore) g_replayStore->CopyRecordingToPlayback();
             EndRaceScene(kSceneSeriesEnding);
         } else {
             EndRaceScene(g_gameState.scene);

@@ -105,19 +105,65 @@ void NetworkStep() {
     }
 }
 
+bool PlaysBack() { return IsPlaybackScene() && !IsNetworkRace() && g_replayStore; }
+
+// The ghost drives the replay's track 0 to its last frame, then on by the CPU driver.
+void GhostStep() {
+    if (!IsGhostRace() || g_raceState.racerKind[kGhostRacer] != kDriverReplay) return;
+    CRacer& ghost = g_gameState.racers[kGhostRacer];
+    const int32_t frame = g_raceState.frame;
+    const bool recorded = frame < g_replayStore->GetFrameCount();
+    if (recorded)
+        g_replayStore->PlayFrameInput(frame, 0, ghost.car);
+    else
+        ghost.SetAutopilot(1);
+    ghost.Step();
+    if (!recorded) return;
+    g_replayStore->PlayFramePose(frame, 0, ghost.car);
+    g_replayStore->PlayFrameExtra(frame, 0, ghost.car);
+}
+
 void StepCars() {
     Player().Step();
-    for (int i = 0; i < kGridSlots; ++i)
-        if (g_raceState.racerKind[i] == kDriverCpu) g_gameState.racers[i].Step();
+    GhostStep();
+    const bool playback = PlaysBack();
+    for (int i = 0; i < kGridSlots; ++i) {
+        const int32_t kind = g_raceState.racerKind[i];
+        if (i != g_gameState.playerRacer &&
+            (kind == kDriverCpu || (kind == kDriverReplay && playback)))
+            g_gameState.racers[i].Step();
+    }
     NetworkStep();
+}
+
+// The replay scenes drive their cars by the recorded inputs before the step...
+void PlaybackInputs() {
+    if (!PlaysBack()) return;
+    for (int32_t t = 0; t < ReplayTrackCount(); ++t)
+        g_replayStore->PlayFrameInput(g_raceState.frame, t, ReplayTrackCar(t));
+}
+
+// ...and put them on the recorded pose after it; a race records this step's frame.
+void EndReplayFrame() {
+    const bool playback = PlaysBack();
+    const bool recording = IsRecordingRace();
+    for (int32_t t = 0; t < ReplayTrackCount(); ++t) {
+        CCarState& car = ReplayTrackCar(t);
+        if (playback) {
+            g_replayStore->PlayFramePose(g_raceState.frame, t, car);
+            g_replayStore->PlayFrameExtra(g_raceState.frame, t, car);
+        }
+        if (recording) g_replayStore->RecordFrame(g_raceState.frame, t, car);
+    }
 }
 
 void HoldOnGrid() {
     for (int i = 0; i < kGridSlots; ++i) {
         if (g_raceState.racerKind[i] == kRacerAbsent) continue;
         CCarState& car = g_gameState.racers[i].car;
-        car.SetPosition(g_raceState.gridPosition[i]);
-        car.attitude.y = g_raceState.gridHeading[i];
+        const int slot = i == kGhostRacer && IsGhostRace() ? 0 : i;
+        car.SetPosition(g_raceState.gridPosition[slot]);
+        car.attitude.y = g_raceState.gridHeading[slot];
     }
 }
 
@@ -146,6 +192,13 @@ void ReachGoal() {
     // The race time is the sum of the lap times, so its offset is the sum of the lap offsets.
     s.raceTimeMs = 0;
     for (int i = 0; i < s.lapCount && i < kMaxRaceLaps; ++i) s.raceTimeMs += s.lapTimeMs[i];
+    if (IsRecordingRace()) {
+        g_replayStore->SetRaceTotals(s.raceTime, s.raceTimeMs);
+        for (int i = 0; i < kReplayTimeEntries; ++i) {
+            g_replayStore->SetLapEntry(i, s.lapTime[i], s.lapTimeMs[i]);
+            g_replayStore->SetSectorEntry(i, s.splitTime[i], s.splitTimeMs[i]);
+        }
+    }
     if (g_gameState.scene == kSceneRace) {
         const int32_t slot =
             AddRaceRecord(s.raceTime, s.raceTimeMs, Player().car.boostsUsed, s.currentLap);
@@ -252,6 +305,7 @@ void CrossGates() {
 void DrivingStep(bool racing) {
     CRaceState& s = g_raceState;
     if (g_frameTimer) g_frameTimer->ClearSlowFlag();
+    PlaybackInputs();
     StepCars();
     if (!racing) HoldOnGrid();
     if (racing && (g_gameState.raceKind == 0 || g_gameState.raceKind == 2)) RankRacers();
@@ -268,6 +322,7 @@ void DrivingStep(bool racing) {
         if (!IsPlaybackScene()) PlayMusic(kCourseMusicId, 0, 0);
     }
     UpdateView();
+    EndReplayFrame();
     ++s.frame;
     g_mirrorAllowed = 1;
 }
@@ -284,8 +339,10 @@ void WaitForPeers() {
 void TimeOverStep() {
     CRaceState& s = g_raceState;
     SetSessionState(5);
+    PlaybackInputs();
     SetCameraMode(kCameraNone);
     ++s.timeOverWait;
+    EndReplayFrame();
     ++s.frame;
     if (s.timeOverWait <= 240 && !IsDecidePress()) return;
     StopAllSound();
@@ -302,9 +359,11 @@ void TimeOverStep() {
 // The player's car drives on by the CPU after the goal.
 void FinishedStep() {
     CRaceState& s = g_raceState;
+    PlaybackInputs();
     StepCars();
     Player().SetAutopilot(1);
     if (s.viewMode != kCameraReplay) SetCameraMode(kCameraNone);
+    EndReplayFrame();
     ++s.frame;
 }
 

@@ -29,3 +29,13 @@ void EndRaceScene(int32_t nextScene);
 void SetStandardGroupVisible(int group, bool visible);
 // The local player's state in the race session (network races only).
 void SetSessionState(int state);
+
+class CCarState;
+// Scene 18 outside the network races keeps a replay of the race.
+bool IsRecordingRace();
+// The replay's tracks: every car of an eight-machine race, else the player's car as track 0.
+int32_t ReplayTrackCount();
+// A time attack against the loaded replay, which drives racer 1.
+constexpr int kGhostRacer = 1;
+bool IsGhostRace();
+CCarState& ReplayTrackCar(int32_t track);

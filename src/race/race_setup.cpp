@@ -22,6 +22,7 @@
 #include "race/race_state.h"
 #include "race/scenery.h"
 #include "race/race_menus.h"
+#include "race/replay_store.h"
 #include "race/series_points.h"
 #include "sound/sound_manager.h"
 #include "sprites/overlay.h"
@@ -140,6 +141,51 @@ void InitRacers(int32_t scene, int32_t player) {
     }
 }
 
+// The ghost starts from the player's grid slot; it takes no part in car contact.
+void AddGhost() {
+    CRaceState& s = g_raceState;
+    CRacer& ghost = g_gameState.racers[kGhostRacer];
+    s.racerKind[kGhostRacer] = kDriverReplay;
+    ghost.Init(s.racerMachine[kGhostRacer], kGhostRacer,
+               g_replayStore->GetPlayback().tracks[0].header.name, kDriverReplay, s.lapCount,
+               s.gridPosition[0], s.gridHeading[0], nullptr, s.checkpoints, s.checkpointCount,
+               s.sections, s.sectionCount);
+    g_replayStore->GetTrackInfo(0, ghost.car);
+    ghost.car.machineType = s.racerMachine[kGhostRacer];
+}
+
+// The demonstration plays the saved replays in turn, each on its own course and machine.
+bool TakeNextDemonstration() {
+    if (!g_replayStore || !g_replayStore->LoadNextFile()) return false;
+    const ReplayHeader& h = g_replayStore->GetPlayback().header;
+    g_gameState.raceKind = h.raceKind;
+    g_gameState.course = h.course;
+    g_gameState.machine = g_replayStore->GetTrackMachine();
+    g_gameState.transmission = g_replayStore->GetTrackColor();
+    return true;
+}
+
+// A replay shown drives the machines it was recorded with, under their names.
+void TakePlaybackTracks() {
+    for (int32_t t = 0; t < ReplayTrackCount(); ++t) {
+        CCarState& car = ReplayTrackCar(t);
+        g_replayStore->GetTrackInfo(t, car);
+        car.machineType = ValidMachine(car.machineType);
+        g_raceState.racerMachine[car.carId] = car.machineType;
+    }
+}
+
+void StartRecording() {
+    if (!IsRecordingRace()) return;
+    // A ghost race keeps the ghost's ROUND so that the two replays match.
+    const int32_t roundIndex = g_gameState.raceMode == 2
+                                   ? g_replayStore->GetPlayback().header.roundIndex
+                                   : g_optionData->GetRoundIndex();
+    g_replayStore->BeginRecording(g_gameState, roundIndex);
+    for (int32_t t = 0; t < ReplayTrackCount(); ++t)
+        g_replayStore->SetTrackInfo(t, ReplayTrackCar(t));
+}
+
 int32_t ChooseView(int32_t scene) {
     if (scene == kSceneReplayPlayback || scene == kSceneSeriesEnding) return kCameraReplay;
     if (scene == kSceneSavedReplayPlayback) return kCameraReplayAlternate;
@@ -181,6 +227,21 @@ void SetSessionState(int state) {
 
 bool IsNetworkRace() { return g_gameState.raceKind == 2 || g_gameState.raceKind == 3; }
 bool IsSeriesRace() { return g_gameState.raceKind == 0 && g_gameState.raceMode != 1; }
+bool IsRecordingRace() {
+    return g_gameState.scene == kSceneRace && !IsNetworkRace() && g_replayStore;
+}
+
+int32_t ReplayTrackCount() { return g_gameState.raceKind == 0 ? kGridSlots : 1; }
+
+CCarState& ReplayTrackCar(int32_t track) {
+    return g_gameState.racers[g_gameState.raceKind == 0 ? track : g_gameState.playerRacer].car;
+}
+
+bool IsGhostRace() {
+    return g_gameState.scene == kSceneRace && g_gameState.raceKind == 1 &&
+           g_gameState.raceMode == 2 && g_replayStore && g_replayStore->IsLoaded();
+}
+
 bool IsPlaybackScene() {
     const int32_t scene = g_gameState.scene;
     return scene == kSceneReplayPlayback || scene == kSceneSeriesEnding ||
@@ -193,6 +254,10 @@ void RaceSceneInit() {
     for (int group : {1, 3, 4, 5, 6}) SetStandardGroupVisible(group, false);
     if (g_sparkTrails) g_sparkTrails->Reset();
 
+    if (scene == kSceneSavedReplayPlayback && !TakeNextDemonstration()) {
+        EndRaceScene(kSceneTitleMenu);
+        return;
+    }
     const AutopilotSwitch autopilot = ReadAutopilotSwitch();
     if (autopilot.course >= 0) g_gameState.course = autopilot.course;
     int32_t player = 0;
@@ -209,11 +274,16 @@ void RaceSceneInit() {
 
     if (scene != kSceneSeriesEnding && scene != kSceneSavedReplayPlayback) ShowLoadingPicture(course);
     ChooseMachines(machine, player);
+    if (IsGhostRace())
+        g_raceState.racerMachine[kGhostRacer] = ValidMachine(g_replayStore->GetTrackMachine());
     LoadPacks(course, machine);
     ResetRaceState(course);
 
     if (IsNetworkRace() && g_raceSession)
         s.lapCount = LapCountOfRound(g_raceSession->GetLapChoice());
+    else if (scene == kSceneReplayPlayback || IsGhostRace())
+        s.lapCount = LapCountOfRound(g_replayStore ? g_replayStore->GetPlayback().header.roundIndex
+                                                   : g_optionData->GetRoundIndex());
     else
         s.lapCount = LapCountOfRound(g_optionData->GetRoundIndex());
     if (autopilot.laps > 0) s.lapCount = autopilot.laps;
@@ -228,6 +298,10 @@ void RaceSceneInit() {
     StartLoopSound(kCrowdLoop);
     PlaceGrid();
     InitRacers(scene, player);
+    if (IsGhostRace()) AddGhost();
+    if ((scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore)
+        TakePlaybackTracks();
+    StartRecording();
     CCarState& car = g_gameState.racers[player].car;
     if (autopilot.on) g_gameState.racers[player].SetAutopilot(1);
 
@@ -242,6 +316,7 @@ void RaceSceneInit() {
     s.keepResources = 0;
     if (IsNetworkRace()) g_racePhase = {kRaceWaitPeers, kRaceWaitPeers};
     s.frame = 0;
+    if (g_replayStore) g_replayStore->BuildList();
     InitRetryList();
     SetStandardGroupVisible(7, false);
 

@@ -11,11 +11,19 @@
 #include "race/race_draw.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
+#include "race/replay_store.h"
 #include "race/select_list.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
 
 namespace {
+
+// The car stands where the playback block's track put it in this frame.
+bool OnRecordedPose(const CCarState& car, int track, int32_t frame) {
+    const ReplayFrame& f = g_replayStore->GetPlayback().tracks[track].frames[frame];
+    return car.position.x == f.position[0] && car.position.z == f.position[2] &&
+           car.attitude.y == f.heading;
+}
 
 class RaceSceneTest : public MenuFixture {
 protected:
@@ -24,12 +32,15 @@ protected:
         options_.SetDefaults();
         savedOptions_ = g_optionData;
         g_optionData = &options_;
+        savedReplays_ = g_replayStore;
+        g_replayStore = &g_replayStoreRecord;
         ResetGameState();
         GameSrand(1);
         unsetenv("VLMR_TEST_AUTOPILOT");
     }
     void TearDown() override {
         unsetenv("VLMR_TEST_AUTOPILOT");
+        g_replayStore = savedReplays_;
         g_optionData = savedOptions_;
         MenuFixture::TearDown();
     }
@@ -71,6 +82,7 @@ protected:
     WorkingFolder folder_;
     COptionData options_{};
     COptionData* savedOptions_ = nullptr;
+    CReplayStore* savedReplays_ = nullptr;
 };
 
 TEST_F(RaceSceneTest, CountdownSignsEffectsAndTheGridHold) {
@@ -119,10 +131,10 @@ protected:
         setenv("VLMR_TEST_AUTOPILOT", "1,9,2", 1);
     }
     // Runs a time attack to the goal; the step of the goal.
-    int RaceToGoal() {
+    int RaceToGoal(int32_t lapCount = 2) {
         Enter(kSceneRace, 1, 3);
         EXPECT_EQ(g_gameState.course, 9);
-        EXPECT_EQ(g_raceState.lapCount, 2);
+        EXPECT_EQ(g_raceState.lapCount, lapCount);
         EXPECT_EQ(g_raceState.racerKind[1], kRacerAbsent);
         int laps = 0, checkpoints = 0;
         for (int step = 1; step <= 60 * 60 * 6; ++step) {
@@ -137,9 +149,9 @@ protected:
                 EXPECT_EQ(g_raceState.timeLeft, before - 1 + g_raceState.checkpointBonus);
             }
             if (g_racePhase.current == kRaceGoal) {
-                EXPECT_EQ(laps, 2);
+                EXPECT_EQ(laps, lapCount);
                 EXPECT_GT(checkpoints, 0);
-                EXPECT_GT(step, 241 + 60 * 20);
+                EXPECT_GT(step, 241 + 60 * 10 * lapCount);
                 return step;
             }
         }
@@ -194,6 +206,167 @@ TEST_F(TimeAttackTest, RetryNoGoesToTheTitleAndWritesTheSaveFile) {
     EXPECT_FALSE(WorkingFolder::Exists("save.dat"));
     RaceSceneExit();
     EXPECT_TRUE(WorkingFolder::Exists("save.dat"));
+}
+
+// A one-lap time attack saved to slot 0 from the replay-save menu; the steps it recorded, or -1.
+class RecordedRaceTest : public TimeAttackTest {
+protected:
+    int RaceAndSave() {
+        setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
+        int steps = RaceToGoal(1);
+        if (steps < 0) return -1;
+        const CRaceState& s = g_raceState;
+        for (int step = 0; step < 1000 && g_racePhase.current != kRaceReplaySave; ++step) {
+            if (g_racePhase.current == kRaceResults && s.goalWait > 20)
+                Step({kKeyReturn});
+            else
+                Step();
+            ++steps;
+        }
+        EXPECT_EQ(g_racePhase.current, kRaceReplaySave);
+        EXPECT_EQ(s.frame, steps);
+        PressStep({kKeyDown});
+        PressStep({kKeyReturn});
+        EXPECT_EQ(s.slotChoice, 1);
+        EXPECT_EQ(StepsUntil(kRaceRetry, 60), 46);
+        EXPECT_TRUE(WorkingFolder::Exists("replay00.dat"));
+        PressStep({kKeyReturn});
+        for (int step = 0; step < 46 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
+        EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+        return steps;
+    }
+    // The race above, left and its file loaded into the playback block; the steps, or -1.
+    int RaceSaveAndLoad() {
+        const int steps = RaceAndSave();
+        if (steps < 0) return -1;
+        RaceSceneExit();
+        if (g_replayStore->LoadFile(0, false, kReplayPlayback)) return steps;
+        ADD_FAILURE() << g_replayStore->GetLoadError();
+        return -1;
+    }
+};
+
+TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
+    const int steps = RaceAndSave();
+    ASSERT_GT(steps, 0);
+    const CRaceState& s = g_raceState;
+    // The recording is complete once the scene has left.
+    CReplayStore& store = *g_replayStore;
+    store.CopyRecordingToPlayback();
+    EXPECT_FALSE(store.IsLoaded());
+    RaceSceneExit();
+    store.CopyRecordingToPlayback();
+    ASSERT_TRUE(store.IsLoaded());
+    EXPECT_EQ(store.GetFrameCount(), steps - 1);
+    const ReplayFrame last = store.GetPlayback().tracks[0].frames[steps - 1];
+    EXPECT_EQ(last.position[0], g_gameState.racers[0].car.position.x);
+    EXPECT_EQ(last.heading, g_gameState.racers[0].car.attitude.y);
+
+    ASSERT_TRUE(store.LoadFile(0, false, kReplayPlayback)) << store.GetLoadError();
+    EXPECT_EQ(store.GetFrameCount(), steps - 1);
+    const ReplayHeader& h = store.GetPlayback().header;
+    EXPECT_EQ(h.raceKind, 1);
+    EXPECT_EQ(h.trackCount, 1);
+    EXPECT_EQ(h.course, 9);
+    EXPECT_EQ(h.roundIndex, options_.GetRoundIndex());
+    EXPECT_EQ(h.raceFrames, s.raceTime);
+    EXPECT_EQ(h.raceMsOffset, s.raceTimeMs);
+    EXPECT_EQ(h.lapFrames[0], s.lapTime[0]);
+    EXPECT_EQ(h.lapMsOffset[0], s.lapTimeMs[0]);
+    EXPECT_EQ(h.splitFrames[0], s.splitTime[0]);
+    EXPECT_EQ(h.lapFrames[1], 0);
+    const ReplayTrack& track = store.GetPlayback().tracks[0];
+    EXPECT_EQ(track.header.machine, g_gameState.machine);
+    EXPECT_STREQ(track.header.name, options_.GetPlayerName());
+    EXPECT_EQ(track.frames[steps - 1].position[2], last.position[2]);
+    // On the grid through the countdown, then away from it.
+    EXPECT_FLOAT_EQ(track.frames[0].position[0], s.gridPosition[0][0]);
+    EXPECT_GT(std::hypot(track.frames[steps - 1].position[0] - s.gridPosition[0][0],
+                         track.frames[steps - 1].position[2] - s.gridPosition[0][2]),
+              10.0f);
+}
+
+TEST_F(RecordedRaceTest, PlaybackOfTheSavedReplayDrivesThePlayersCarAsRecorded) {
+    const int steps = RaceSaveAndLoad();
+    ASSERT_GT(steps, 0);
+    CReplayStore& store = *g_replayStore;
+    // Entered as the replay menu does: course, kind and machine of the replay.
+    unsetenv("VLMR_TEST_AUTOPILOT");
+    const ReplayBlock& replay = store.GetPlayback();
+    g_gameState.course = replay.header.course;
+    g_gameState.machine = store.GetTrackMachine();
+    options_.SetRoundIndex(2);
+    Enter(kSceneReplayPlayback, replay.header.raceKind, 3);
+    // The lap count is the replay's, not the option's.
+    EXPECT_EQ(g_raceState.lapCount, 3);
+    const CCarState& car = g_gameState.racers[0].car;
+    EXPECT_STREQ(car.name, options_.GetPlayerName());
+    int frame = 0;
+    for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
+        Step();
+        if (g_gameState.scenePhase == kPhaseExit) break;
+        ASSERT_TRUE(OnRecordedPose(car, 0, frame)) << frame;
+    }
+    // The frames run out at the largest index recorded: the title follows.
+    EXPECT_EQ(frame, steps - 1);
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+}
+
+TEST_F(RecordedRaceTest, TheGhostDrivesTheReplayThenTheCpuDriver) {
+    const int steps = RaceSaveAndLoad();
+    ASSERT_GT(steps, 0);
+    CReplayStore& store = *g_replayStore;
+    const ReplayBlock& replay = store.GetPlayback();
+    g_gameState.machine = (store.GetTrackMachine() + 1) % kMachineTypeCount;
+    Enter(kSceneRace, 1, 2);
+    ASSERT_EQ(g_raceState.racerKind[kGhostRacer], kDriverReplay);
+    const CCarState& ghost = g_gameState.racers[kGhostRacer].car;
+    EXPECT_EQ(ghost.machineType, store.GetTrackMachine());
+    EXPECT_EQ(g_raceState.racerMachine[kGhostRacer], store.GetTrackMachine());
+    EXPECT_STREQ(ghost.name, replay.tracks[0].header.name);
+    const int32_t last = store.GetFrameCount();
+    for (int frame = 0; frame < last + 5 && g_gameState.scenePhase != kPhaseExit; ++frame) {
+        Step();
+        if (frame < last) {
+            ASSERT_TRUE(OnRecordedPose(ghost, 0, frame)) << frame;
+            ASSERT_FALSE(ghost.autopilot) << frame;
+        }
+    }
+    EXPECT_TRUE(ghost.autopilot);
+}
+
+TEST_F(RaceSceneTest, TheDemonstrationPlaysTheSavedEightCarReplay) {
+    // Nothing saved: straight back to the title.
+    g_gameState.scene = kSceneSavedReplayPlayback;
+    RaceSceneInit();
+    EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+
+    g_gameState.course = 9;
+    g_gameState.machine = 3;
+    Enter(kSceneRace, 0, 1);
+    ASSERT_EQ(StepsUntil(kRaceRacing, 300), 241);
+    for (int step = 0; step < 100; ++step) Step();
+    RaceSceneExit();
+    ASSERT_TRUE(g_replayStore->SaveFile(7));
+    g_gameState.course = 2;
+    g_gameState.machine = 0;
+    Enter(kSceneSavedReplayPlayback, 1, 3);
+    EXPECT_EQ(g_gameState.raceKind, 0);
+    EXPECT_EQ(g_gameState.course, 9);
+    EXPECT_EQ(g_gameState.machine, 3);
+    int frame = 0;
+    for (; frame < 400 && g_gameState.scenePhase != kPhaseExit; ++frame) {
+        Step();
+        if (g_gameState.scenePhase == kPhaseExit) break;
+        for (int i = 0; i < kGridSlots; ++i) {
+            ASSERT_TRUE(OnRecordedPose(g_gameState.racers[i].car, i, frame))
+                << frame << " car " << i;
+        }
+    }
+    EXPECT_EQ(frame, 340);
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
 }
 
 TEST_F(TimeAttackTest, FinishingInTheStepTheTimeRunsOutReachesTheGoal) {
@@ -311,6 +484,13 @@ TEST_F(RaceSceneTest, SeriesFlowFromResultsToTheNextRaceAndTheEnding) {
         EXPECT_EQ(g_gameState.seriesRaceIndex,
                   c.nextScene == kSceneRace ? c.raceIndex + 1 : 0);
         EXPECT_EQ(g_raceState.keepResources, c.nextScene == kSceneSeriesEnding ? 1 : 0);
+        if (c.nextScene == kSceneSeriesEnding) {
+            const ReplayBlock& ending = g_replayStore->GetPlayback();
+            EXPECT_EQ(ending.header.raceKind, 0);
+            EXPECT_EQ(ending.header.trackCount, kGridSlots);
+            EXPECT_EQ(ending.header.course, g_gameState.course);
+            EXPECT_EQ(ending.tracks[5].header.machine, g_raceState.racerMachine[5]);
+        }
     }
 }
 
