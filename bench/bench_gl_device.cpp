@@ -41,3 +41,8 @@ BenchGlDevice::~BenchGlDevice() {
 }
 
 void BenchGlDevice::Finish() { glFinish(); }
+
+GlDeviceCounters BenchGlDevice::Counters(const platform::gfx::Device* device) {
+    const auto* gl = dynamic_cast<const GlDevice*>(device);
+    return gl ? gl->Counters() : GlDeviceCounters{};
+}

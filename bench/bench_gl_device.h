@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/gfx/direct3d.h"
+#include "platform/gfx/gl_device.h"
 #include "platform/window/window.h"
 
 class BenchGlDevice {
@@ -18,6 +19,8 @@ public:
     platform::gfx::Device* Device() const { return device_; }
     // Waits until the GPU side has drawn everything issued.
     static void Finish();
+    // The GL device's counters (zero for another device).
+    static platform::gfx::GlDeviceCounters Counters(const platform::gfx::Device* device);
 
 private:
     platform::WindowHandle window_ = nullptr;

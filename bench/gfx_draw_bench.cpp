@@ -4,6 +4,7 @@
 // textures, a share of them blended, then sixty screen-space sprites drawn from memory).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -117,8 +118,22 @@ std::vector<Matrix> GridWorlds(int count, int columns) {
     return worlds;
 }
 
-void Count(benchmark::State& state) {
+// Runs one frame untimed (programs are compiled on first use), then times frames.
+template <class DrawFrame>
+void TimeFrames(benchmark::State& state, Device* device, DrawFrame&& frame) {
+    frame();
+    BenchGlDevice::Finish();
+    const GlDeviceCounters before = BenchGlDevice::Counters(device);
+    for (auto _ : state) {
+        frame();
+        BenchGlDevice::Finish();
+    }
+    const GlDeviceCounters after = BenchGlDevice::Counters(device);
+    const double frames = double(std::max<int64_t>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = double(after.draws - before.draws) / frames;
+    state.counters["program_switches"] = double(after.programSwitches - before.programSwitches) / frames;
+    state.counters["uploaded_bytes"] = double(after.bytesUploaded - before.bytesUploaded) / frames;
 }
 
 void StressFrames(benchmark::State& state) {
@@ -142,7 +157,7 @@ void StressFrames(benchmark::State& state) {
     device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
 
     const std::vector<Matrix> worlds = GridWorlds(2000, 50);
-    for (auto _ : state) {
+    TimeFrames(state, device, [&] {
         device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         for (const Matrix& world : worlds) {
@@ -151,9 +166,7 @@ void StressFrames(benchmark::State& state) {
         }
         device->EndScene();
         device->Present();
-        BenchGlDevice::Finish();
-    }
-    Count(state);
+    });
     texture->Release();
     buffer->Release();
 }
@@ -191,7 +204,7 @@ void RaceSizedFrames(benchmark::State& state) {
     SetUpScene(device, width, height);
     const std::vector<Matrix> worlds = GridWorlds(kDraws, 25);
 
-    for (auto _ : state) {
+    TimeFrames(state, device, [&] {
         device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         device->SetFVF(fvf);
@@ -225,15 +238,14 @@ void RaceSizedFrames(benchmark::State& state) {
         }
         device->EndScene();
         device->Present();
-        BenchGlDevice::Finish();
-    }
-    Count(state);
+    });
     for (Texture* texture : textures) texture->Release();
     for (VertexBuffer* vb : meshes) vb->Release();
     for (IndexBuffer* ib : indexLists) ib->Release();
 }
 
-BENCHMARK(StressFrames)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RaceSizedFrames)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time is the whole process's: the rasteriser's threads draw most of a frame.
+BENCHMARK(StressFrames)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(RaceSizedFrames)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
