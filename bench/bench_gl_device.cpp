@@ -1,8 +1,11 @@
 #include "bench_gl_device.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+
+#include "platform/window/window_events.h"
 
 using namespace platform::gfx;
 
@@ -31,6 +34,27 @@ BenchGlDevice::BenchGlDevice(uint32_t width, uint32_t height) {
     if (!window_ || Failed(d3d_->CreateDevice(0, kDevTypeHal, window_, kCreateHardwareVertexProcessing,
                                               &parameters, &device_)))
         device_ = nullptr;
+    context_ = SDL_GL_GetCurrentContext();
+}
+
+void BenchGlDevice::MakeCurrent() {
+    if (window_) SDL_GL_MakeCurrent(platform::SdlWindowOf(window_), context_);
+}
+
+std::vector<uint32_t> BenchGlDevice::BackBufferPixels() {
+    std::vector<uint32_t> pixels;
+    Surface* back = nullptr;
+    if (!device_ || Failed(device_->GetBackBuffer(0, 0, kBackBufferMono, &back))) return pixels;
+    LockedRect locked;
+    if (!Failed(back->LockRect(&locked, nullptr, kLockReadOnly))) {
+        for (uint32_t y = 0; y < back->Height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
+            pixels.insert(pixels.end(), row, row + back->Width());
+        }
+        back->UnlockRect();
+    }
+    back->Release();
+    return pixels;
 }
 
 BenchGlDevice::~BenchGlDevice() {
@@ -41,3 +65,8 @@ BenchGlDevice::~BenchGlDevice() {
 }
 
 void BenchGlDevice::Finish() { glFinish(); }
+
+GlDeviceCounters BenchGlDevice::Counters(const platform::gfx::Device* device) {
+    const auto* gl = dynamic_cast<const GlDevice*>(device);
+    return gl ? gl->Counters() : GlDeviceCounters{};
+}

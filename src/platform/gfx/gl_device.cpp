@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace platform::gfx {
 
@@ -99,7 +100,20 @@ SDL_Rect FitRect(int windowWidth, int windowHeight, uint32_t width, uint32_t hei
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
 }
 
+// A few frames of per-draw uniforms and of vertices drawn from memory.
+constexpr size_t kUniformRingBytes = 4u << 20;
+constexpr size_t kVertexRingBytes = 4u << 20;
+// Past this many vertex-array objects they are all made anew as drawn.
+constexpr size_t kMostVertexArrays = 1024;
+
 }  // namespace
+
+size_t GlDevice::VertexArrayKeyHash::operator()(const VertexArrayKey& key) const {
+    size_t hash = key.vertices;
+    for (uint32_t word : {key.indices, key.offset, key.stride, key.fvf})
+        hash = hash * 1099511628211ull ^ word;
+    return hash;
+}
 
 GlDevice::GlDevice(const Caps& caps, const PresentParameters& parameters, SDL_Window* window)
     : Device(caps, parameters), window_(window) {}
@@ -126,15 +140,15 @@ HResult GlDevice::Start() {
     }
     if (epoxy_gl_version() < 33) return kErrNotAvailable;
     SDL_GL_SetSwapInterval(parameters_.presentationInterval == 0x80000000u ? 0 : 1);
-    program_ = BuildFixedFunctionProgram();
     presentProgram_ = BuildPresentProgram();
-    if (!program_ || !presentProgram_) return kErrNotAvailable;
-    glGenVertexArrays(1, &vertexArray_);
-    glGenBuffers(1, &blockBuffer_);
-    glBindBuffer(GL_UNIFORM_BUFFER, blockBuffer_);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedFunctionBlock), nullptr, GL_DYNAMIC_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, blockBuffer_);
-    glGenBuffers(1, &userBuffer_);
+    if (!presentProgram_) return kErrNotAvailable;
+    boundProgram_ = presentProgram_;
+    glGenVertexArrays(1, &emptyVertexArray_);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    uniformAlignment_ = size_t(std::max(alignment, 16));
+    uniformRing_.Create(kUniformRingBytes);
+    vertexRing_.Create(kVertexRingBytes);
     glGenFramebuffers(1, &drawFramebuffer_);
     glGenFramebuffers(1, &readFramebuffer_);
     glGenFramebuffers(1, &blitFramebuffer_);
@@ -147,17 +161,23 @@ HResult GlDevice::Start() {
 
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    BindTexture(0, whiteTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenTextures(1, &gammaTexture_);
-    glBindTexture(GL_TEXTURE_2D, gammaTexture_);
+    BindTexture(0, gammaTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     UploadGammaRamp();
     glFrontFace(GL_CCW);
+    // What a vertex reads for the parts its format leaves out.
+    glVertexAttrib4f(kAttrNormal, 0, 0, 0, 0);
+    glVertexAttrib4f(kAttrDiffuse, 1, 1, 1, 1);
+    glVertexAttrib4f(kAttrSpecular, 0, 0, 0, 0);
+    glVertexAttrib4f(kAttrTexCoord0, 0, 0, 0, 0);
+    glVertexAttrib4f(kAttrTexCoord1, 0, 0, 0, 0);
 
     if (!parameters_.windowed) EnterFullScreen();
     return InitDefaultState();
@@ -166,11 +186,12 @@ HResult GlDevice::Start() {
 GlDevice::~GlDevice() {
     ReleaseEverything();
     if (Live()) {
-        glDeleteProgram(program_);
+        for (const auto& [key, cached] : programs_) glDeleteProgram(cached.program);
+        for (const auto& [key, vertexArray] : vertexArrays_) glDeleteVertexArrays(1, &vertexArray);
         glDeleteProgram(presentProgram_);
-        glDeleteVertexArrays(1, &vertexArray_);
-        glDeleteBuffers(1, &blockBuffer_);
-        glDeleteBuffers(1, &userBuffer_);
+        glDeleteVertexArrays(1, &emptyVertexArray_);
+        uniformRing_.Destroy();
+        vertexRing_.Destroy();
         for (GLuint fb : {drawFramebuffer_, readFramebuffer_, blitFramebuffer_})
             glDeleteFramebuffers(1, &fb);
         glDeleteSamplers(kDrawnStages, samplers_.data());
@@ -215,27 +236,74 @@ void GlDevice::SetGammaRamp(uint32_t swapChain, uint32_t flags, const GammaRamp*
 }
 
 void GlDevice::UploadGammaRamp() {
+    const GammaRamp identity = IdentityGammaRamp();
+    identityGamma_ = std::memcmp(&gammaRamp_, &identity, sizeof identity) == 0;
     uint16_t texels[256 * 3];
     for (int i = 0; i < 256; ++i) {
         texels[i * 3] = gammaRamp_.red[i];
         texels[i * 3 + 1] = gammaRamp_.green[i];
         texels[i * 3 + 2] = gammaRamp_.blue[i];
     }
-    glBindTexture(GL_TEXTURE_2D, gammaTexture_);
+    BindTexture(0, gammaTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, texels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+HResult GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+    const bool changed = data && start <= kVertexShaderConstantCount &&
+                         count <= kVertexShaderConstantCount - start &&
+                         std::memcmp(&state_.vertexShaderConstants[start], data,
+                                     count * sizeof(Vector4)) != 0;
+    HResult hr = Device::SetVertexShaderConstantF(start, data, count);
+    if (!Failed(hr) && changed) ++constantsVersion_;
+    return hr;
+}
+
 void GlDevice::ForgetAppliedState() {
-    blockValid_ = rasterValid_ = samplersValid_ = targetsValid_ = false;
+    stateBlockValid_ = drawBlockValid_ = rasterValid_ = samplersValid_ = targetsValid_ = false;
+}
+
+void GlDevice::BindDrawFramebuffer(GLuint framebuffer) {
+    if (boundDrawFramebuffer_ == framebuffer) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    boundDrawFramebuffer_ = framebuffer;
+}
+
+void GlDevice::BindTexture(uint32_t unit, GLuint texture) {
+    if (boundTextures_[unit] == texture) return;
+    if (activeUnit_ != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        activeUnit_ = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    boundTextures_[unit] = texture;
+}
+
+void GlDevice::BindSampler(uint32_t unit, GLuint sampler) {
+    if (boundSamplers_[unit] == sampler) return;
+    glBindSampler(unit, sampler);
+    boundSamplers_[unit] = sampler;
+}
+
+void GlDevice::UseProgram(GLuint program) {
+    if (boundProgram_ == program) return;
+    glUseProgram(program);
+    boundProgram_ = program;
+    ++counters_.programSwitches;
+}
+
+void GlDevice::BindVertexArray(GLuint vertexArray) {
+    if (boundVertexArray_ == vertexArray) return;
+    glBindVertexArray(vertexArray);
+    boundVertexArray_ = vertexArray;
 }
 
 HResult GlDevice::CreateNative(Resource& resource) {
     if (!Live()) return kErrInvalidCall;
     if (auto* texture = dynamic_cast<Texture*>(&resource)) {
         glGenTextures(1, &texture->native[0]);
-        glBindTexture(GL_TEXTURE_2D, texture->native[0]);
+        BindTexture(0, texture->native[0]);
         for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
             glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->Width(level),
                          texture->Height(level), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
@@ -255,11 +323,11 @@ HResult GlDevice::CreateNative(Resource& resource) {
         return glGetError() == GL_NO_ERROR ? kOk : kErrOutOfVideoMemory;
     }
     if (auto* shader = dynamic_cast<VertexShader*>(&resource)) {
-        shader->native[0] = BuildVertexShaderProgram(shader->Source());
-        if (!shader->native[0]) return kFail;
-        shader->native[1] = static_cast<uint32_t>(
-            glGetUniformLocation(shader->native[0], "vsConstant"));
-        return kOk;
+        // The serial keys the shader's variants; the one for the starting states is compiled
+        // now, so that a source that does not compile is refused here.
+        shader->native[0] = nextShaderSerial_++;
+        ProgramKey key = KeyOf(LayoutOf(kFvfXyz), shader->native[0]);
+        return ProgramFor(key, shader)->program ? kOk : kFail;
     }
     if (auto* buffer = dynamic_cast<Buffer*>(&resource)) {
         glGenBuffers(1, &buffer->native[0]);
@@ -272,18 +340,48 @@ HResult GlDevice::CreateNative(Resource& resource) {
 
 void GlDevice::DestroyNative(Resource& resource) {
     if (resource.native[0] && Live()) {
-        if (dynamic_cast<Texture*>(&resource)) glDeleteTextures(1, &resource.native[0]);
-        else if (dynamic_cast<Surface*>(&resource)) glDeleteRenderbuffers(1, &resource.native[0]);
-        else if (dynamic_cast<Buffer*>(&resource)) glDeleteBuffers(1, &resource.native[0]);
-        else if (dynamic_cast<VertexShader*>(&resource)) glDeleteProgram(resource.native[0]);
+        const GLuint name = resource.native[0];
+        if (dynamic_cast<Texture*>(&resource)) {
+            glDeleteTextures(1, &name);
+            // GL unbinds a deleted texture from every unit.
+            for (GLuint& bound : boundTextures_)
+                if (bound == name) bound = 0;
+        } else if (dynamic_cast<Surface*>(&resource)) {
+            glDeleteRenderbuffers(1, &name);
+        } else if (dynamic_cast<Buffer*>(&resource)) {
+            ForgetVertexArrays(name);
+            glDeleteBuffers(1, &name);
+        } else if (dynamic_cast<VertexShader*>(&resource)) {
+            for (auto it = programs_.begin(); it != programs_.end();) {
+                if (it->first.vertexShader != name) {
+                    ++it;
+                    continue;
+                }
+                if (boundProgram_ == it->second.program) UseProgram(0);
+                glDeleteProgram(it->second.program);
+                it = programs_.erase(it);
+            }
+        }
     }
     resource.native[0] = 0;
     if (&resource == attachedColour_ || &resource == attachedDepth_) targetsValid_ = false;
 }
 
+void GlDevice::ForgetVertexArrays(GLuint buffer) {
+    for (auto it = vertexArrays_.begin(); it != vertexArrays_.end();) {
+        if (buffer && it->first.vertices != buffer && it->first.indices != buffer) {
+            ++it;
+            continue;
+        }
+        if (boundVertexArray_ == it->second) BindVertexArray(0);
+        glDeleteVertexArrays(1, &it->second);
+        it = vertexArrays_.erase(it);
+    }
+}
+
 void GlDevice::UploadTexture(Texture& texture, uint32_t level) {
     if (!Live() || !texture.native[0]) return;
-    glBindTexture(GL_TEXTURE_2D, texture.native[0]);
+    BindTexture(0, texture.native[0]);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, texture.Width(level), texture.Height(level),
                     GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texture.LevelPixels(level).data());
 }
@@ -308,7 +406,7 @@ void GlDevice::UploadBuffer(Buffer& buffer, uint32_t offset, uint32_t size) {
 }
 
 void GlDevice::BindTargets() {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+    BindDrawFramebuffer(drawFramebuffer_);
     if (targetsValid_ && attachedColour_ == state_.renderTarget &&
         attachedDepth_ == state_.depthStencil)
         return;
@@ -331,11 +429,11 @@ void GlDevice::ApplyRasterStates() {
     const auto& rs = state_.renderStates;
     const Viewport& vp = state_.viewport;
     bool depth = rs[kRsZEnable] != 0 && state_.depthStencil;
-    std::array<uint32_t, 16> raster = {
+    std::array<uint32_t, 17> raster = {
         depth,           rs[kRsZFunc],     rs[kRsZWriteEnable], rs[kRsCullMode],
         rs[kRsFillMode], rs[kRsAlphaBlendEnable], rs[kRsSrcBlend], rs[kRsDestBlend],
         rs[kRsBlendOp],  rs[kRsColorWriteEnable], rs[kRsDitherEnable], vp.x,
-        vp.y,            vp.width,         vp.height,           FloatBits(vp.minZ) ^ FloatBits(vp.maxZ)};
+        vp.y,            vp.width,         vp.height,           FloatBits(vp.minZ), FloatBits(vp.maxZ)};
     if (rasterValid_ && raster == appliedRaster_) return;
     appliedRaster_ = raster;
     rasterValid_ = true;
@@ -370,12 +468,12 @@ void GlDevice::ApplyRasterStates() {
 void GlDevice::ApplyStages() {
     for (uint32_t stage = 0; stage < kDrawnStages; ++stage) {
         Texture* texture = state_.textures[stage];
-        glActiveTexture(GL_TEXTURE0 + stage);
-        glBindTexture(GL_TEXTURE_2D, texture && texture->native[0] ? texture->native[0] : whiteTexture_);
+        BindTexture(stage, texture && texture->native[0] ? texture->native[0] : whiteTexture_);
         const auto& ss = state_.samplerStates[stage];
+        GLuint sampler = samplers_[stage];
+        BindSampler(stage, sampler);
         if (samplersValid_ && ss == appliedSamplers_[stage]) continue;
         appliedSamplers_[stage] = ss;
-        GLuint sampler = samplers_[stage];
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressOf(ss[kSampAddressU]));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressOf(ss[kSampAddressV]));
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressOf(ss[kSampAddressW]));
@@ -389,20 +487,86 @@ void GlDevice::ApplyStages() {
         glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, BitsFloat(ss[kSampMipMapLodBias]));
         // The largest level drawn is the maximum mip level's.
         glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(ss[kSampMaxMipLevel]));
-        glBindSampler(stage, sampler);
     }
     samplersValid_ = true;
-    glActiveTexture(GL_TEXTURE0);
 }
 
-void GlDevice::ApplyBlock(const VertexLayout& layout) {
+// States that a variant's code cannot reach are left at zero, so that they select no
+// program of their own.
+ProgramKey GlDevice::KeyOf(const VertexLayout& layout, uint32_t shader) const {
     const auto& rs = state_.renderStates;
-    FixedFunctionBlock block{};
-    Matrix worldView = state_.world * state_.view;
-    block.worldView = worldView;
+    ProgramKey key{};
+    const bool pretransformed = layout.positionSize == 4;
+    // A vertex program does its own transform and lighting.
+    const bool fixedVertex = shader == 0 && !pretransformed;
+    key.vertexShader = shader;
+    key.lighting[0] = fixedVertex && rs[kRsLighting];
+    key.lighting[1] = rs[kRsSpecularEnable] != 0;
+    if (fixedVertex) {
+        key.lighting[2] = rs[kRsLocalViewer] != 0;
+        key.lighting[3] = rs[kRsNormalizeNormals] != 0;
+    }
+    if (shader == 0) {
+        key.vertex[0] = pretransformed;
+        key.vertex[1] = layout.diffuse >= 0;
+        key.vertex[2] = layout.specular >= 0;
+    }
+    if (key.lighting[0]) {
+        key.vertex[3] = rs[kRsColorVertex] != 0;
+        key.materialSource[0] = int32_t(rs[kRsDiffuseMaterialSource]);
+        key.materialSource[1] = int32_t(rs[kRsSpecularMaterialSource]);
+        key.materialSource[2] = int32_t(rs[kRsAmbientMaterialSource]);
+        key.materialSource[3] = int32_t(rs[kRsEmissiveMaterialSource]);
+    }
+    const uint32_t fogMode =
+        rs[kRsFogTableMode] != kFogNone ? rs[kRsFogTableMode] : rs[kRsFogVertexMode];
+    if (rs[kRsFogEnable] && fogMode != kFogNone)
+        key.fog[0] = 1, key.fog[1] = int32_t(fogMode), key.fog[2] = rs[kRsRangeFogEnable] != 0;
+    for (uint32_t s = 0; s < kDrawnStages; ++s) {
+        const auto& ts = state_.stageStates[s];
+        int32_t* colour = key.stage[s * 2];
+        int32_t* alpha = key.stage[s * 2 + 1];
+        colour[0] = int32_t(ts[kTssColorOp]);
+        // The stages end at the first one turned off.
+        if (colour[0] == kTopDisable) {
+            for (uint32_t later = s + 1; later < kDrawnStages; ++later)
+                key.stage[later * 2][0] = kTopDisable;
+            break;
+        }
+        colour[1] = int32_t(ts[kTssColorArg1]);
+        colour[2] = int32_t(ts[kTssColorArg2]);
+        alpha[0] = int32_t(ts[kTssAlphaOp]);
+        alpha[1] = int32_t(ts[kTssAlphaArg1]);
+        alpha[2] = int32_t(ts[kTssAlphaArg2]);
+        if (fixedVertex) {
+            colour[3] = int32_t(ts[kTssTexCoordIndex]);
+            alpha[3] = int32_t(ts[kTssTextureTransformFlags]);
+        }
+    }
+    if (rs[kRsAlphaTestEnable]) key.alphaTest[0] = 1, key.alphaTest[1] = int32_t(rs[kRsAlphaFunc]);
+    return key;
+}
+
+GlDevice::CachedProgram* GlDevice::ProgramFor(const ProgramKey& key, const VertexShader* shader) {
+    auto found = programs_.find(key);
+    if (found != programs_.end()) return &found->second;
+    CachedProgram made;
+    made.program = shader ? BuildVertexShaderProgram(shader->Source(), key)
+                          : BuildFixedFunctionProgram(key);
+    ++counters_.programsCompiled;
+    if (made.program) {
+        // Building leaves the new program in use.
+        boundProgram_ = made.program;
+        ++counters_.programSwitches;
+        if (shader) made.constants = glGetUniformLocation(made.program, "vsConstant");
+    }
+    return &programs_.emplace(key, made).first->second;
+}
+
+void GlDevice::ApplyBlocks() {
+    const auto& rs = state_.renderStates;
+    StateBlock block{};
     block.projection = state_.projection;
-    Matrix inverse;
-    if (MatrixInverse(worldView, &inverse)) block.normalMatrix = MatrixTranspose(inverse);
     for (uint32_t s = 0; s < kDrawnStages; ++s) block.textureMatrix[s] = state_.textureTransforms[s];
     const Material& m = state_.material;
     ColorOf(m.diffuse, block.materialDiffuse);
@@ -431,95 +595,100 @@ void GlDevice::ApplyBlock(const VertexLayout& layout) {
     block.viewport[3] = float(vp.height);
     ArgbOf(rs[kRsTextureFactor], block.textureFactor);
     block.alphaRef[0] = float(rs[kRsAlphaRef] & 0xFF);
-    bool pretransformed = layout.positionSize == 4;
-    block.lighting[0] = rs[kRsLighting] && !pretransformed;
-    block.lighting[1] = rs[kRsSpecularEnable] != 0;
-    block.lighting[2] = rs[kRsLocalViewer] != 0;
-    block.lighting[3] = rs[kRsNormalizeNormals] != 0;
-    block.vertex[0] = pretransformed;
-    block.vertex[1] = layout.diffuse >= 0;
-    block.vertex[2] = layout.specular >= 0;
-    block.vertex[3] = rs[kRsColorVertex] != 0;
-    block.materialSource[0] = int32_t(rs[kRsDiffuseMaterialSource]);
-    block.materialSource[1] = int32_t(rs[kRsSpecularMaterialSource]);
-    block.materialSource[2] = int32_t(rs[kRsAmbientMaterialSource]);
-    block.materialSource[3] = int32_t(rs[kRsEmissiveMaterialSource]);
-    block.fog[0] = rs[kRsFogEnable] != 0;
-    block.fog[1] = int32_t(rs[kRsFogTableMode] != kFogNone ? rs[kRsFogTableMode] : rs[kRsFogVertexMode]);
-    block.fog[2] = rs[kRsRangeFogEnable] != 0;
-    for (uint32_t s = 0; s < kDrawnStages; ++s) {
-        const auto& ts = state_.stageStates[s];
-        int32_t* colour = block.stage[s * 2];
-        int32_t* alpha = block.stage[s * 2 + 1];
-        colour[0] = int32_t(ts[kTssColorOp]);
-        colour[1] = int32_t(ts[kTssColorArg1]);
-        colour[2] = int32_t(ts[kTssColorArg2]);
-        colour[3] = int32_t(ts[kTssTexCoordIndex]);
-        alpha[0] = int32_t(ts[kTssAlphaOp]);
-        alpha[1] = int32_t(ts[kTssAlphaArg1]);
-        alpha[2] = int32_t(ts[kTssAlphaArg2]);
-        alpha[3] = int32_t(ts[kTssTextureTransformFlags]);
+
+    bool stateDirty = !stateBlockValid_ || std::memcmp(&block, &appliedState_, sizeof block) != 0;
+    bool drawDirty = !drawBlockValid_ ||
+                     std::memcmp(&state_.world, &appliedWorld_, sizeof(Matrix)) != 0 ||
+                     std::memcmp(&state_.view, &appliedView_, sizeof(Matrix)) != 0;
+    if (!stateDirty && !drawDirty) return;
+    // A fresh ring storage holds neither block, so both are written again.
+    if (uniformRing_.Reserve(sizeof(StateBlock) + sizeof(DrawBlock) + 2 * uniformAlignment_))
+        stateDirty = drawDirty = true;
+    if (stateDirty) {
+        size_t offset = uniformRing_.Write(&block, sizeof block, uniformAlignment_);
+        glBindBufferRange(GL_UNIFORM_BUFFER, kBindingState, uniformRing_.Buffer(), GLintptr(offset),
+                          sizeof block);
+        counters_.bytesUploaded += sizeof block;
+        appliedState_ = block;
+        stateBlockValid_ = true;
     }
-    block.alphaTest[0] = rs[kRsAlphaTestEnable] != 0;
-    block.alphaTest[1] = int32_t(rs[kRsAlphaFunc]);
-    if (blockValid_ && std::memcmp(&block, &appliedBlock_, sizeof block) == 0) return;
-    appliedBlock_ = block;
-    blockValid_ = true;
-    glBindBuffer(GL_UNIFORM_BUFFER, blockBuffer_);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof block, &block);
+    if (drawDirty) {
+        DrawBlock draw{};
+        draw.worldView = state_.world * state_.view;
+        Matrix inverse;
+        if (MatrixInverse(draw.worldView, &inverse)) draw.normalMatrix = MatrixTranspose(inverse);
+        size_t offset = uniformRing_.Write(&draw, sizeof draw, uniformAlignment_);
+        glBindBufferRange(GL_UNIFORM_BUFFER, kBindingDraw, uniformRing_.Buffer(), GLintptr(offset),
+                          sizeof draw);
+        counters_.bytesUploaded += sizeof draw;
+        appliedWorld_ = state_.world;
+        appliedView_ = state_.view;
+        drawBlockValid_ = true;
+    }
 }
 
-void GlDevice::BindVertices(GLuint buffer, size_t offset, const VertexLayout& layout,
-                            uint32_t stride) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+void GlDevice::BindVertices(const VertexSource& source, const VertexLayout& layout) {
+    const VertexArrayKey key = {source.buffer, source.indices ? source.indices->native[0] : 0,
+                                source.offset, source.stride, state_.fvf};
+    auto found = vertexArrays_.find(key);
+    if (found != vertexArrays_.end()) {
+        BindVertexArray(found->second);
+        return;
+    }
+    if (vertexArrays_.size() >= kMostVertexArrays) ForgetVertexArrays(0);
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    BindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, key.vertices);
     auto attribute = [&](GLuint location, int elementOffset, GLint size, GLenum type,
-                         GLboolean normalised, float fallback) {
-        if (elementOffset < 0) {
-            glDisableVertexAttribArray(location);
-            glVertexAttrib4f(location, fallback, fallback, fallback, fallback);
-            return;
-        }
+                         GLboolean normalised) {
+        if (elementOffset < 0) return;
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, type, normalised, stride,
-                              reinterpret_cast<const void*>(offset + elementOffset));
+        glVertexAttribPointer(location, size, type, normalised, GLsizei(key.stride),
+                              reinterpret_cast<const void*>(size_t(key.offset) + elementOffset));
     };
-    attribute(kAttrPosition, layout.position, layout.positionSize, GL_FLOAT, GL_FALSE, 0.0f);
-    attribute(kAttrNormal, layout.normal, 3, GL_FLOAT, GL_FALSE, 0.0f);
-    attribute(kAttrDiffuse, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 1.0f);
-    attribute(kAttrSpecular, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 0.0f);
-    attribute(kAttrTexCoord0, layout.texCoord[0], 2, GL_FLOAT, GL_FALSE, 0.0f);
-    attribute(kAttrTexCoord1, layout.texCoord[1], 2, GL_FLOAT, GL_FALSE, 0.0f);
+    attribute(kAttrPosition, layout.position, layout.positionSize, GL_FLOAT, GL_FALSE);
+    attribute(kAttrNormal, layout.normal, 3, GL_FLOAT, GL_FALSE);
+    attribute(kAttrDiffuse, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    attribute(kAttrSpecular, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    attribute(kAttrTexCoord0, layout.texCoord[0], 2, GL_FLOAT, GL_FALSE);
+    attribute(kAttrTexCoord1, layout.texCoord[1], 2, GL_FLOAT, GL_FALSE);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, key.indices);
+    vertexArrays_.emplace(key, vertexArray);
 }
 
-HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, GLuint buffer, size_t offset,
-                       uint32_t stride, const IndexBuffer* indices, uint32_t startIndex) {
+HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const VertexSource& source) {
     if (!inScene_) return kErrInvalidCall;
     if (!Live() || primitiveCount == 0) return kOk;
     VertexLayout layout = LayoutOf(state_.fvf);
     if (layout.position < 0) return kErrInvalidCall;
-    if (stride == 0) stride = layout.stride;
     BindTargets();
     ApplyRasterStates();
     ApplyStages();
-    ApplyBlock(layout);
     const VertexShader* shader = layout.positionSize == 4 ? nullptr : state_.vertexShader;
-    if (shader && shader->native[0]) {
-        glUseProgram(shader->native[0]);
-        glUniform4fv(static_cast<GLint>(shader->native[1]), kVertexShaderConstantCount,
+    if (shader && !shader->native[0]) shader = nullptr;
+    CachedProgram* program = ProgramFor(KeyOf(layout, shader ? shader->native[0] : 0), shader);
+    if (!program->program) return kFail;
+    UseProgram(program->program);
+    if (program->constants >= 0 && program->constantsVersion != constantsVersion_) {
+        glUniform4fv(program->constants, kVertexShaderConstantCount,
                      &state_.vertexShaderConstants[0].x);
-    } else {
-        glUseProgram(program_);
+        program->constantsVersion = constantsVersion_;
+        counters_.bytesUploaded += sizeof state_.vertexShaderConstants;
     }
-    glBindVertexArray(vertexArray_);
-    BindVertices(buffer, offset, layout, stride);
+    ApplyBlocks();
+    VertexSource drawn = source;
+    if (drawn.stride == 0) drawn.stride = uint32_t(layout.stride);
+    BindVertices(drawn, layout);
+    ++counters_.draws;
     GLsizei count = GLsizei(VertexCountOf(type, primitiveCount));
-    if (indices) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->native[0]);
-        bool wide = indices->IndexFormat() == kFmtIndex32;
-        glDrawElements(PrimitiveMode(type), count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(size_t(startIndex) * (wide ? 4 : 2)));
+    if (drawn.indices) {
+        bool wide = drawn.indices->IndexFormat() == kFmtIndex32;
+        glDrawElementsBaseVertex(
+            PrimitiveMode(type), count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(size_t(drawn.first) * (wide ? 4 : 2)), drawn.baseVertex);
     } else {
-        glDrawArrays(PrimitiveMode(type), 0, count);
+        glDrawArrays(PrimitiveMode(type), GLint(drawn.first), count);
     }
     return kOk;
 }
@@ -532,7 +701,8 @@ HResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
     size_t offset = state_.streamOffset + size_t(stride) * startVertex;
     if (offset + size_t(stride) * VertexCountOf(type, primitiveCount) > vb->Length())
         return kErrInvalidCall;
-    return Draw(type, primitiveCount, vb->native[0], offset, stride, nullptr, 0);
+    return Draw(type, primitiveCount,
+                {vb->native[0], state_.streamOffset, stride, nullptr, startVertex, 0});
 }
 
 HResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t,
@@ -546,7 +716,12 @@ HResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, u
     if (offset < 0 ||
         (size_t(startIndex) + VertexCountOf(type, primitiveCount)) * indexSize > ib->Length())
         return kErrInvalidCall;
-    return Draw(type, primitiveCount, vb->native[0], size_t(offset), stride, ib, startIndex);
+    // A base vertex below zero moves the attributes' start instead, which no index can
+    // take below the buffer.
+    if (baseVertex < 0)
+        return Draw(type, primitiveCount, {vb->native[0], uint32_t(offset), stride, ib, startIndex, 0});
+    return Draw(type, primitiveCount,
+                {vb->native[0], state_.streamOffset, stride, ib, startIndex, baseVertex});
 }
 
 HResult GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
@@ -555,11 +730,14 @@ HResult GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
     // As on the original device, drawing from memory unbinds the stream.
     Device::SetStreamSource(0, nullptr, 0, 0);
     if (!inScene_) return kErrInvalidCall;
-    if (!Live()) return kOk;
-    glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stride) * VertexCountOf(type, primitiveCount),
-                 vertices, GL_STREAM_DRAW);
-    return Draw(type, primitiveCount, userBuffer_, 0, stride, nullptr, 0);
+    if (!Live() || primitiveCount == 0) return kOk;
+    const size_t bytes = size_t(stride) * VertexCountOf(type, primitiveCount);
+    vertexRing_.Reserve(bytes + stride);
+    // On a whole number of vertices, so that the draw starts there by its first vertex.
+    const size_t offset = vertexRing_.Write(vertices, bytes, stride);
+    counters_.bytesUploaded += bytes;
+    return Draw(type, primitiveCount,
+                {vertexRing_.Buffer(), 0, stride, nullptr, uint32_t(offset / stride), 0});
 }
 
 HResult GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color,
@@ -612,7 +790,7 @@ HResult GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                            source->GetTexture()->native[0], source->Level());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, blitFramebuffer_);
+    BindDrawFramebuffer(blitFramebuffer_);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                            dest->GetTexture()->native[0], dest->Level());
     glDisable(GL_SCISSOR_TEST);
@@ -629,30 +807,40 @@ HResult GlDevice::Present() {
     if (!Live()) return kOk;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const uint32_t backWidth = backBuffer_->Width(), backHeight = backBuffer_->Height();
+    SDL_Rect fit = FitRect(width, height, backWidth, backHeight);
+    BindDrawFramebuffer(0);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_Rect fit = FitRect(width, height, backBuffer_->Width(), backBuffer_->Height());
-    glViewport(fit.x, fit.y, fit.w, fit.h);
-    glUseProgram(presentProgram_);
-    glBindVertexArray(vertexArray_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, backBuffer_->GetTexture()->native[0]);
-    glBindSampler(0, presentSampler_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, gammaTexture_);
-    glBindSampler(1, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    rasterValid_ = false;
+    if (fit.x > 0 || fit.y > 0 || fit.w < width || fit.h < height) {
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (identityGamma_) {
+        // The picture as it stands: a copy, flipped to the window's bottom-up rows.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               backBuffer_->GetTexture()->native[0], 0);
+        const bool scaled = uint32_t(fit.w) != backWidth || uint32_t(fit.h) != backHeight;
+        glBlitFramebuffer(0, 0, GLint(backWidth), GLint(backHeight), fit.x, fit.y + fit.h,
+                          fit.x + fit.w, fit.y, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glViewport(fit.x, fit.y, fit.w, fit.h);
+        UseProgram(presentProgram_);
+        BindVertexArray(emptyVertexArray_);
+        BindTexture(0, backBuffer_->GetTexture()->native[0]);
+        BindSampler(0, presentSampler_);
+        BindTexture(1, gammaTexture_);
+        BindSampler(1, 0);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
     SDL_GL_SwapWindow(window_);
-    ForgetAppliedState();
     return kOk;
 }
 

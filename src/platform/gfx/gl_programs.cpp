@@ -2,16 +2,19 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace platform::gfx {
 
 namespace {
 
 constexpr char kBlock[] = R"(
-layout(std140) uniform FixedFunction {
+layout(std140) uniform DrawTransforms {
     mat4 worldView;
-    mat4 projection;
     mat4 normalMatrix;
+};
+layout(std140) uniform FixedFunction {
+    mat4 projection;
     mat4 textureMatrix[2];
     vec4 materialDiffuse, materialAmbient, materialSpecular, materialEmissive;
     vec4 globalAmbient;
@@ -22,13 +25,13 @@ layout(std140) uniform FixedFunction {
     vec4 viewportRect;
     vec4 textureFactor;
     vec4 alphaRef;
-    ivec4 lighting;
-    ivec4 vertexFlags;
-    ivec4 materialSource;
-    ivec4 fog;
-    ivec4 stage[4];
-    ivec4 alphaTest;
 };
+const ivec4 lighting = KEY_LIGHTING;
+const ivec4 vertexFlags = KEY_VERTEX;
+const ivec4 materialSource = KEY_MATERIAL_SOURCE;
+const ivec4 fog = KEY_FOG;
+const ivec4 stage[4] = ivec4[4](KEY_STAGE0, KEY_STAGE1, KEY_STAGE2, KEY_STAGE3);
+const ivec4 alphaTest = KEY_ALPHA_TEST;
 )";
 
 // Matrices arrive in row-vector layout; read as GL column matrices, M * v is the row-vector v × M.
@@ -264,19 +267,36 @@ bool Succeeded(GLuint object, bool program) {
     return false;
 }
 
-GLuint Compile(GLenum type, const char* block, const char* body) {
-    const char* sources[] = {"#version 330 core\n", block, body};
+std::string Vec(const int32_t v[4]) {
+    return "ivec4(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+           std::to_string(v[2]) + ", " + std::to_string(v[3]) + ")";
+}
+
+// The key's states as the constants the block declares.
+std::string Defines(const ProgramKey& key) {
+    std::string defines = "#define KEY_LIGHTING " + Vec(key.lighting) + "\n#define KEY_VERTEX " +
+                          Vec(key.vertex) + "\n#define KEY_MATERIAL_SOURCE " +
+                          Vec(key.materialSource) + "\n#define KEY_FOG " + Vec(key.fog) +
+                          "\n#define KEY_ALPHA_TEST " + Vec(key.alphaTest) + "\n";
+    for (int s = 0; s < 4; ++s)
+        defines += "#define KEY_STAGE" + std::to_string(s) + " " + Vec(key.stage[s]) + "\n";
+    return defines;
+}
+
+GLuint Compile(GLenum type, const std::string& defines, const char* block, const char* body) {
+    const char* sources[] = {"#version 330 core\n", defines.c_str(), block, body};
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 3, sources, nullptr);
+    glShaderSource(shader, 4, sources, nullptr);
     glCompileShader(shader);
     if (Succeeded(shader, false)) return shader;
     glDeleteShader(shader);
     return 0;
 }
 
-GLuint Link(const char* block, const char* vertex, const char* fragment) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, block, vertex);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, block, fragment);
+GLuint Link(const std::string& defines, const char* block, const char* vertex,
+            const char* fragment) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, defines, block, vertex);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, block, fragment);
     GLuint program = 0;
     if (vs && fs) {
         program = glCreateProgram();
@@ -294,10 +314,15 @@ GLuint Link(const char* block, const char* vertex, const char* fragment) {
 }
 
 // A vertex stage with the texture-stage fragment program.
-GLuint BuildStageProgram(const std::string& vertex) {
-    GLuint program = Link(kBlock, vertex.c_str(), kFragment);
+GLuint BuildStageProgram(const std::string& vertex, const ProgramKey& key) {
+    GLuint program = Link(Defines(key), kBlock, vertex.c_str(), kFragment);
     if (!program) return 0;
-    glUniformBlockBinding(program, glGetUniformBlockIndex(program, "FixedFunction"), 0);
+    // A block the variant's code never reads is optimised away and has no index.
+    for (auto [name, binding] : {std::pair{"FixedFunction", kBindingState},
+                                 std::pair{"DrawTransforms", kBindingDraw}}) {
+        GLuint index = glGetUniformBlockIndex(program, name);
+        if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding);
+    }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "stageTexture0"), 0);
     glUniform1i(glGetUniformLocation(program, "stageTexture1"), 1);
@@ -306,14 +331,24 @@ GLuint BuildStageProgram(const std::string& vertex) {
 
 }  // namespace
 
-GLuint BuildFixedFunctionProgram() { return BuildStageProgram(std::string(kVertexCommon) + kVertex); }
+size_t ProgramKeyHash::operator()(const ProgramKey& key) const {
+    const auto* words = reinterpret_cast<const int32_t*>(&key);
+    size_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < sizeof key / sizeof *words; ++i)
+        hash = (hash ^ uint32_t(words[i])) * 1099511628211ull;
+    return hash;
+}
 
-GLuint BuildVertexShaderProgram(const std::string& source) {
-    return BuildStageProgram(std::string(kVertexCommon) + kVertexShaderCommon + source);
+GLuint BuildFixedFunctionProgram(const ProgramKey& key) {
+    return BuildStageProgram(std::string(kVertexCommon) + kVertex, key);
+}
+
+GLuint BuildVertexShaderProgram(const std::string& source, const ProgramKey& key) {
+    return BuildStageProgram(std::string(kVertexCommon) + kVertexShaderCommon + source, key);
 }
 
 GLuint BuildPresentProgram() {
-    GLuint program = Link("", kPresentVertex, kPresentFragment);
+    GLuint program = Link("", "", kPresentVertex, kPresentFragment);
     if (!program) return 0;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "backBuffer"), 0);

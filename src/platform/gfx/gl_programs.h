@@ -1,9 +1,13 @@
 // The GL programs of the device: the fixed-function pipeline (lighting, fog, two texture
-// stages, alpha test) and the present pass (scaling and the gamma ramp).
+// stages, alpha test) and the present pass (scaling and the gamma ramp). The fixed-function
+// code is one GLSL source; each set of states that selects code compiles its own variant, so
+// no draw branches per vertex or per pixel on a value that is constant over it.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/gfx/x/maths.h"
@@ -19,11 +23,37 @@ enum AttributeLocation : GLuint {
     kAttrTexCoord1 = 5,
 };
 
-// The fixed-function block, std140, as the vertex and fragment programs read it.
-struct FixedFunctionBlock {
+enum UniformBinding : GLuint {
+    kBindingState = 0,
+    kBindingDraw = 1,
+};
+
+// The states that select code, compiled into a variant as constants.
+struct ProgramKey {
+    int32_t lighting[4];        // lighting, specular, local viewer, normalize normals
+    int32_t vertex[4];          // pre-transformed, has diffuse, has specular, colour vertex
+    int32_t materialSource[4];  // diffuse, specular, ambient, emissive
+    int32_t fog[4];             // enabled, mode, range, unused
+    int32_t stage[4][4];  // per stage: (colour op, arg1, arg2, coordinate index), (alpha op, arg1, arg2, transform flags)
+    int32_t alphaTest[4];  // enabled, function
+    uint32_t vertexShader;  // the vertex program's serial; 0: the fixed-function vertex stage
+
+    bool operator==(const ProgramKey&) const = default;
+};
+
+struct ProgramKeyHash {
+    size_t operator()(const ProgramKey& key) const;
+};
+
+// What changes with every draw, std140.
+struct DrawBlock {
     Matrix worldView;
-    Matrix projection;
     Matrix normalMatrix;
+};
+
+// What changes with the material, the light, fog and the other states, std140.
+struct StateBlock {
+    Matrix projection;
     Matrix textureMatrix[2];
     float materialDiffuse[4], materialAmbient[4], materialSpecular[4], materialEmissive[4];
     float globalAmbient[4];
@@ -34,18 +64,12 @@ struct FixedFunctionBlock {
     float viewport[4];   // x, y, width, height
     float textureFactor[4];
     float alphaRef[4];
-    int32_t lighting[4];     // lighting, specular, local viewer, normalize normals
-    int32_t vertex[4];       // pre-transformed, has diffuse, has specular, colour vertex
-    int32_t materialSource[4];  // diffuse, specular, ambient, emissive
-    int32_t fog[4];          // enabled, mode, range, unused
-    int32_t stage[4][4];     // per stage: (colour op, arg1, arg2, coordinate index), (alpha op, arg1, arg2, transform flags)
-    int32_t alphaTest[4];    // enabled, function
 };
 
 // Compiles and links; 0 on failure (the log goes to stderr).
-GLuint BuildFixedFunctionProgram();
+GLuint BuildFixedFunctionProgram(const ProgramKey& key);
 // A vertex program (VertexShader's source) with the same texture stages and fog.
-GLuint BuildVertexShaderProgram(const std::string& source);
+GLuint BuildVertexShaderProgram(const std::string& source, const ProgramKey& key);
 GLuint BuildPresentProgram();
 
 }  // namespace platform::gfx

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/direct3d.h"
+#include "platform/gfx/gl_device.h"
 #include "platform/window/window.h"
 #include "platform/window/window_events.h"
 #include "support/gfx_scenes.h"
@@ -121,6 +122,38 @@ TEST_F(GlDeviceTest, LightsATexturedTriangleListWithLightZeroAndAMaterial) {
     EXPECT_TRUE(Near(At(416, 240), {64, 64, 0}));
     EXPECT_TRUE(Near(At(20, 20), {0, 0, 0}));
     texture->Release();
+}
+
+// A state set compiles its program once; colours and matrices select no code.
+TEST_F(GlDeviceTest, ProgramsAreCompiledOncePerStateSetThatSelectsCode) {
+    Open(640, 480, 640, 480);
+    auto* gl = dynamic_cast<GlDevice*>(device_);
+    ASSERT_NE(gl, nullptr);
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 1.0f, 0);
+    auto compiledBy = [&](auto&& draw) {
+        const uint64_t before = gl->Counters().programsCompiled;
+        device_->BeginScene();
+        draw();
+        device_->EndScene();
+        return gl->Counters().programsCompiled - before;
+    };
+    auto rect = [&] { gfx_scenes::DrawScreenRect(device_, 10, 10, 20, 20, 0xFFFF0000); };
+    EXPECT_EQ(compiledBy(rect), 1u);
+    EXPECT_EQ(compiledBy(rect), 0u);
+    EXPECT_EQ(compiledBy([&] { gfx_scenes::DrawScreenRect(device_, 30, 10, 40, 20, 0xFF00FF00); }), 0u);
+    device_->SetRenderState(kRsTextureFactor, 0xFF123456);
+    const Matrix moved = MatrixTranslation(1, 2, 3);
+    device_->SetTransform(kTsWorld, &moved);
+    EXPECT_EQ(compiledBy(rect), 0u);
+    device_->SetRenderState(kRsAlphaTestEnable, 1);
+    EXPECT_EQ(compiledBy(rect), 1u);
+    device_->SetRenderState(kRsAlphaTestEnable, 0);
+    EXPECT_EQ(compiledBy(rect), 0u);
+    // The picture is still drawn by the cached program after a present.
+    device_->Present();
+    EXPECT_EQ(compiledBy(rect), 0u);
+    EXPECT_TRUE(Near(At(15, 15), {255, 0, 0}, 0));
+    EXPECT_TRUE(Near(At(35, 15), {0, 255, 0}, 0));
 }
 
 TEST_F(GlDeviceTest, FogTurnsFarGeometryToTheFogColour) {
