@@ -16,7 +16,7 @@ constexpr float kCarHeight = 5.0f;
 constexpr float kOutsideWall = 120.0f;   // open-air eyes stand this far beyond the wall
 constexpr float kDarkZoneLength = 2400.0f;
 constexpr float kCornerDegrees = 25.0f;  // a zone turning more than this is filmed as a corner
-constexpr float kRacePace = 120.0f / 6.0f;  // units per step at 120 m/s
+constexpr float kRacePace = 100.0f / 6.0f;  // units per step at 100 m/s
 constexpr float kSightStep = 20.0f;
 const float kEyeHeights[] = {150.0f, 300.0f, 600.0f, 1000.0f};
 
@@ -111,8 +111,13 @@ struct SightGeometry {
     std::vector<RoofQuad> roofs;
 };
 
-const SightGeometry& GeometryOf(const GeneratedCourse& course) {
+SightGeometry& CachedGeometry() {
     static thread_local SightGeometry geometry;
+    return geometry;
+}
+
+const SightGeometry& GeometryOf(const GeneratedCourse& course) {
+    SightGeometry& geometry = CachedGeometry();
     if (geometry.course == &course && geometry.main.size() == course.mainSets.size())
         return geometry;
     geometry = SightGeometry{};
@@ -311,7 +316,7 @@ public:
                     out.push_back(Row(near, near, 0, fov, 0.4f, kTvZooming));
                 }
                 TvCameraRow dolly = Row(EyeBeside(course_, a, side, height, 0),
-                                        EyeBeside(course_, b, side, height, 0), steps, 35, 0,
+                                        EyeBeside(course_, b, side, height, 0), steps, 50, 0,
                                         kTvDolly);
                 for (int k = 0; k < 3; ++k) {
                     dolly.atStart[k] = a.point[k] + (k == 1 ? kCarHeight : 0);
@@ -397,6 +402,7 @@ std::string CheckTvSightLine(const GeneratedCourse& course, const TvPoint& eye,
 bool GenerateTvCameras(const GeneratedCourse& course, GeneratedTvTables& tables,
                        std::string& error) {
     tables = GeneratedTvTables{};
+    CachedGeometry().course = nullptr;  // a course made again in the same place is new
     if (course.route.empty() || course.rows.empty()) {
         error = "no route";
         return false;

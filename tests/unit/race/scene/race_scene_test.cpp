@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "app/game_random.h"
 #include "app/game_state.h"
 #include "options/option_data.h"
+#include "race/camera/camera.h"
 #include "race/race_draw.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
@@ -649,4 +651,38 @@ TEST_F(SeriesRunTest, APlayerWhoStopsInTheSecondRaceLosesTheSeries) {
     EXPECT_EQ(g_gameState.seriesPoints[0], 0);
     for (int step = 0; step < 300 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
     EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+}
+
+// Eight CPU cars on every course with the television director filming the leading racer:
+// while a course camera films, the followed car stands in its picture.
+TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
+    setenv("VLMR_TEST_AUTOPILOT", "1", 1);
+    for (int course = 0; course < kCourseCount; ++course) {
+        SCOPED_TRACE(course);
+        g_gameState.course = course;
+        Enter(kSceneRace, 0, 1);
+        g_raceState.viewMode = kCameraReplay;
+        int filmed = 0, inPicture = 0;
+        for (int step = 0; step < 241 + 2400; ++step) {
+            Step();
+            UpdateCamera();  // as the main loop does after the scene's step
+            const CRaceCamera& tv = g_camera.raceCamera;
+            if (tv.mode < kTvTracking) continue;
+            const CCarState& car = g_gameState.racers[0].car;
+            const platform::gfx::Matrix projection = platform::gfx::MatrixPerspectiveFovRH(
+                g_camera.fov * 3.14159265f / 180.0f, 4.0f / 3.0f, 5, 45000);
+            const platform::gfx::Vector4 clip = platform::gfx::Vec3Transform(
+                car.position, platform::gfx::MatrixMultiply(g_camera.view, projection));
+            ++filmed;
+            if (clip.w > 0 && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) ++inPicture;
+        }
+        ASSERT_GT(filmed, 300);
+        const double share = double(inPicture) / filmed;
+        std::printf("course %2d: followed car in the picture in %.1f %% of %d course-camera steps\n",
+                    course, 100 * share, filmed);
+        // Dollies move on their own clock, so a car slower or faster than the race pace they
+        // were laid out for can drift out of their picture near a shot's end.
+        EXPECT_GT(share, 0.7);
+    }
+    unsetenv("VLMR_TEST_AUTOPILOT");
 }
