@@ -134,6 +134,7 @@ TEST_P(ReplayDirectorTest, TheDemonstrationCutsBetweenCourseCamerasAndTransition
     EXPECT_GE(cuts.rows, 4);
     EXPECT_GE(cuts.modes, 4);
     const std::string kept = TestOutputDir() + "/replay_director";
+    std::filesystem::remove_all(kept);  // only this run's cuts
     std::filesystem::create_directories(kept);
     for (const auto& entry : std::filesystem::directory_iterator(frames_)) {
         const std::string name = entry.path().filename().string();
