@@ -20,6 +20,7 @@ enum SceneId : int32_t {
     kSceneSeriesEnding = 23,
     kSceneSavedReplayPlayback = 24,
     kSceneLobby = 35,
+    kSceneModelViewer = 41,
     kSceneCount = 42,
 };
 
@@ -37,7 +38,8 @@ public:
     int32_t networkRole;
     int32_t seriesRaceIndex;
     int32_t seriesPoints[8];
-    int32_t playerStanding;
+    int32_t playerStanding;    // the series result: the player's rank on the last standings
+    int32_t seriesResultRace;  // the series race of that standings page
     int32_t scene;
     int32_t nextScene;
     int32_t scenePhase;

@@ -5,6 +5,7 @@
 #include "frontend/title_prompt_scene.h"
 #include "race/records_scene.h"
 #include "race/race_scene.h"
+#include "race/viewer/model_viewer_scene.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, Titl
 constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSceneExit,
                                     RecordSceneDraw};
 constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
+constexpr SceneOps kViewerScene = {ViewerSceneInit, ViewerSceneUpdate, ViewerSceneExit,
+                                   ViewerSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -74,5 +77,5 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 38 mode menu
     kPlaceholder,    // 39 classic replay menu
     kPlaceholder,    // 40 replay menu
-    kPlaceholder,    // 41 model viewer
+    kViewerScene,    // 41 model viewer
 };

@@ -11,6 +11,7 @@
 #include "race/race_state.h"
 #include "race/scenery.h"
 #include "race/select_list.h"
+#include "race/series.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void RaceSceneDraw() {
     DrawCourseScenery();
     for (int i = 0; i < kGridSlots; ++i)
         if (g_raceState.racerKind[i] != kRacerAbsent) DrawMachine(g_gameState.racers[i].car);
+    if (g_gameState.scene == kSceneSeriesEnding) DrawSeriesEndingOverlay();
     if (!g_fontGroups || g_fontGroups->SelectGroup(g_stdFontGroup[kStatusGroup]) != 1) return;
     char text[96];
     FormatRaceStatus(text, sizeof text);

@@ -9,7 +9,7 @@
 #include "race/race_state.h"
 #include "race/replay_store.h"
 #include "race/select_list.h"
-#include "race/series_points.h"
+#include "race/series.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"
 
@@ -77,6 +77,8 @@ void PauseMenuStep() {
 void PageStep() {
     CRaceState& s = g_raceState;
     ++s.pageWait;
+    // Stored here, not by the page's draw, so a series run without frames ends right.
+    if (g_racePhase.current == kRaceStandingsPage) StoreSeriesResult();
     if (g_racePhase.current == kRaceNetResultPage && s.pageWait == 1 && g_raceSession)
         for (int i = 0; i < kGridSlots; ++i) s.netResultSlots[i] = g_raceSession->GetSlot(i).used != 0;
     if (IsDecidePress()) s.pageLeave = 1;

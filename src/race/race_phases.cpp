@@ -21,7 +21,7 @@
 #include "race/record_code.h"
 #include "race/replay_store.h"
 #include "race/race_state.h"
-#include "race/series_points.h"
+#include "race/series.h"
 #include "render/frame_render.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"

@@ -23,7 +23,7 @@
 #include "race/scenery.h"
 #include "race/race_menus.h"
 #include "race/replay_store.h"
-#include "race/series_points.h"
+#include "race/series.h"
 #include "sound/sound_manager.h"
 #include "sprites/overlay.h"
 #include "sprites/sprite_queue.h"
@@ -321,6 +321,7 @@ void RaceSceneInit() {
     SetStandardGroupVisible(7, false);
 
     if (scene == kSceneSeriesEnding) {
+        StartSeriesEnding();
         PlayMusic(kSeriesEndingMusic, 0, kMusicFromSilence);
         MuteEffects();
     } else if (scene == kSceneSavedReplayPlayback) {

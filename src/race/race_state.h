@@ -14,6 +14,8 @@ constexpr int32_t kMaxRaceFrames = 36000;
 constexpr int32_t kPauseItems = 3;
 constexpr int32_t kSlotRows = 11;
 constexpr int32_t kRetryRows = 2;
+// The series ending shows one credit item.
+constexpr int32_t kEndingCredits = 1;
 
 // Racer kinds the scene hands to CRacer::Init, and the one it never steps.
 constexpr int32_t kRacerAbsent = 4;
@@ -51,6 +53,9 @@ struct CRaceState {
     int32_t viewMode;
     int32_t racerMachine[kGridSlots], racerKind[kGridSlots];
     uint8_t netResultSlots[kGridSlots];
+    uint8_t seriesWon;
+    int32_t endingFrame;
+    uint32_t creditAlpha[kEndingCredits];
 
     // The current course's route and the lines the lap trackers cross.
     const RoutePoint* route;

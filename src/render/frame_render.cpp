@@ -16,6 +16,7 @@
 #include "render/effect_setup.h"
 #include "render/ex_render.h"
 #include "render/fog_state.h"
+#include "render/frame_dump.h"
 #include "render/layer_states.h"
 #include "render/renderer.h"
 #include "sprites/sprite_queue.h"
@@ -285,6 +286,7 @@ int RenderFrame() {
     Mark(4);
     g_d3dDevice->EndScene();
     Mark(5);
+    DumpRequestedFrame();
     g_d3dDevice->Present();
     ClearDrawQueues();
     Mark(6);

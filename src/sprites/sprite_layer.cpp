@@ -8,6 +8,7 @@
 #include "platform/gfx/x/bitmap_texture.h"
 #include "platform/gfx/x/sprite.h"
 #include "platform/gfx/x/surface_file.h"
+#include "render/frame_dump.h"
 #include "render/renderer.h"
 #include "sprites/sprite_queue.h"
 
@@ -54,19 +55,13 @@ void BeginPicture(uint32_t spriteFlags) {
     g_sprite->Begin(spriteFlags);
 }
 
-// VLMR_TEST_FRAME_DUMP=folder: each start-up picture is also written there as a PNG file.
+// Each start-up picture is also written when the frame dump is on.
 void DumpPicture() {
     static int dumped = 0;
-    const char* folder = std::getenv("VLMR_TEST_FRAME_DUMP");
-    if (!folder) return;
-    platform::gfx::Surface* back = nullptr;
-    if (platform::gfx::Failed(
-            g_d3dDevice->GetBackBuffer(0, 0, platform::gfx::kBackBufferMono, &back)))
-        return;
+    if (!FrameDumpWanted()) return;
     char name[32];
-    std::snprintf(name, sizeof name, "/frame%04d.png", dumped++);
-    platform::gfx::SaveSurfaceToPng(back, (std::string(folder) + name).c_str());
-    back->Release();
+    std::snprintf(name, sizeof name, "frame%04d", dumped++);
+    DumpBackBuffer(name);
 }
 
 void EndPicture() {

@@ -178,8 +178,8 @@ TEST_F(CameraTest, FixedModesAndTheOnesThatLeaveTheEyeAlone) {
     UpdateCamera();
     EXPECT_EQ(g_camera.eye.y, Car().position.y + 500);
     EXPECT_EQ(g_camera.at.x, Car().position.x);
-    // None, the showcase and the race camera stand-in: the view follows the eye it is given.
-    for (int mode : {8, 11, 9}) {
+    // None and the showcase: the view follows the eye it is given.
+    for (int mode : {8, 11}) {
         SetCameraMode(mode);
         SetCameraEye(100, 50, 30 + mode);
         UpdateCamera();
@@ -187,6 +187,14 @@ TEST_F(CameraTest, FixedModesAndTheOnesThatLeaveTheEyeAlone) {
                          MatrixLookAtRH({100, 50, 30.0f + mode}, {GetCameraAt().x, GetCameraAt().y, GetCameraAt().z}, {0, 1, 0}));
         EXPECT_EQ(GetCameraEye().z, 30.0f + mode);
     }
+    // The replay view is the television director's.
+    SetCameraMode(kCameraReplay);
+    UpdateCamera();
+    Vector3 eye, at;
+    float fov;
+    g_camera.raceCamera.GetView(&eye, &at, &fov);
+    ExpectMatrixNear(GetViewMatrix(), MatrixLookAtRH(eye, at, {0, 1, 0}));
+    EXPECT_EQ(g_camera.fov, fov);
 }
 
 TEST_F(CameraTest, FreeCameraTurnsAndMovesWithTheArrows) {

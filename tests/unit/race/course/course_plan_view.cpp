@@ -77,9 +77,28 @@ void Dot(const Frame& frame, float x, float z, int radius, uint32_t colour) {
             if (dx * dx + dy * dy <= radius * radius) frame.Put(cx + dx, cy + dy, colour);
 }
 
+uint32_t ZoneColour(const CourseTvTables& cameras, uint32_t section) {
+    static constexpr uint32_t kZoneColours[] = {0xF0D040, 0x60E060, 0x60A0FF, 0xF070C0};
+    for (uint32_t z = 0; z < cameras.zoneCount; ++z)
+        if (cameras.zones[z].firstSection <= int32_t(section) &&
+            int32_t(section) <= cameras.zones[z].lastSection)
+            return kZoneColours[z % 4];
+    return 0x808080;
+}
+
+void DrawCameras(const Frame& frame, const CourseTvTables& cameras) {
+    for (uint32_t c = 0; c < cameras.cameraCount; ++c) {
+        const TvCameraRow& row = cameras.cameras[c];
+        const uint32_t colour = row.kind == kTvDolly ? 0x40F0F0 : row.kind == kTvZooming ? 0xFF4040 : 0xFF9020;
+        Line(frame, row.eyeStart[0], row.eyeStart[2], row.eyeEnd[0], row.eyeEnd[2], colour);
+        Dot(frame, row.eyeStart[0], row.eyeStart[2], c == 0 ? 7 : 4, colour);
+    }
+}
+
 }  // namespace
 
-testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int width) {
+testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int width,
+                                           const CourseTvTables* cameras) {
     float minimum[2] = {1e30f, 1e30f}, maximum[2] = {-1e30f, -1e30f};
     for (uint32_t s = 0; s < row.fallbackSetCount; ++s) {
         for (int a = 0; a < 2; ++a) {
@@ -112,7 +131,8 @@ testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int wi
         else if (p.w == kRouteKindCheckpoint)
             Dot(frame, p.x, p.z, 5, kCheckpoint);
         else
-            Dot(frame, p.x, p.z, 2, RouteColour(p.w));
+            Dot(frame, p.x, p.z, 2, cameras ? ZoneColour(*cameras, i) : RouteColour(p.w));
     }
+    if (cameras) DrawCameras(frame, *cameras);
     return shot;
 }

@@ -2,7 +2,11 @@
 // route points, the start line and the checkpoints, x to the right and z upward.
 #pragma once
 
+#include "race/camera/tv_camera_tables.h"
 #include "race/course/course_collision.h"
 #include "support/x11_window.h"
 
-testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int width);
+// With television tables: route points in their zone's colour, and every camera's eye path
+// (tracking cameras orange, zooming ones red, dollies cyan).
+testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int width,
+                                           const CourseTvTables* cameras = nullptr);

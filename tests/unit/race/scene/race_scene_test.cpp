@@ -4,15 +4,19 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
 #include "app/game_random.h"
 #include "app/game_state.h"
 #include "options/option_data.h"
+#include "race/camera/camera.h"
 #include "race/race_draw.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
 #include "race/replay_store.h"
 #include "race/select_list.h"
+#include "race/series.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
 
@@ -560,3 +564,125 @@ TEST_F(RaceSceneTest, SelectListWrapsMovesOncePerPressAndConfirmsTheMovedCursor)
 }
 
 }  // namespace
+
+// A whole series with the CPU at the player's wheel and every page confirmed, "NO SAVE" in the
+// replay-save menu: points by position after each race, the standings stored by their page,
+// then the ending that replays the ninth race and the title after it.
+class SeriesRunTest : public RaceSceneTest {};
+
+TEST_F(SeriesRunTest, NineRacesToTheEndingAndTheTitle) {
+    setenv("VLMR_TEST_AUTOPILOT", "1", 1);
+    const int32_t points[8] = {10, 6, 4, 3, 2, 1, 0, 0};
+    for (int race = 0; race < 9; ++race) {
+        SCOPED_TRACE(race);
+        Enter(kSceneRace, 0, 3);
+        ASSERT_EQ(g_gameState.seriesRaceIndex, race);
+        int32_t before[8];
+        std::memcpy(before, g_gameState.seriesPoints, sizeof before);
+        float pose[2][3] = {};
+        for (int step = 0; step < 30000 && g_racePhase.current != kRaceResults; ++step) {
+            Step();
+            for (int k = 0; k < 2; ++k)
+                if (race == 8 && g_raceState.frame == 400 * (k + 1)) {
+                    const CCarState& car = g_gameState.racers[0].car;
+                    pose[k][0] = car.position.x;
+                    pose[k][1] = car.position.z;
+                    pose[k][2] = car.attitude.y;
+                }
+        }
+        ASSERT_EQ(g_racePhase.current, kRaceResults);
+        int32_t positions[8];
+        for (int i = 0; i < 8; ++i) positions[i] = g_gameState.racers[i].car.racePosition;
+        bool standingsSeen = false;
+        for (int step = 0; step < 4000 && g_gameState.scenePhase != kPhaseExit; ++step) {
+            const int32_t phase = g_racePhase.current;
+            if (phase == kRaceStandingsPage && !standingsSeen) {
+                Step();
+                standingsSeen = true;
+                int32_t ranks[8];
+                RankSeriesStandings(ranks);
+                EXPECT_EQ(g_gameState.playerStanding, ranks[0]);
+                EXPECT_EQ(g_gameState.seriesResultRace, race);
+                continue;
+            }
+            if (phase == kRaceResultPage && g_raceState.pageWait == 1)
+                for (int i = 0; i < 8; ++i)
+                    EXPECT_EQ(g_gameState.seriesPoints[i], before[i] + points[positions[i]]) << i;
+            if (phase == kRaceReplaySave) EXPECT_EQ(GetSelectCursor(), 0);  // "NO SAVE"
+            if (phase == kRaceResults || phase == kRaceResultPage || phase == kRaceStandingsPage ||
+                phase == kRaceReplaySave)
+                PressStep({kKeyReturn});
+            else
+                Step();
+        }
+        EXPECT_TRUE(standingsSeen);
+        ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
+        const int32_t next = race < 8 ? kSceneRace : kSceneSeriesEnding;
+        ASSERT_EQ(g_gameState.nextScene, next);
+        RaceSceneExit();
+        if (next == kSceneSeriesEnding) {
+            const ReplayBlock& ending = g_replayStore->GetPlayback();
+            EXPECT_EQ(ending.header.course, 3);
+            EXPECT_EQ(ending.header.trackCount, 8);
+            for (int k = 0; k < 2; ++k) {
+                // The step that ends with `frame` at 400 recorded frame 399.
+                const ReplayFrame& f = ending.tracks[0].frames[400 * (k + 1) - 1];
+                EXPECT_EQ(f.position[0], pose[k][0]);
+                EXPECT_EQ(f.position[2], pose[k][1]);
+                EXPECT_EQ(f.heading, pose[k][2]);
+            }
+        }
+    }
+    unsetenv("VLMR_TEST_AUTOPILOT");
+    Enter(kSceneSeriesEnding, 0, 3);
+    int steps = 0;
+    for (; steps < 6000 && g_gameState.scenePhase != kPhaseExit; ++steps) Step();
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+    EXPECT_TRUE(options_.IsCourseCleared(g_gameState.machine));
+}
+
+TEST_F(SeriesRunTest, APlayerWhoStopsInTheSecondRaceLosesTheSeries) {
+    g_gameState.seriesRaceIndex = 1;
+    g_gameState.seriesPoints[0] = 10;
+    Enter(kSceneRace, 0, 3);
+    int steps = 0;
+    for (; steps < 20000 && g_racePhase.current != kRaceSeriesLost; ++steps) Step();
+    ASSERT_EQ(g_racePhase.current, kRaceSeriesLost);
+    EXPECT_EQ(g_gameState.seriesPoints[0], 0);
+    for (int step = 0; step < 300 && g_gameState.scenePhase != kPhaseExit; ++step) Step();
+    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+}
+
+// Eight CPU cars on every course with the television director filming the leading racer:
+// while a course camera films, the followed car stands in its picture.
+TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
+    setenv("VLMR_TEST_AUTOPILOT", "1", 1);
+    for (int course = 0; course < kCourseCount; ++course) {
+        SCOPED_TRACE(course);
+        g_gameState.course = course;
+        Enter(kSceneRace, 0, 1);
+        g_raceState.viewMode = kCameraReplay;
+        int filmed = 0, inPicture = 0;
+        for (int step = 0; step < 241 + 2400; ++step) {
+            Step();
+            UpdateCamera();  // as the main loop does after the scene's step
+            const CRaceCamera& tv = g_camera.raceCamera;
+            if (tv.mode < kTvTracking) continue;
+            const CCarState& car = g_gameState.racers[0].car;
+            const platform::gfx::Matrix projection = platform::gfx::MatrixPerspectiveFovRH(
+                g_camera.fov * 3.14159265f / 180.0f, 4.0f / 3.0f, 5, 45000);
+            const platform::gfx::Vector4 clip = platform::gfx::Vec3Transform(
+                car.position, platform::gfx::MatrixMultiply(g_camera.view, projection));
+            ++filmed;
+            if (clip.w > 0 && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) ++inPicture;
+        }
+        ASSERT_GT(filmed, 300);
+        const double share = double(inPicture) / filmed;
+        std::printf("course %2d: followed car in the picture in %.1f %% of %d course-camera steps\n",
+                    course, 100 * share, filmed);
+        // Dollies move on their own clock, so a car slower or faster than the race pace they
+        // were laid out for can drift out of their picture near a shot's end.
+        EXPECT_GT(share, 0.7);
+    }
+    unsetenv("VLMR_TEST_AUTOPILOT");
+}

@@ -1,0 +1,78 @@
+// The model viewer in the real program, reached with VLMR_TEST_START_SCENE=41: machine 10
+// turning, brighter after three presses of the right arrow, and back as it began after Return,
+// which restarts the viewer. Screenshots are kept in the test output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/game_on_screen.h"
+#include "support/saved_game.h"
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+namespace {
+
+class ModelViewerTest : public GameOnScreen {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WriteSilentSave(work_.Path()));
+        Launch({{"SDL_AUDIODRIVER", "dummy"}, {"VLMR_TEST_START_SCENE", "41"}});
+    }
+    // The machine's pixels in the middle of the screen, and their summed brightness.
+    static int MachinePixels(const Screenshot& s) {
+        return Count(s, 160, 120, 320, 300, [](uint32_t rgb) {
+            const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+            return Brightness(rgb) > 240 && std::abs(r - g) < 40 && std::abs(g - b) < 40;
+        });
+    }
+    static long Light(const Screenshot& s) {
+        long sum = 0;
+        for (int y = 120; y < 420; ++y)
+            for (int x = 160; x < 480; ++x) sum += Brightness(s.pixels[size_t(y) * s.width + x]);
+        return sum;
+    }
+    static long Difference(const Screenshot& a, const Screenshot& b) {
+        long d = 0;
+        for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+            d += Brightness(a.pixels[i]) != Brightness(b.pixels[i]);
+        return d;
+    }
+};
+
+TEST_P(ModelViewerTest, MachineTenTurnsUnderKeysThatMoveTheLights) {
+    const Screenshot first =
+        WaitForScreen([](const Screenshot& s) { return MachinePixels(s) > 8000; }, 60s);
+    // Past the loading picture and the logo: grey metal and white tyres fill the middle.
+    ASSERT_GT(MachinePixels(first), 8000) << ReadWholeFile(messages_);
+    Keep(first, "model_viewer", "turning_a");
+    std::this_thread::sleep_for(3s);
+    const Screenshot later = WaitForScreen([](const Screenshot&) { return true; }, 5s);
+    Keep(later, "model_viewer", "turning_b");
+    EXPECT_GT(Difference(first, later), 2000);  // it has turned
+
+    for (int i = 0; i < 3; ++i) {
+        Press("Right");
+        std::this_thread::sleep_for(300ms);
+    }
+    const Screenshot brighter = WaitForScreen([](const Screenshot&) { return true; }, 5s);
+    Keep(brighter, "model_viewer", "three_rights");
+    Press("s");  // boost: machine 10 has none, so it stays as it is
+    std::this_thread::sleep_for(500ms);
+    Keep(WaitForScreen([](const Screenshot&) { return true; }, 5s), "model_viewer", "boost_key");
+    Press("Return");
+    std::this_thread::sleep_for(1s);
+    const Screenshot restarted = WaitForScreen([](const Screenshot&) { return true; }, 5s);
+    Keep(restarted, "model_viewer", "after_return");
+    EXPECT_GT(Light(brighter), Light(first) * 21 / 20) << "the highlight light is brighter";
+    EXPECT_LT(Light(restarted), Light(brighter)) << "the restart brings the lights back";
+    EXPECT_TRUE(game_->Running());
+    EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ModelViewerTest, ::testing::Values(ScreenSize{640, 480, 0}),
+                         ScreenSizeName);
+
+}  // namespace

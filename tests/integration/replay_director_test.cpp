@@ -1,0 +1,156 @@
+// The demonstration of the real program filmed by the television director: an eight-car race
+// is recorded headless and saved by the game's own code in the working folder, the program
+// starts at the demonstration, and the first frame of every director cut is dumped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "app/game_random.h"
+#include "app/game_state.h"
+#include "fonts/font_groups.h"
+#include "input/control_mapping.h"
+#include "input/input_devices.h"
+#include "options/option_data.h"
+#include "platform/gfx/x/texture.h"
+#include "race/race_scene.h"
+#include "race/race_state.h"
+#include "race/replay_store.h"
+#include "support/game_on_screen.h"
+#include "support/render_fixture.h"
+#include "support/saved_game.h"
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+namespace {
+
+constexpr int kRecordedCourse = 9;
+constexpr int kMostSteps = 4800;
+
+// An eight-car race on autopilot, run without a window in `folder`, saved as replay 0.
+bool RecordEightCarReplay(const std::string& folder) {
+    // The recording renderer works in a folder of its own: enter ours after it.
+    render_test::RecordingRenderer renderer;
+    if (renderer.Init() != 0) return false;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    CFontGroupManager fonts;
+    fonts.Init(16);
+    CFontGroupManager* savedFonts = g_fontGroups;
+    g_fontGroups = &fonts;
+    COptionData options{};
+    options.SetDefaults();
+    COptionData* savedOptions = g_optionData;
+    g_optionData = &options;
+    CReplayStore* savedStore = g_replayStore;
+    g_replayStore = &g_replayStoreRecord;
+    SetDefaultButtonMap();
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    ResetGameState();
+    GameSrand(3);
+    setenv("VLMR_TEST_AUTOPILOT", "1", 1);
+    g_gameState.scene = kSceneRace;
+    g_gameState.course = kRecordedCourse;
+    g_gameState.raceKind = 0;
+    g_gameState.raceMode = 1;
+    g_gameState.scenePhase = kPhaseInit;
+    RaceSceneInit();
+    for (int step = 0; step < kMostSteps && g_racePhase.current < kRaceResults; ++step) {
+        LatchInputState();
+        MapGameControls();
+        RaceSceneUpdate();
+    }
+    RaceSceneExit();
+    const bool saved = g_replayStore->SaveFile(0);
+    unsetenv("VLMR_TEST_AUTOPILOT");
+    g_replayStore = savedStore;
+    g_optionData = savedOptions;
+    g_fontGroups = savedFonts;
+    fonts.Destroy();
+    std::filesystem::current_path(previous);
+    return saved;
+}
+
+struct Cuts {
+    int rows = 0, modes = 0;
+};
+
+Cuts CountCuts(const std::string& folder) {
+    Cuts cuts;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("cut", 0) != 0) continue;
+        if (name.find("_row") != std::string::npos) ++cuts.rows;
+        if (name.find("_mode") != std::string::npos) ++cuts.modes;
+    }
+    return cuts;
+}
+
+// The spread of brightness over the picture: a flat picture has next to none.
+double BrightnessSpread(const platform::TextureLevel& image) {
+    double sum = 0, squares = 0;
+    const size_t pixels = size_t(image.width) * image.height;
+    for (size_t i = 0; i < pixels; ++i) {
+        const double b = image.rgba[i * 4] + image.rgba[i * 4 + 1] + image.rgba[i * 4 + 2];
+        sum += b;
+        squares += b * b;
+    }
+    const double mean = sum / double(pixels);
+    return std::sqrt(std::max(0.0, squares / double(pixels) - mean * mean));
+}
+
+class ReplayDirectorTest : public GameOnScreen {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(WriteSilentSave(work_.Path()));
+        ASSERT_TRUE(RecordEightCarReplay(work_.Path()));
+        ASSERT_TRUE(std::filesystem::exists(work_.Path() + "/replay00.dat"));
+        frames_ = work_.Path() + "/frames";
+        std::filesystem::create_directories(frames_);
+        Launch({{"SDL_AUDIODRIVER", "dummy"},
+                {"VLMR_TEST_START_SCENE", "24"},
+                {"VLMR_TEST_FRAME_DUMP", frames_}});
+    }
+    std::string frames_;
+};
+
+TEST_P(ReplayDirectorTest, TheDemonstrationCutsBetweenCourseCamerasAndTransitionShots) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    Cuts cuts;
+    while (std::chrono::steady_clock::now() < deadline && game_->Running()) {
+        cuts = CountCuts(frames_);
+        if (cuts.rows >= 6 && cuts.modes >= 6) break;
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_TRUE(game_->Running()) << ReadWholeFile(messages_);
+    EXPECT_GE(cuts.rows, 4);
+    EXPECT_GE(cuts.modes, 4);
+    const std::string kept = TestOutputDir() + "/replay_director";
+    std::filesystem::remove_all(kept);  // only this run's cuts
+    std::filesystem::create_directories(kept);
+    for (const auto& entry : std::filesystem::directory_iterator(frames_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("cut", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        platform::TextureLevel image;
+        ASSERT_EQ(platform::DecodePng(bytes.data(), bytes.size(), image), 0) << name;
+        EXPECT_GT(BrightnessSpread(image), 20.0) << name << " is flat";
+        std::filesystem::copy_file(entry.path(), kept + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReplayDirectorTest, ::testing::Values(ScreenSize{640, 480, 0}),
+                         ScreenSizeName);
+
+}  // namespace
