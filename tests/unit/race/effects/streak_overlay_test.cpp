@@ -37,7 +37,6 @@ protected:
 TEST_F(StreakOverlayTest, ParticlesStreamOutwardAndFadeInOverTheirLife) {
     overlay_.EmitSix();
     ASSERT_EQ(overlay_.LiveCount(), 6);
-    const float cx = 320, cy = 240;
     StreakParticle start[6];
     for (int i = 0; i < 6; ++i) {
         start[i] = overlay_.Live(i);
@@ -48,8 +47,6 @@ TEST_F(StreakOverlayTest, ParticlesStreamOutwardAndFadeInOverTheirLife) {
         EXPECT_EQ(start[i].alpha, 20);
         EXPECT_EQ(start[i].life, 40);
     }
-    (void)cx;
-    (void)cy;
     for (int k = 1; k <= 39; ++k) {
         overlay_.Update();
         ASSERT_EQ(overlay_.LiveCount(), 6) << k;
