@@ -6,17 +6,26 @@
 #include "packs/model_manager.h"
 #include "race/course/course_lighting.h"
 #include "race/effects/spark_trails.h"
+#include "race/effects/streak_overlay.h"
 #include "race/race_packs.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
 #include "race/replay_store.h"
+#include "render/ex_render.h"
 #include "render/fog_state.h"
 #include "save/save_file.h"
 #include "sound/sound_manager.h"
 
 void RaceSceneExit() {
     for (int group : {1, 3, 4, 5, 6, 8}) SetStandardGroupVisible(group, false);
+    if (g_mirrorFontGroups) {
+        g_mirrorFontGroups->SelectGroup(0);
+        g_mirrorFontGroups->SetVisible(false);
+    }
+    ResetStreakOverlay();
     if (g_sparkTrails) g_sparkTrails->Reset();
+    if (g_streakOverlay) g_streakOverlay->Stop();
+    if (g_exRender) g_exRender->ResetMotionBlur();
     if (g_racePeer) {
         g_racePeer->Close();
         g_racePeer->Release();

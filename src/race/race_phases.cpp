@@ -14,6 +14,7 @@
 #include "race/camera/camera.h"
 #include "race/car/machine_drawing.h"
 #include "race/course/course_lighting.h"
+#include "race/effects/streak_overlay.h"
 #include "race/course/race_positions.h"
 #include "race/race_menus.h"
 #include "race/race_scene.h"
@@ -22,6 +23,8 @@
 #include "race/replay_store.h"
 #include "race/race_state.h"
 #include "race/series.h"
+#include "render/draw_queues.h"
+#include "render/ex_render.h"
 #include "render/frame_render.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"
@@ -37,6 +40,8 @@ constexpr int kPauseEffect = 3;
 constexpr int kSeriesLostEffect = 55;
 constexpr int kGoalMusic = 115;
 constexpr int kMusicFromSilence = -9600;
+constexpr float kSecondStageBlur = 224.0f;
+constexpr float kBoostBlur = 180.0f;
 constexpr int32_t kSceneViews[3] = {5, 4, 3};
 constexpr int32_t kPlaybackViews[3] = {9, 4, 5};
 
@@ -53,6 +58,31 @@ void UpdateCrowd() {
     SetLoopSoundValue(kCrowdLoop, s.cheerLevel);
 }
 
+// The boost's second stage streams the overlay; any boost leaves a ghost trail while racing.
+void DriveScreenEffects() {
+    const CCarState& car = Player().car;
+    if (g_mirrorFontGroups) {
+        g_mirrorFontGroups->SelectGroup(0);
+        g_mirrorFontGroups->SetVisible(IsMirrorVisible());
+    }
+    if (g_streakOverlay && g_streakOverlay->IsOn()) {
+        g_streakOverlay->Update();
+        if (car.secondStageCounter > 0)
+            g_streakOverlay->EmitSix();
+        else
+            g_streakOverlay->Stop();
+    }
+    if (!g_exRender) return;
+    const int32_t phase = g_racePhase.current;
+    const bool blurPhase = phase == kRaceRacing || phase == kRacePause;
+    if (blurPhase && car.secondStageCounter > 0)
+        g_exRender->StartMotionBlur(kSecondStageBlur);
+    else if (blurPhase && car.boostCounter > 0)
+        g_exRender->StartMotionBlur(kBoostBlur);
+    else
+        g_exRender->StopMotionBlur();
+}
+
 void Prologue() {
     if (g_frameTimer) g_frameTimer->StartLap();
     UpdateLoopSounds();
@@ -62,6 +92,7 @@ void Prologue() {
     SetStandardGroupVisible(1, g_racePhase.current != kRaceWaitPeers);
     SetStandardGroupVisible(3, true);
     SetStandardGroupVisible(6, true);
+    DriveScreenEffects();
     if (IsNetworkRace() && g_raceSession && !g_raceSession->IsConnected()) {
         const int32_t phase = g_racePhase.current;
         if (phase == kRaceCountdown || phase == kRaceRacing || phase == kRaceGoal) {

@@ -27,6 +27,8 @@ bool IsSeriesRace();
 bool IsPlaybackScene();
 void EndRaceScene(int32_t nextScene);
 void SetStandardGroupVisible(int group, bool visible);
+// Empties the streak overlay; a running flash gives the brightness ramp back.
+void ResetStreakOverlay();
 // The local player's state in the race session (network races only).
 void SetSessionState(int state);
 

@@ -7,6 +7,7 @@
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
 #include "net/race/race_session.h"
+#include "options/gamma_control.h"
 #include "options/option_data.h"
 #include "packs/model_manager.h"
 #include "packs/texture_manager.h"
@@ -16,6 +17,7 @@
 #include "race/course/course_gates.h"
 #include "race/course/course_lighting.h"
 #include "race/effects/spark_trails.h"
+#include "race/effects/streak_overlay.h"
 #include "race/race_packs.h"
 #include "race/race_scene.h"
 #include "race/cockpit_instruments.h"
@@ -215,6 +217,12 @@ AutopilotSwitch ReadAutopilotSwitch() {
     return result;
 }
 
+void ResetStreakOverlay() {
+    if (!g_streakOverlay) return;
+    g_streakOverlay->Reset();
+    if (g_streakOverlay->IsOn() && g_gammaControl) g_gammaControl->Reapply();
+}
+
 void SetStandardGroupVisible(int group, bool visible) {
     if (!g_fontGroups || g_stdFontGroup[group] < 0) return;
     g_fontGroups->SelectGroup(g_stdFontGroup[group]);
@@ -252,6 +260,7 @@ void RaceSceneInit() {
     CRaceState& s = g_raceState;
     const int32_t scene = g_gameState.scene;
     for (int group : {1, 3, 4, 5, 6}) SetStandardGroupVisible(group, false);
+    ResetStreakOverlay();
     if (g_sparkTrails) g_sparkTrails->Reset();
 
     if (scene == kSceneSavedReplayPlayback && !TakeNextDemonstration()) {

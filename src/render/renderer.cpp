@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <cstdio>
+#include <new>
 
 #include "app/app_frame.h"
 #include "app/game_state.h"
@@ -45,6 +46,10 @@ constexpr char kDirect3DFailedBox[] =
 constexpr char kEffectFailedBox[] =
     "effect\x82\xcc\x8f\x89\x8a\xfa\x89\xbb\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82"
     "\xbd\x81\x42";
+
+constexpr char kExRenderFailedBox[] =
+    "EX Render \x83\x4e\x83\x89\x83\x58\x8f\x89\x8a\xfa\x89\xbb\x82\xc9\x8e\xb8\x94\x73"
+    "\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42";
 
 PresentParameters g_presentParameters;
 DisplayMode g_desktopMode;
@@ -136,6 +141,17 @@ Light DirectionalLight(float diffuse, float specular) {
     return light;
 }
 
+// Without the object the game simply has no screen effects.
+void CreateScreenEffects() {
+    g_exRender = new (std::nothrow) CExRender;
+    if (!g_exRender) {
+        ShowError(kExRenderFailedBox, "Error");
+        return;
+    }
+    g_exRender->CreateAll();
+    ApplyEffectOptions();
+}
+
 void SetLight0(const Light& light) {
     g_d3dDevice->SetLight(0, &light);
     g_d3dDevice->LightEnable(0, true);
@@ -159,6 +175,7 @@ int InitRender(platform::WindowHandle window) {
             ShowError(kEffectFailedBox, "Error");
             return kFail;
         }
+        CreateScreenEffects();
     }
     const CEffectOptionEx& options = GetEffectOptionEx();
     if (g_optionData->HasHighEffects() && options.boostTail != 1)

@@ -129,6 +129,8 @@ public:
     virtual void UploadTexture(Texture& texture, uint32_t level) = 0;
     virtual void ReadBackTexture(Texture& texture, uint32_t level) = 0;
     virtual void UploadBuffer(Buffer& buffer, uint32_t offset, uint32_t size) = 0;
+    // Whether a buffer lock is refused (a lost or busy buffer); never by default.
+    virtual bool RefusesLock(const Buffer&) const { return false; }
     void TrackResource(Resource& resource);
     void ForgetResource(Resource& resource);
 

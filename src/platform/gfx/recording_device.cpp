@@ -138,10 +138,25 @@ HResult RecordingDevice::EndScene() {
     return Device::EndScene();
 }
 
+namespace {
+
+// Counts down a "fail the n-th" setting; true on the call that fails.
+bool CountDownToFailure(int& callsLeft) {
+    if (callsLeft <= 0) return false;
+    return --callsLeft == 0;
+}
+
+}  // namespace
+
+HResult RecordingDevice::CreateNative(Resource&) {
+    if (CountDownToFailure(creationsUntilFailure_)) return kErrOutOfVideoMemory;
+    return failCreation_ ? kErrOutOfVideoMemory : kOk;
+}
+
 HResult RecordingDevice::Clear(uint32_t count, const Rect*, uint32_t flags, uint32_t color,
                                float z, uint32_t stencil) {
     Log("Clear", {double(count), double(flags), double(color), double(z), double(stencil)});
-    return kOk;
+    return CountDownToFailure(clearsUntilFailure_) ? kErrInvalidCall : kOk;
 }
 
 void RecordingDevice::RecordDraw(PrimitiveType type, uint32_t primitiveCount, bool indexed,

@@ -35,6 +35,15 @@ public:
     void ClearLog();
     // Every later resource creation fails with "out of video memory".
     void FailResourceCreation(bool fail) { failCreation_ = fail; }
+    // Only the n-th resource creation from now fails (1 the next one; 0 none).
+    void FailNthResourceCreation(int n) { creationsUntilFailure_ = n; }
+    // Every later vertex-buffer lock fails.
+    void FailBufferLocks(bool fail) { failLocks_ = fail; }
+    // Only the n-th clear from now fails (1 the next one; 0 none).
+    void FailNthClear(int n) { clearsUntilFailure_ = n; }
+    bool RefusesLock(const Buffer& buffer) const override {
+        return failLocks_ && !buffer.IsIndexBuffer();
+    }
 
     HResult Reset(PresentParameters* parameters) override;
     HResult SetRenderState(RenderState state, uint32_t value) override;
@@ -76,7 +85,7 @@ public:
 
 protected:
     ~RecordingDevice() override;
-    HResult CreateNative(Resource&) override { return failCreation_ ? kErrOutOfVideoMemory : kOk; }
+    HResult CreateNative(Resource&) override;
     void DestroyNative(Resource&) override {}
 
 private:
@@ -88,6 +97,9 @@ private:
     std::vector<RecordedDraw> draws_;
     uint32_t presents_ = 0;
     bool failCreation_ = false;
+    int creationsUntilFailure_ = 0;
+    bool failLocks_ = false;
+    int clearsUntilFailure_ = 0;
 };
 
 // A graphics system over a described adapter that makes recording devices.

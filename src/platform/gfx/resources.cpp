@@ -107,6 +107,7 @@ Buffer::Buffer(Device* device, uint32_t length, Format indexFormat)
 
 HResult Buffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
     if (!data || locked_ || offset > bytes_.size()) return kErrInvalidCall;
+    if (GetDevice() && GetDevice()->RefusesLock(*this)) return kErrInvalidCall;
     // A size of 0 locks to the end.
     if (size == 0) size = static_cast<uint32_t>(bytes_.size()) - offset;
     if (size > bytes_.size() - offset) return kErrInvalidCall;

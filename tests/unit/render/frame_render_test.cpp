@@ -12,6 +12,7 @@
 #include "race/camera/camera.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
+#include "render/ex_render.h"
 #include "render/fog_state.h"
 #include "render/layer_states.h"
 #include "render/matrix_stack.h"
@@ -58,6 +59,12 @@ protected:
     void SetUp() override {
         ASSERT_EQ(renderer_.Init(), 0);
         device_ = renderer_.Device();
+        // The plain frame: as on a machine where the screen-effects object could not be made.
+        if (g_exRender) {
+            g_exRender->ReleaseAll();
+            delete g_exRender;
+            g_exRender = nullptr;
+        }
         for (int i = 0; i < 3; ++i) {
             Texture* t = nullptr;
             ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, kFmtA8R8G8B8, kPoolManaged, &t), kOk);

@@ -6,6 +6,7 @@
 #include "options/option_data.h"
 #include "platform/text/encoding.h"
 #include "render/effect_setup.h"
+#include "render/ex_render.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
 
@@ -72,11 +73,12 @@ TEST(RendererSetupTest, StartsFullScreenInTheChosenModeWithEffectStatesAndLight)
     EXPECT_EQ(s.samplerStates[0][kSampMipFilter], kTexfPoint);
     EXPECT_EQ(s.samplerStates[0][kSampMipMapLodBias], FloatBits(-2.0f));
     EXPECT_EQ(s.samplerStates[0][kSampMaxMipLevel], 0u);
-    // Without the screen effects the plain renderer's light.
+    // With the screen effects (performance level 0) their light.
+    ASSERT_NE(g_exRender, nullptr);
     EXPECT_TRUE(s.lightEnabled[0]);
     EXPECT_EQ(s.lights[0].type, kLightDirectional);
-    EXPECT_FLOAT_EQ(s.lights[0].diffuse.r, 2.0f);
-    EXPECT_FLOAT_EQ(s.lights[0].specular.g, 1.0f);
+    EXPECT_FLOAT_EQ(s.lights[0].diffuse.r, 1.0f);
+    EXPECT_FLOAT_EQ(s.lights[0].specular.g, 0.8f);
     EXPECT_FLOAT_EQ(s.lights[0].ambient.b, 0.5f);
     EXPECT_FLOAT_EQ(s.lights[0].range, 1000.0f);
     EXPECT_NEAR(s.lights[0].direction.y, -0.57735f, 1e-5f);
@@ -112,6 +114,7 @@ TEST(RendererSetupTest, EffectOnlyAtFullPerformance) {
     ASSERT_EQ(renderer.Init(), 0);
     EXPECT_EQ(g_optionData->GetEffectsCapable(), 1);
     EXPECT_EQ(g_effect, nullptr);
+    EXPECT_EQ(g_exRender, nullptr);
 }
 
 TEST(RendererSetupTest, UnusableResolutionFailsAndFallsBackToTheFirst) {
@@ -167,7 +170,9 @@ TEST(RendererSetupTest, ShutdownGoesBackToTheDesktopBeforeReleasing) {
 
 TEST(RendererSetupTest, OptionHooksDoNothingWithoutScreenEffects) {
     RecordingRenderer renderer;
+    g_optionRecord.SetEffectLevel(1);  // performance level 1: no screen effects
     ASSERT_EQ(renderer.Init(), 0);
+    ASSERT_EQ(g_exRender, nullptr);
     renderer.Device()->ClearLog();
     ApplyEffectOptions();
     ApplyLightPower();

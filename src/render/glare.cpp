@@ -1,0 +1,196 @@
+#include "render/glare.h"
+
+#include <utility>
+
+#include "app/game_random.h"
+#include "app/game_state.h"
+#include "race/camera/camera.h"
+#include "render/draw_queues.h"
+#include "render/frame_render.h"
+#include "render/renderer.h"
+
+using namespace platform::gfx;
+
+const GlareLevelRow g_glareLevels[6] = {
+    {255, 50, 0.016f}, {255, 37, 0.008f}, {255, 44, 0.012f},
+    {255, 50, 0.016f}, {255, 57, 0.018f}, {255, 61, 0.018f},
+};
+const GlareLevelRow g_glareLevelsHigh[6] = {
+    {255, 22, 0.004f}, {255, 16, 0.003f}, {255, 19, 0.003f},
+    {255, 22, 0.004f}, {255, 22, 0.005f}, {255, 26, 0.006f},
+};
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int kGlareVertexBytes = 768;
+constexpr float kHighOrthoWidth = 1.964f;
+constexpr float kCompositeHalf = 1.0f;
+constexpr uint32_t kAfterglowAlphaRef = 32;
+// Vertex offsets of the four quads in the glare buffer.
+using Tap = std::pair<float, float>;
+constexpr uint32_t kShrinkQuad = 0, kAfterglowQuad = 4, kSpreadQuad = 8, kCompositeQuad = 12;
+
+bool ClearTarget(bool withDepth) {
+    const uint32_t flags = withDepth ? kClearTarget | kClearZBuffer : kClearTarget;
+    return !Failed(g_d3dDevice->Clear(0, nullptr, flags, 0, 1.0f, 0));
+}
+
+}  // namespace
+
+int GlareTargetSide(bool highQuality, int screenWidth, int screenHeight) {
+    if (!highQuality) return 128;
+    return screenWidth >= 800 && screenHeight >= 600 ? 512 : 256;
+}
+
+HResult CExRender::CreateGlare(bool highQuality) {
+    const int side = GlareTargetSide(highQuality, g_screenWidth, g_screenHeight);
+    glareTargetWidth_ = glareTargetHeight_ = static_cast<float>(side);
+    texelOffsetX_ = texelOffsetY_ = highQuality ? 2.0f / side : 1.0f / 64;
+    glareOrthoWidth_ = highQuality ? kHighOrthoWidth : screen_pass::kWidth;
+    highQuality_ = highQuality ? 1 : 0;
+    Device* d = g_d3dDevice;
+    if (Failed(d->CreateTexture(uint32_t(g_screenWidth), uint32_t(g_screenHeight), 1,
+                                kUsageRenderTarget, kFmtA8R8G8B8, kPoolDefault, &glareSource_)) ||
+        Failed(glareSource_->GetSurfaceLevel(0, &glareSourceSurface_)))
+        return kFail;
+    const std::pair<Texture**, Surface**> targets[] = {{&glareA_, &glareASurface_},
+                                                       {&glareB_, &glareBSurface_}};
+    for (auto [texture, surface] : targets) {
+        if (Failed(d->CreateTexture(uint32_t(side), uint32_t(side), 1, kUsageRenderTarget,
+                                    kFmtA8R8G8B8, kPoolDefault, texture)) ||
+            Failed((*texture)->GetSurfaceLevel(0, surface)))
+            return kFail;
+        Surface* previous = nullptr;
+        d->GetRenderTarget(0, &previous);
+        d->SetRenderTarget(0, *surface);
+        const bool cleared = ClearTarget(false);
+        d->SetRenderTarget(0, previous);
+        ReleaseAndClear(previous);
+        if (!cleared) return kFail;
+    }
+    const GlareLevelRow& row = (highQuality ? g_glareLevelsHigh : g_glareLevels)[glareLevel_];
+    ScreenVertex vertices[kGlareVertexBytes / sizeof(ScreenVertex)] = {};
+    screen_pass::WriteQuad(vertices + kShrinkQuad, screen_pass::kQuadHalf,
+                           (uint32_t(row.shrinkAlpha) << 24) | 0xFFFFFF);
+    screen_pass::WriteQuad(vertices + kAfterglowQuad, screen_pass::kQuadHalf,
+                           (uint32_t(row.afterglowAlpha) << 24) | 0xFFFFFF);
+    screen_pass::WriteQuad(vertices + kSpreadQuad, screen_pass::kQuadHalf, kWhite);
+    screen_pass::WriteQuad(vertices + kCompositeQuad, kCompositeHalf, kWhite);
+    if (!screen_pass::CreateBuffer(vertices, kGlareVertexBytes / sizeof(ScreenVertex),
+                                   &glareQuads_))
+        return kFail;
+    if (Failed(d->CreateDepthStencilSurface(uint32_t(side), uint32_t(side), GetDepthFormat(), 0,
+                                            0, true, &glareDepth_)))
+        return kFail;
+    glareReady_ = 1;
+    recolourNeeded_ = 0;
+    return kOk;
+}
+
+void CExRender::ReleaseGlare() {
+    ReleaseAndClear(glareASurface_);
+    ReleaseAndClear(glareA_);
+    ReleaseAndClear(glareBSurface_);
+    ReleaseAndClear(glareB_);
+    ReleaseAndClear(glareDepth_);
+    ReleaseAndClear(glareSourceSurface_);
+    ReleaseAndClear(glareSource_);
+    ReleaseAndClear(glareQuads_);
+    glareReady_ = 0;
+}
+
+bool CExRender::ColourGlareQuads() {
+    uint8_t alphas[8];
+    for (int i = 0; i < 4; ++i) {
+        alphas[i] = static_cast<uint8_t>(glareRow_.shrinkAlpha);
+        alphas[4 + i] = static_cast<uint8_t>(glareRow_.afterglowAlpha);
+    }
+    if (!screen_pass::SetAlpha(glareQuads_, kShrinkQuad, 8, alphas)) {
+        recolourNeeded_ = 1;
+        return false;
+    }
+    recolourNeeded_ = 0;
+    return true;
+}
+
+bool CExRender::SetGlareLevel(int level) {
+    if (level >= 1 && level <= 5) {
+        glareRow_ = (highQuality_ ? g_glareLevelsHigh : g_glareLevels)[level];
+        glareLevel_ = level;
+    } else if (level != -1) {
+        return false;
+    }
+    return glareQuads_ ? ColourGlareQuads() : true;
+}
+
+void CExRender::DrawGlareSources() {
+    DrawLitQueue();
+    if (g_glareAlphaQueued) {
+        g_glareAlphaQueued = false;
+        DrawAlphaQueue();
+    }
+}
+
+void CExRender::SpreadGlare() {
+    const float s = glareRow_.spread;
+    if (!highQuality_) {
+        const Tap taps[] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
+        for (auto [x, y] : taps) {
+            screen_pass::SetWorld(x, y);
+            screen_pass::DrawQuad(glareQuads_, kSpreadQuad, glareB_);
+        }
+        return;
+    }
+    const float j = 0.87f + 0.15f * static_cast<float>(GameRand()) / kGameRandMax;
+    const float d = 1.2f * s, r = 1.6970564f * s;
+    const Tap taps[] = {{-d, -d}, {0, -r}, {d, -d}, {r, 0}, {d, d}, {0, r}, {-d, d}, {-r, 0}};
+    for (auto [x, y] : taps) {
+        screen_pass::SetWorld(j * x, j * y);
+        screen_pass::DrawQuad(glareQuads_, kSpreadQuad, glareB_);
+    }
+    screen_pass::SetWorld(0, 0);
+    screen_pass::DrawQuad(glareQuads_, kSpreadQuad, glareB_);
+}
+
+void CExRender::RenderGlare() {
+    if (!(flags_ & kExGlareOn) || !glareReady_) return;
+    if (recolourNeeded_ && !SetGlareLevel(-1)) return;
+    Device* d = g_d3dDevice;
+    screen_pass::SavedTargets saved;
+    d->SetRenderTarget(0, glareSourceSurface_);
+    if (!ClearTarget(false)) return;
+    d->SetTransform(kTsProjection, &GetProjectionMatrix());
+    const Viewport full = {0, 0, uint32_t(g_screenWidth), uint32_t(g_screenHeight), 0.0f, 1.0f};
+    d->SetViewport(&full);
+    DrawGlareSources();
+
+    const uint32_t side = uint32_t(glareTargetWidth_);
+    const Viewport small = {0, 0, side, side, 0.0f, 1.0f};
+    d->SetRenderTarget(0, glareBSurface_);
+    d->SetDepthStencilSurface(glareDepth_);
+    if (!ClearTarget(true)) return;
+    d->SetViewport(&small);
+    screen_pass::Begin(glareOrthoWidth_);
+    screen_pass::SetSampling(kTexfLinear);
+    d->SetRenderState(kRsAlphaBlendEnable, 1);
+    d->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+    d->SetRenderState(kRsDestBlend, kBlendOne);
+
+    screen_pass::SetWorld(-texelOffsetX_, texelOffsetY_);
+    screen_pass::DrawQuad(glareQuads_, kShrinkQuad, glareSource_);
+    d->SetRenderState(kRsAlphaTestEnable, 1);
+    d->SetRenderState(kRsAlphaRef, kAfterglowAlphaRef);
+    screen_pass::DrawQuad(glareQuads_, kAfterglowQuad, glareA_);
+    d->SetRenderState(kRsAlphaRef, 1);
+
+    d->SetRenderTarget(0, glareASurface_);
+    if (!ClearTarget(true)) return;
+    d->SetViewport(&small);
+    SpreadGlare();
+
+    saved.Restore();
+    screen_pass::SetWorld(0, 0);
+    screen_pass::DrawQuad(glareQuads_, kCompositeQuad, glareA_);
+    screen_pass::End();
+}
