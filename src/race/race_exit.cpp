@@ -5,6 +5,8 @@
 #include "net/race/race_peer.h"
 #include "packs/model_manager.h"
 #include "race/course/course_lighting.h"
+#include "race/effects/particle_pools.h"
+#include "race/effects/smoke_trails.h"
 #include "race/effects/spark_trails.h"
 #include "race/race_packs.h"
 #include "race/race_scene.h"
@@ -16,7 +18,11 @@
 
 void RaceSceneExit() {
     for (int group : {1, 3, 4, 5, 6, 8}) SetStandardGroupVisible(group, false);
-    if (g_sparkTrails) g_sparkTrails->Reset();
+    if (g_sparkTrails) {
+        g_sparkTrails->Reset();
+        g_sparkTrails->Arm(false);
+    }
+    GetSmokeManager().ResetAll();
     if (g_racePeer) {
         g_racePeer->Close();
         g_racePeer->Release();
@@ -24,6 +30,7 @@ void RaceSceneExit() {
         g_racePeer = nullptr;
         g_gameState.networkRole = 0;
     }
+    ClearRaceParticles();
     StopLoopSounds();
     StopAllSound();
     UnmuteEffects();
