@@ -94,10 +94,10 @@ std::vector<Piece> Lamps(int count, float x, float y, float dx, float dy, float 
     return lamps;
 }
 
-std::vector<Piece> Numerals(int first, int count, float width, float height, uint32_t colour) {
+std::vector<Piece> Numerals(int first, int count, float x, float y, float width, float height,
+                            uint32_t colour) {
     std::vector<Piece> digits;
-    for (int d = 0; d < count; ++d)
-        digits.push_back(BigDigit(first + d, 0.2f, 0.2f, width, height, colour));
+    for (int d = 0; d < count; ++d) digits.push_back(BigDigit(first + d, x, y, width, height, colour));
     return digits;
 }
 
@@ -122,7 +122,7 @@ struct Cluster {
 
 Cluster Type0() {
     const Livery l = LiveryOf(0);
-    Cluster c{4, false, {}, RevBar(48, 1, 23, 7.6f, 1.0f, 2.8f), Numerals(1, 6, 3.6f, 4.6f, kReadout),
+    Cluster c{4, false, {}, RevBar(48, 1, 23, 7.6f, 1.0f, 2.8f), Numerals(1, 6, 2.2f, 1.2f, 3.6f, 4.6f, kReadout),
               Lamps(3, 1.2f, 1.2f, 1.8f, 0, 1.3f), Segments(24, 3.0f, 0.4f, 20.8f, 1.8f, false, kGaugeCyan),
               Segments(4, 3.0f, 3.3f, 20.8f, 1.6f, false, kStageHot), {}, {}};
     c.fixed[64] = Panel(0, 0, 8, 7, l);
@@ -141,7 +141,7 @@ Cluster Type1() {
     const Livery l = LiveryOf(1);
     Cluster c{7, false, {}, RevBar(32, 1, 19, 5.8f, 1.0f, 2.4f), {}, Lamps(3, 1.0f, 1.0f, 0, 1.6f, 1.2f),
               Segments(24, 3.6f, 1.0f, 12.0f, 3.4f, true, kGaugeCyan), {}, {},
-              Numerals(0, 10, 1.6f, 2.8f, kReadout)};
+              Numerals(0, 10, 0.2f, 0.2f, 1.6f, 2.8f, kReadout)};
     c.fixed[40] = Panel(0, 0, 20, 9, l);
     c.fixed[38] = Box(14, 1.5f, 18.5f, 4.5f, kLampOn);
     c.fixed[39] = Box(14, 1.5f, 18.5f, 4.5f, l.main);
@@ -168,9 +168,9 @@ Cluster Type2() {
 // Types 3 and 4/7: one panel with revs, lamps and gear, the boost gauge at the left.
 Cluster SmallPanel(int pack, int type, int panelMember, int gears) {
     const Livery l = LiveryOf(type);
-    Cluster c{pack, false, {}, RevBar(36, 1, 20, 6.2f, 0.8f, 2.2f), Numerals(1, gears, 3.0f, 4.0f, kReadout),
+    Cluster c{pack, false, {}, RevBar(36, 1, 20, 6.2f, 0.8f, 2.2f), Numerals(1, gears, 0.2f, 0.2f, 3.0f, 4.0f, kReadout),
               Lamps(3, 1.0f, 4.6f, 1.3f, 0, 0.9f), Segments(24, 3.0f, 0.4f, 20.8f, 1.8f, false, kGaugeCyan),
-              {}, {}, Numerals(0, 10, 1.6f, 2.8f, kReadout)};
+              {}, {}, Numerals(0, 10, 0.2f, 0.2f, 1.6f, 2.8f, kReadout)};
     c.fixed[panelMember] = Panel(0, 0, 21, 9, l);
     c.fixed[0] = Panel(0, 0, 24, 2.6f, l);
     return c;
@@ -186,9 +186,9 @@ Cluster Type3() {
 
 Cluster Type5() {
     const Livery l = LiveryOf(5);
-    Cluster c{19, false, {}, RevBar(40, 12.8f, 29.2f, 0.8f, 1.0f, 2.6f), Numerals(1, 6, 3.6f, 4.6f, kReadout),
+    Cluster c{19, false, {}, RevBar(40, 12.8f, 29.2f, 0.8f, 1.0f, 2.6f), Numerals(1, 6, 2.2f, 1.2f, 3.6f, 4.6f, kReadout),
               Lamps(3, 6.5f, 1.0f, 0, 1.4f, 1.0f), Segments(24, 3.0f, 0.4f, 20.8f, 1.8f, false, kGaugeCyan),
-              {}, {}, Numerals(0, 10, 1.4f, 2.6f, kReadout)};
+              {}, {}, Numerals(0, 10, 0.2f, 0.2f, 1.4f, 2.6f, kReadout)};
     c.fixed[30] = Panel(0, 0, 8, 7, l);
     c.fixed[26] = Panel(12, 0, 30, 4.2f, l);
     c.fixed[25] = Panel(0, 0, 11, 10, l);
@@ -198,7 +198,7 @@ Cluster Type5() {
 
 Cluster Type9() {
     const Livery l = LiveryOf(9);
-    Cluster c{31, true, {}, RevBar(20, 1, 23, 6.0f, 1.0f, 2.6f), Numerals(1, 7, 3.6f, 4.6f, kReadout),
+    Cluster c{31, true, {}, RevBar(20, 1, 23, 6.0f, 1.0f, 2.6f), Numerals(1, 7, 2.2f, 1.2f, 3.6f, 4.6f, kReadout),
               Lamps(3, 1.0f, 1.2f, 1.6f, 0, 1.1f), Segments(24, 3.0f, 0.4f, 20.8f, 1.8f, false, kGaugeCyan),
               {}, {}, {}};
     c.fixed[28] = Panel(0, 0, 8, 7, l);

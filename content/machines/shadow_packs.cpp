@@ -29,9 +29,10 @@ Bytes Shadow(float halfWidth, float halfLength, float centreZ) {
     return mesh.ToX(kWithColours | kWithTexCoords);
 }
 
+// Large enough that the race's point sampling shows no steps in the fade at its drawn size.
 Bytes ShadowTexture() {
-    Canvas canvas(64, 64);
-    canvas.FillAll(RadialGlow(32, 32, 32, 32, Colour8(0, 0, 0, 176), Falloff::kSmooth));
+    Canvas canvas(256, 256);
+    canvas.FillAll(RadialGlow(128, 128, 128, 128, Colour8(0, 0, 0, 176), Falloff::kSmooth));
     return EncodePng(canvas);
 }
 

@@ -1,9 +1,11 @@
 // Eight machines in the real program: a free race on two courses with the CPU at the player's
-// wheel, seen on the grid and racing, and in the cockpit view with its instruments, at both
-// screen sizes. Screenshots are kept in race_machines/.
+// wheel, or on course 2 with the test at the wheel and boosting; seen on the grid, racing and
+// boosting, and in the cockpit view with its instruments, at both screen sizes. Screenshots
+// are kept in race_machines/.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -34,12 +36,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
         steps_ = work_.Path() + "/steps.log";
-        Launch({{"SDL_AUDIODRIVER", "dummy"},
-                {"VLMR_TEST_FREE_RACE", "1," + std::to_string(Machine())},
-                {"VLMR_TEST_AUTOPILOT", "1," + std::to_string(Course()) + ",3"}});
+        std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
+                                                  {"VLMR_TEST_FREE_RACE", "1," + std::to_string(Machine())}};
+        // On autopilot the CPU drives the player's car on the chosen course; otherwise the
+        // test drives it on course 2.
+        if (Autopilot()) env["VLMR_TEST_AUTOPILOT"] = "1," + std::to_string(Course()) + ",3";
+        Launch(env);
     }
     virtual int Course() const = 0;
     virtual int Machine() const = 0;
+    virtual bool Autopilot() const = 0;
 
     size_t Steps() const { return ReadLines(steps_).size(); }
     void Wait(size_t steps) { ASSERT_TRUE(WaitForSteps(steps_, Steps() + steps, 120s)) << ReadWholeFile(messages_); }
@@ -69,9 +75,21 @@ protected:
         // The field held on the grid through the countdown.
         Wait(80);
         const Screenshot grid = Shot("grid");
+        const std::string keys = "DISPLAY=" + server_.Display() + " xdotool ";
+        if (!Autopilot()) ASSERT_EQ(std::system((keys + "keydown z").c_str()), 0);
         Wait(400);
         const Screenshot racing = Shot("racing");
         EXPECT_GT(Changed(grid, racing), int(grid.pixels.size() / 20)) << "the field has moved off";
+        if (!Autopilot()) {
+            // Flames, then exhaust puffs past the boost's twentieth step.
+            Tap("s");
+            Wait(10);
+            Shot("boost_start");
+            Wait(30);
+            Shot("boosting");
+            Wait(40);
+            Shot("boosting_later");
+        }
         Wait(200);
         Shot("racing_later");
         // Speed chase, chase, cockpit.
@@ -87,6 +105,7 @@ protected:
         EXPECT_GT(lit, 20) << "rev segments and read-outs on the cluster";
         Wait(240);
         Shot("cockpit_later");
+        if (!Autopilot()) ASSERT_EQ(std::system((keys + "keyup z").c_str()), 0);
         EXPECT_TRUE(game_->Running());
         EXPECT_EQ(ReadWholeFile(messages_), "");
     }
@@ -97,11 +116,13 @@ protected:
 class Course2Type0 : public RaceMachinesTest {
     int Course() const override { return 2; }
     int Machine() const override { return 0; }
+    bool Autopilot() const override { return false; }
 };
 
 class Course9Type9 : public RaceMachinesTest {
     int Course() const override { return 9; }
     int Machine() const override { return 9; }
+    bool Autopilot() const override { return true; }
 };
 
 TEST_P(Course2Type0, GridRacingCockpitAndLabels) { RaceAndLook(); }
