@@ -81,7 +81,11 @@ protected:
         const Screenshot racing = Shot("racing");
         EXPECT_GT(Changed(grid, racing), int(grid.pixels.size() / 20)) << "the field has moved off";
         if (!Autopilot()) {
-            // Flames, then exhaust puffs past the boost's twentieth step.
+            // Type 0 boosts from its second form: transform, then boost; flames, and exhaust
+            // puffs past the boost's twentieth step.
+            Tap("x");
+            Wait(20);
+            Shot("transformed");
             Tap("s");
             Wait(10);
             Shot("boost_start");
