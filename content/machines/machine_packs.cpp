@@ -125,14 +125,6 @@ Bytes EnvironmentTexture() {
     return EncodePng(canvas);
 }
 
-void SetIfFree(ModelPackContent& pack, std::vector<bool>& used, const std::string& name,
-               Bytes bytes) {
-    const int m = int(std::find(used.begin(), used.end(), false) - used.begin());
-    if (m >= int(used.size())) used.push_back(false);
-    used[size_t(m)] = true;
-    pack.Set(m, name, std::move(bytes));
-}
-
 }  // namespace
 
 const MachinePackLayout& MachinePacks(int type) {
@@ -152,6 +144,38 @@ const MachinePackLayout& MachinePacks(int type) {
     return kLayouts[type];
 }
 
+MachineMembers MembersOf(int type) {
+    const MachinePackLayout& layout = MachinePacks(type);
+    MachineMembers m;
+    if (type == 9) m.glass = 1;
+    if (type == 10) m.glass = 5;
+    if (type == 4) m.front = 0;
+    if (type == 7) m.front = 6;
+    if (type == 4 || type == 7) m.frontReflection = 4;
+    if (type == 5) m.lightBar = 2;
+    if (type == 8) {
+        m.boostVanes = 1;
+        m.centre = 2;
+    }
+    std::vector<int> used(std::begin(layout.bodyMember), std::end(layout.bodyMember));
+    for (int fixed : {m.glass, m.front, m.lightBar, m.boostVanes, m.centre})
+        if (fixed >= 0) used.push_back(fixed);
+    // The parts on their axles take the first free members, in this order.
+    auto next = [&] {
+        int member = 0;
+        while (std::find(used.begin(), used.end(), member) != used.end()) ++member;
+        used.push_back(member);
+        return member;
+    };
+    for (int* part : {&m.tyreFront, &m.tyreRear, &m.shaft, &m.suspensionBox, &m.disc, &m.discGlow})
+        *part = next();
+    if (type == 8) {
+        m.tyreTucked = next();
+        m.tyreToed = next();
+    }
+    return m;
+}
+
 int FramesMember(int transition, int frame) {
     return transition * 9 + frame;
 }
@@ -167,12 +191,10 @@ void AddMachinePacks(PackSet& packs) {
     for (int type = 0; type < kMachineTypesWithMeshes; ++type) {
         const MachinePackLayout& layout = MachinePacks(type);
         const bool glassInBody = !HasSeparateGlass(type);
+        const MachineMembers members = MembersOf(type);
         ModelPackContent& bodies = packs.model[layout.bodyPack];
         bodies.texturePack = layout.bodyTextures;
-        std::vector<bool> used;
         auto take = [&](int member, const std::string& name, Bytes bytes) {
-            if (int(used.size()) <= member) used.resize(size_t(member) + 1, false);
-            used[size_t(member)] = true;
             bodies.Set(member, name, std::move(bytes));
         };
         // Each distinct body member, shaped as the lowest form that names it.
@@ -180,58 +202,56 @@ void AddMachinePacks(PackSet& packs) {
             take(layout.bodyMember[form], NumberedName("BODY_F", form),
                  Body(type, DesignOf(type, form), glassInBody));
         if (HasSeparateGlass(type)) {
-            const int glassMember = type == 9 ? 1 : 5;
-            take(glassMember, "GLASS", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+            take(members.glass, "GLASS", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                      AddCanopy(mesh, DesignOf(type, 0), p.glass, 12);
                  }));
         }
         if (type == 4 || type == 7)
-            take(type == 4 ? 0 : 6, "FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+            take(members.front, "FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                      AddFrontSection(mesh, type, p);
                  }));
         if (type == 5)
-            take(2, "LIGHT_BAR", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+            take(members.lightBar, "LIGHT_BAR", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                      AddLightBar(mesh, DesignOf(type, 0), p.hot);
                  }));
         if (type == 8) {
-            take(1, "BOOST_VANES", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+            take(members.boostVanes, "BOOST_VANES", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                      AddBoostVanes(mesh, DesignOf(type, 2), p.accent);
                  }));
-            take(2, "CENTRE", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+            take(members.centre, "CENTRE", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                      AddCentrePiece(mesh, DesignOf(type, 0), p.second);
                  }));
         }
-        // The parts on their axles, in the first free members.
-        SetIfFree(bodies, used, "TYRE_FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+        take(members.tyreFront, "TYRE_FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                       AddTyre(mesh, kTyreRadius, FrontTyreWidth(type), p.dark, p.metal, kTyreSegments);
                   }));
-        SetIfFree(bodies, used, "TYRE_REAR", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+        take(members.tyreRear, "TYRE_REAR", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                       AddTyre(mesh, kTyreRadius, RearTyreWidth(type), p.dark, p.metal, kTyreSegments);
                   }));
-        SetIfFree(bodies, used, "SHAFT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+        take(members.shaft, "SHAFT", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                       AddLathe(mesh, {0, 0, 0}, {1, 0, 0},
                                {{0, -3, p.metal}, {0.6f, -3, p.metal}, {0.6f, 3, p.metal}, {0, 3, p.metal}},
                                8);
                   }));
-        SetIfFree(bodies, used, "SUSPENSION_BOX", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+        take(members.suspensionBox, "SUSPENSION_BOX", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                       AddLoft(mesh,
                               {Section({0, 0, -1.5f}, {1, 0, 0}, {0, 1, 0}, 1, 1, 6, 6, 8),
                                Section({0, 0, 1.5f}, {1, 0, 0}, {0, 1, 0}, 1, 1, 6, 6, 8)},
                               p.dark);
                   }));
-        SetIfFree(bodies, used, "DISC", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+        take(members.disc, "DISC", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                       AddDisc(mesh, 2.0f, p.metal, p.dark);
                   }));
-        SetIfFree(bodies, used, "DISC_GLOW", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+        take(members.discGlow, "DISC_GLOW", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                       AddDisc(mesh, 2.0f, p.hot, p.hot);
                   }));
 
         if (type == 8) {
             // The tucked-in tyres of form 1 and the toed-out ones of form 0.
-            SetIfFree(bodies, used, "TYRE_TUCKED", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+            take(members.tyreTucked, "TYRE_TUCKED", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                           AddTyre(mesh, kTyreRadius, 3.0f, p.dark, p.accent, kTyreSegments);
                       }));
-            SetIfFree(bodies, used, "TYRE_TOED", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
+            take(members.tyreToed, "TYRE_TOED", Part(type, [&](MeshBuilder& mesh, const BodyPaints& p) {
                           AddTyre(mesh, kTyreRadius, 4.8f, p.dark, p.metal, kTyreSegments);
                       }));
         }
@@ -256,7 +276,7 @@ void AddMachinePacks(PackSet& packs) {
             reflections.Set(layout.reflectionBase + form, NumberedName("REFLECT_T", type) + NumberedName("_F", form),
                             Reflection(type, DesignOf(type, form), glassInBody));
         if (type == 4 || type == 7)
-            reflections.Set(4, "REFLECT_FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints&) {
+            reflections.Set(members.frontReflection, "REFLECT_FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints&) {
                                 AddFrontSection(mesh, type, EnvironmentPaints(mesh));
                             }));
         packs.texture[layout.reflectionTextures].name = "MDL" + std::to_string(layout.reflectionPack);

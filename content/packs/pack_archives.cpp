@@ -61,6 +61,7 @@ bool WritePackArchives(Output& out) {
     AddEffectPacks(packs);
     AddCourseObjectPack(packs);
     AddCoursePacks(packs);
+    AddInstrumentPacks(packs);
     AddMachinePacks(packs);
     AddShadowPacks(packs);
     AddSpritePackA(packs);

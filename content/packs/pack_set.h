@@ -48,6 +48,7 @@ void AddDigitPack(PackSet& packs);
 void AddEffectPacks(PackSet& packs);
 void AddCourseObjectPack(PackSet& packs);
 void AddCoursePacks(PackSet& packs);
+void AddInstrumentPacks(PackSet& packs);
 void AddMachinePacks(PackSet& packs);
 void AddShadowPacks(PackSet& packs);
 void AddSpritePackA(PackSet& packs);

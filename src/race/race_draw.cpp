@@ -6,6 +6,8 @@
 #include "fonts/font_groups.h"
 #include "race/camera/camera.h"
 #include "race/car/machine_drawing.h"
+#include "race/cockpit_instruments.h"
+#include "race/effects/particle_pools.h"
 #include "race/race_menus.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
@@ -25,6 +27,12 @@ int FormatTime(char* text, size_t size, int frames, int msOffset) {
     const int total = ms < 0 ? 0 : ms;
     return std::snprintf(text, size, "%d.%02d.%03d", total / 60000 % 10, total / 1000 % 60,
                          total % 1000);
+}
+
+// The instruments belong to the player's own race and to its replay, not the replay camera.
+bool CockpitShown() {
+    const int32_t scene = g_gameState.scene;
+    return scene == kSceneRace || (scene == kSceneReplayPlayback && g_raceState.viewMode != kCameraReplay);
 }
 
 }  // namespace
@@ -82,8 +90,17 @@ void FormatRaceStatus(char* text, size_t size) {
 void RaceSceneDraw() {
     ApplyCameraTransforms();
     DrawCourseScenery();
-    for (int i = 0; i < kGridSlots; ++i)
-        if (g_raceState.racerKind[i] != kRacerAbsent) DrawMachine(g_gameState.racers[i].car);
+    const int32_t player = g_gameState.playerRacer;
+    for (int i = 0; i < kGridSlots; ++i) {
+        if (g_raceState.racerKind[i] == kRacerAbsent) continue;
+        if (i == player && GetCameraMode() == kCameraCockpit) continue;
+        DrawMachine(g_gameState.racers[i].car);
+    }
+    if (CockpitShown()) {
+        UpdateGearLamps(g_gameState.racers[player].car);
+        DrawCockpit(g_gameState.racers[player].car);
+    }
+    DrawRaceParticles();
     if (g_gameState.scene == kSceneSeriesEnding) DrawSeriesEndingOverlay();
     if (!g_fontGroups || g_fontGroups->SelectGroup(g_stdFontGroup[kStatusGroup]) != 1) return;
     char text[96];

@@ -5,6 +5,8 @@
 #include "net/race/race_peer.h"
 #include "packs/model_manager.h"
 #include "race/course/course_lighting.h"
+#include "race/effects/particle_pools.h"
+#include "race/effects/smoke_trails.h"
 #include "race/effects/spark_trails.h"
 #include "race/effects/streak_overlay.h"
 #include "race/race_packs.h"
@@ -23,7 +25,11 @@ void RaceSceneExit() {
         g_mirrorFontGroups->SetVisible(false);
     }
     ResetStreakOverlay();
-    if (g_sparkTrails) g_sparkTrails->Reset();
+    if (g_sparkTrails) {
+        g_sparkTrails->Reset();
+        g_sparkTrails->Arm(false);
+    }
+    GetSmokeManager().ResetAll();
     if (g_streakOverlay) g_streakOverlay->Stop();
     if (g_exRender) g_exRender->ResetMotionBlur();
     if (g_racePeer) {
@@ -33,6 +39,7 @@ void RaceSceneExit() {
         g_racePeer = nullptr;
         g_gameState.networkRole = 0;
     }
+    ClearRaceParticles();
     StopLoopSounds();
     StopAllSound();
     UnmuteEffects();

@@ -19,6 +19,7 @@
 #include "race/race_menus.h"
 #include "race/race_scene.h"
 #include "race/course_records.h"
+#include "race/effects/particle_pools.h"
 #include "race/record_code.h"
 #include "race/replay_store.h"
 #include "race/race_state.h"
@@ -353,6 +354,7 @@ void DrivingStep(bool racing) {
         if (!IsPlaybackScene()) PlayMusic(kCourseMusicId, 0, 0);
     }
     UpdateView();
+    UpdateRaceParticles();
     EndReplayFrame();
     ++s.frame;
     g_mirrorAllowed = 1;
@@ -373,6 +375,7 @@ void TimeOverStep() {
     PlaybackInputs();
     SetCameraMode(kCameraNone);
     ++s.timeOverWait;
+    UpdateRaceParticles();
     EndReplayFrame();
     ++s.frame;
     if (s.timeOverWait <= 240 && !IsDecidePress()) return;
@@ -394,6 +397,7 @@ void FinishedStep() {
     StepCars();
     Player().SetAutopilot(1);
     if (s.viewMode != kCameraReplay) SetCameraMode(kCameraNone);
+    UpdateRaceParticles();
     EndReplayFrame();
     ++s.frame;
 }

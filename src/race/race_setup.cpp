@@ -16,6 +16,7 @@
 #include "race/course/course_cpu_tables.h"
 #include "race/course/course_gates.h"
 #include "race/course/course_lighting.h"
+#include "race/effects/smoke_trails.h"
 #include "race/effects/spark_trails.h"
 #include "race/effects/streak_overlay.h"
 #include "race/race_packs.h"
@@ -223,6 +224,22 @@ void ResetStreakOverlay() {
     if (g_streakOverlay->IsOn() && g_gammaControl) g_gammaControl->Reapply();
 }
 
+namespace {
+
+// VLMR_TEST_FREE_RACE=1 or 1,m: the race is a free race of eight machines, the player's in
+// machine m (0..10).
+void ApplyFreeRaceSwitch() {
+    const char* text = std::getenv("VLMR_TEST_FREE_RACE");
+    if (!text || text[0] != '1' || g_gameState.scene != kSceneRace) return;
+    g_gameState.raceKind = 0;
+    g_gameState.raceMode = 1;
+    int machine = -1;
+    if (std::sscanf(text, "1,%d", &machine) == 1 && machine >= 0 && machine <= 10)
+        g_gameState.machine = machine;
+}
+
+}  // namespace
+
 void SetStandardGroupVisible(int group, bool visible) {
     if (!g_fontGroups || g_stdFontGroup[group] < 0) return;
     g_fontGroups->SelectGroup(g_stdFontGroup[group]);
@@ -261,13 +278,20 @@ void RaceSceneInit() {
     const int32_t scene = g_gameState.scene;
     for (int group : {1, 3, 4, 5, 6}) SetStandardGroupVisible(group, false);
     ResetStreakOverlay();
-    if (g_sparkTrails) g_sparkTrails->Reset();
+    if (g_sparkTrails) {
+        g_sparkTrails->Reset();
+        g_sparkTrails->Arm(true);
+    }
+    // The cars take their booster trails again as they are set up.
+    GetSmokeManager().ResetAll();
+    GetSmokeManager().StopAll();
 
     if (scene == kSceneSavedReplayPlayback && !TakeNextDemonstration()) {
         EndRaceScene(kSceneTitleMenu);
         return;
     }
     const AutopilotSwitch autopilot = ReadAutopilotSwitch();
+    ApplyFreeRaceSwitch();
     if (autopilot.course >= 0) g_gameState.course = autopilot.course;
     int32_t player = 0;
     if (scene == kSceneRace && IsSeriesRace())

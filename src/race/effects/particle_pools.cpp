@@ -198,3 +198,21 @@ void CParticlePool::Clear() {
     for (Particle& p : slots_) p.kind = kParticleFree;
     liveCount_ = 0;
 }
+
+void UpdateRaceParticles() {
+    g_boostParticles.Update();
+    g_wheelParticles.Update();
+    g_flashParticles.Update();
+}
+
+void DrawRaceParticles() {
+    g_boostParticles.Draw();
+    g_wheelParticles.Draw();
+    g_flashParticles.Draw();
+}
+
+void ClearRaceParticles() {
+    g_boostParticles.Clear();
+    g_wheelParticles.Clear();
+    g_flashParticles.Clear();
+}

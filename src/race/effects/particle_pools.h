@@ -70,3 +70,8 @@ private:
 extern CParticlePool g_boostParticles;
 extern CParticlePool g_wheelParticles;
 extern CParticlePool g_flashParticles;
+
+// The race's three pools, always in this order: exhaust, dust, flash.
+void UpdateRaceParticles();
+void DrawRaceParticles();
+void ClearRaceParticles();

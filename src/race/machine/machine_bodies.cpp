@@ -36,6 +36,11 @@ bool WheelsBeforeTilt(int32_t type) {
     return type == 1 || type == 6 || type == 3 || type == 8;
 }
 
+// The shadow pack's own layer comes before the road's, and a shadow drawn there writes its
+// depth first, so the road never fills in under it and it shows the bare back buffer: shadows
+// go on the unlit layer drawn after the road instead, as the car showcase draws them.
+void QueueShadow(MeshId shadow) { QueueMeshInLayer(shadow, kLayerForcedUnlit); }
+
 }  // namespace
 
 int32_t SafeForm(int32_t form) {
@@ -119,7 +124,7 @@ void DrawMachineShadow(const CCarState& car) {
     const MachineMeshes* meshes = MeshesOfMachine(car.machineType);
     if (meshes == nullptr) return;
     const MeshId shadow = meshes->shadows[SafeForm(car.form)];
-    if (shadow != 0) QueueMesh(shadow);
+    if (shadow != 0) QueueShadow(shadow);
     if (car.machineType != 0) return;
     // Type 0's four front tyres cast their own shadows, turned with the steering.
     const MachineSpec& spec = g_machineSpecs[0];
@@ -127,7 +132,7 @@ void DrawMachineShadow(const CCarState& car) {
         PushMatrix();
         TranslateMatrix(spec.wheelPoints[i / 2][0], 0, spec.wheelPoints[i / 2][1] + (i % 2 ? 3.7f : -3.7f));
         RotateMatrixY(car.steeringAngle);
-        QueueMesh(kType0TyreShadows[i]);
+        QueueShadow(kType0TyreShadows[i]);
         PopMatrix();
     }
 }

@@ -29,6 +29,9 @@ struct MachineMeshes {
     FramesTable frameTables[6];
 };
 
+// Written by the content builder beside the machine packs.
+extern const MachineMeshes kMachineMeshes[kMachineTypesWithBodies];
+
 // Type 0's mesh table for types 11 to 14 (their far model only); nullptr outside 0..14.
 const MachineMeshes* MeshesOfMachine(int32_t type);
 MeshId FarModelOf(int32_t type);

@@ -91,8 +91,10 @@ TEST_F(MachineDrawing, FullModeQueuesBodyHullShadowAndSixWheelsOfTypeZero) {
     const MachineMeshes& m = *MeshesOfMachine(0);
     EXPECT_EQ(Count(2, m.bodies[0]), 1);
     EXPECT_EQ(Count(3, m.reflections[0]), 1);
-    EXPECT_EQ(Count(0, m.shadows[0]), 1);
-    for (MeshId tyreShadow : kType0TyreShadows) EXPECT_EQ(Count(0, tyreShadow), 1);
+    // Shadows go on the unlit layer drawn after the road, never before it.
+    EXPECT_EQ(Count(kLayerForcedUnlit, m.shadows[0]), 1);
+    for (MeshId tyreShadow : kType0TyreShadows) EXPECT_EQ(Count(kLayerForcedUnlit, tyreShadow), 1);
+    EXPECT_EQ(g_drawQueueCount[0], 0);
     EXPECT_EQ(Count(2, m.tyreFront), 4);
     EXPECT_EQ(Count(2, m.tyreRear), 2);
     EXPECT_EQ(g_matrixStackDepth, 0);
