@@ -3,6 +3,7 @@
 #include "frontend/logo_scene.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
+#include "net/lobby/lobby_scene.h"
 #include "race/records_scene.h"
 #include "race/race_scene.h"
 
@@ -27,6 +28,7 @@ constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, Titl
 constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSceneExit,
                                     RecordSceneDraw};
 constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
+constexpr SceneOps kLobbyScene = {LobbySceneInit, LobbySceneUpdate, LobbySceneExit, LobbySceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -68,7 +70,7 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 32 join a network race
     kPlaceholder,    // 33 classic race entry room
     kPlaceholder,    // 34 race entry room
-    kPlaceholder,    // 35 lobby
+    kLobbyScene,     // 35 lobby
     kPlaceholder,    // 36 car showcase
     kPlaceholder,    // 37 classic mode menu
     kPlaceholder,    // 38 mode menu
