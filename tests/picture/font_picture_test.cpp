@@ -54,7 +54,9 @@ protected:
 };
 
 TEST_F(FontPicture, JapaneseAndLatinOnTheByteGrid) {
-    EXPECT_NE(ResolveFontFile("").find("ipag"), std::string::npos) << ResolveFontFile("");
+    // The Japanese Gothic alias leads to IPAGothic.
+    const std::string file = std::filesystem::canonical(ResolveFontFile("")).string();
+    EXPECT_NE(file.find("ipag.ttf"), std::string::npos) << file;
     // "日本語ABC", and a lead byte cut off at the end.
     const std::string text = "\x93\xFA\x96\x7B\x8C\xEA" "ABC";
     g_d3dDevice->Clear(0, nullptr, kClearTarget, 0xFF000000, 1, 0);
