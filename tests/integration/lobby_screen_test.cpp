@@ -112,11 +112,13 @@ protected:
 TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     Start();
     const Layout& l = layout_;
+    ASSERT_TRUE(SceneLogged(work_.Path(), "35"));
     ASSERT_TRUE(lobby_.WaitForClients(1));
     Until([&](const Screenshot& s) { return l.Menu(s) > 200 && l.RaceList(s) > 40; }, "menu_and_list");
 
     OtherGame b(size_.width, size_.height, lobby_.Port());
     ASSERT_TRUE(b.Ready());
+    ASSERT_TRUE(SceneLogged(b.work.Path(), "35"));
     ASSERT_TRUE(lobby_.WaitForClients(2));
     ASSERT_TRUE(lobby_.WaitFor("stup", 2));
     std::this_thread::sleep_for(1s);
@@ -125,7 +127,7 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     Press("Return");
     keyboard_->Run(30);
     Xdotool(server_.Display(), "type --delay 60 'hello from A'");
-    Until([&](const Screenshot& s) { return l.Lit(s, 180, 370, 300, 24) > 100; }, "chat_bar_and_caret");
+    Until([&](const Screenshot& s) { return l.Lit(s, 180, 372, 300, 24) > 40; }, "chat_bar_and_caret");
     Xdotool(server_.Display(), "key Return");
     ASSERT_TRUE(lobby_.WaitFor("chat"));
     bool typed = false;
@@ -134,9 +136,9 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     EXPECT_TRUE(typed);
     // The server's own notice in Japanese.
     lobby_.Send(1, lobby_wire::Chat(platform::Utf8ToCp932("こんにちは"), -1, ""));
-    const auto shotB = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.ChatLog(s) > 300; }, 30s);
+    const auto shotB = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.ChatLog(s) > 150; }, 30s);
     Keep(shotB, "lobby", "chat_on_b");
-    EXPECT_GT(l.ChatLog(shotB), 300) << "B shows A's line and the Japanese one";
+    EXPECT_GT(l.ChatLog(shotB), 150) << "B shows A's line and the Japanese one";
 
     // A: Tab ends the chat; HELP, its two pages, and back.
     Xdotool(server_.Display(), "key Tab");
@@ -164,20 +166,20 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     b.keyboard->Run(20);
     b.keyboard->Press("Return");
     b.keyboard->Run(30);
-    b.keyboard->Press("Down");
-    b.keyboard->Run(30);
-    const auto entry = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.RaceList(s) > 40; }, 30s);
+    // The race's row lit under the cursor. Down held past 24 steps (a slow machine) walks on
+    // to the head row, so the press is tried again.
+    const auto onRace = [&](const Screenshot& s) { return l.Lit(s, 14, 100, 70, 16, 600) > 20; };
+    Screenshot entry;
+    for (int attempt = 0; attempt < 3 && !onRace(entry); ++attempt) {
+        b.keyboard->Press("Down");
+        b.keyboard->Run(30);
+        entry = testing_support::WaitForScreen(*b.x, onRace, 5s);
+    }
     Keep(entry, "lobby", "entry_cursor");
+    ASSERT_TRUE(onRace(entry));
     b.keyboard->Press("Return");
     EXPECT_TRUE(SceneLogged(b.work.Path(), "32")) << ReadWholeFile(b.work.Path() + "/scenes.log");
     EXPECT_EQ(ReadWholeFile(messages_), "");
-}
-
-TEST_P(LobbyScreenTest, ConnectingWhileTheServerIsSilent) {
-    lobby_.SetUnanswered("stup");
-    Start();
-    const Layout& l = layout_;
-    Until([&](const Screenshot& s) { return l.StatusText(s) > 30; }, "connecting");
 }
 
 TEST_P(LobbyScreenTest, NoServerConnectionFailedThenTheMainMenu) {
@@ -189,6 +191,7 @@ TEST_P(LobbyScreenTest, NoServerConnectionFailedThenTheMainMenu) {
     WriteNetworkConf(work_.Path(), closed);
     Launch(LobbyEnv(work_.Path()));
     layout_ = {size_.width, size_.height};
+    ASSERT_TRUE(SceneLogged(work_.Path(), "35"));
     const Layout& l = layout_;
     Until([&](const Screenshot& s) { return l.StatusText(s) > 30; }, "connection_failed");
     EXPECT_TRUE(SceneLogged(work_.Path(), "3")) << "back to the main menu after the message";

@@ -119,6 +119,18 @@ protected:
     RecordedDevice device_;
 };
 
+TEST_F(LobbySceneTest, BusyStatusWhileConnecting) {
+    LobbyTestServer server;
+    Start(server.Port());
+    g_lobbyScene.slideA = 1;
+    const char* const dots[] = {"just a moment .", "just a moment ..", "just a moment ..."};
+    for (int frames : {0, 20, 40}) {
+        g_lobbyScene.frames = frames;
+        EXPECT_TRUE(Drawn(dots[frames / 20])) << frames;
+    }
+    ASSERT_TRUE(Connected());
+}
+
 TEST_F(LobbySceneTest, EveryErrorCodeItsTextAndWhereItLeads) {
     LobbyTestServer server;
     Start(server.Port());
