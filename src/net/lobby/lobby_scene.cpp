@@ -329,7 +329,6 @@ void LobbySceneExit() {
         g_lobbyClient = nullptr;
     }
     if (s.nextScene != kSceneHostRace && s.nextScene != kSceneJoinRace) StopMusic();
-    g_gameState.nextScene = s.nextScene < 0 ? kSceneMainMenu : s.nextScene;
 }
 
 int LobbyUpdateRaceList() {

@@ -173,7 +173,6 @@ void CImeInputLine::DrawPart(const std::string& text, int32_t offset, uint32_t c
 
 void CImeInputLine::Draw() {
     if (!active_) return;
-    edit_.Focus();
     const std::string text = edit_.GetEditText();
     const int32_t s = edit_.GetEditSelStart(), e = edit_.GetSelEnd();
     if (s == e) caret_ = s;

@@ -50,7 +50,6 @@ class CImeEdit {
 public:
     bool Create(void* instance, platform::WindowHandle parent, int32_t limit);
     void Release();
-    void Focus() {}
     // The committed line into `buffer` (limit + 1 bytes), emptied.
     void TakeCommitted(char* buffer);
     bool GetComposition(char* buffer, size_t size);

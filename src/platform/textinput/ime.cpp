@@ -82,7 +82,13 @@ void OnKey(LineEdit& edit, const SDL_KeyboardEvent& key) {
         }
     }
     EditKey editKey;
-    if (KeyOf(key.keysym.sym, &editKey)) edit.Press(editKey, shift);
+    if (!KeyOf(key.keysym.sym, &editKey)) return;
+    // Committing and cancelling take one press each: the Return that opened the input, still
+    // held, must not close it again.
+    const bool once = editKey == EditKey::Enter || editKey == EditKey::Tab ||
+                      editKey == EditKey::Escape;
+    if (key.repeat && once) return;
+    edit.Press(editKey, shift);
 }
 
 void OnComposition(LineEdit& edit, const char* utf8, int start, int length) {
@@ -144,7 +150,6 @@ bool CreateImeEdit(WindowHandle, size_t limit) {
     DestroyImeEdit();
     // The short composition event cuts at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // SDL starts text input with the video; the game takes text only while a line asks.
     SDL_StopTextInput();
     g_edit = std::make_unique<LineEdit>(limit);

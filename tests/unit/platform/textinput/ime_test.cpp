@@ -42,10 +42,11 @@ protected:
         e.edit.length = length;
         Deliver(e);
     }
-    void Key(SDL_Keycode key, Uint16 mod = 0) {
+    void Key(SDL_Keycode key, Uint16 mod = 0, bool repeat = false) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
+        e.key.repeat = repeat;
         e.key.keysym.sym = key;
         e.key.keysym.mod = mod;
         Deliver(e);
@@ -96,6 +97,18 @@ TEST_F(Ime, KeysAndTheClipboardHelpers) {
     EXPECT_EQ(Edit().TakeCommitted(), "ab");
     Key(SDLK_ESCAPE);
     EXPECT_TRUE(Edit().ConsumeCancel());
+}
+
+TEST_F(Ime, HeldKeysRepeatButCommitAndCancelTakeOnePress) {
+    Text("abc");
+    Key(SDLK_BACKSPACE, 0, true);
+    EXPECT_EQ(Edit().Text(), "ab") << "a held Backspace repeats";
+    Key(SDLK_RETURN, 0, true);
+    Key(SDLK_ESCAPE, 0, true);
+    Key(SDLK_TAB, 0, true);
+    EXPECT_EQ(Edit().Text(), "ab");
+    EXPECT_FALSE(Edit().ConsumeCancel());
+    EXPECT_EQ(Edit().TakeCommitted(), "");
 }
 
 TEST_F(Ime, TextWhileStoppedIsIgnored) {
