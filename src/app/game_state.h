@@ -19,6 +19,8 @@ enum SceneId : int32_t {
     kSceneReplayPlayback = 22,
     kSceneSeriesEnding = 23,
     kSceneSavedReplayPlayback = 24,
+    kSceneHostRace = 31,
+    kSceneJoinRace = 32,
     kSceneLobby = 35,
     kSceneModelViewer = 41,
     kSceneCount = 42,

@@ -1,6 +1,8 @@
 #include "app/scene_manager.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/frame_timer.h"
 #include "input/input_devices.h"
@@ -25,6 +27,16 @@ bool EscapeQuitsIn(int32_t scene) {
     }
 }
 
+// VLMR_TEST_SCENE_LOG=file: every scene change is appended as "scene step".
+void LogSceneChange(int32_t scene, int32_t step) {
+    static const char* const path = std::getenv("VLMR_TEST_SCENE_LOG");
+    if (!path) return;
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%d %d\n", scene, step);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
 void UpdateScene() { UpdateSceneIn(g_sceneTable); }
@@ -43,6 +55,7 @@ void UpdateSceneIn(const SceneOps (&table)[kSceneCount]) {
     if (s.phaseAtStepStart == kPhaseExit) {
         s.scenePhase = kPhaseInit;
         s.scene = s.nextScene;
+        LogSceneChange(s.scene, s.tickCounter);
     }
     if ((g_keyState[kKeyEscape] & 0x80) && EscapeQuitsIn(s.scene)) g_quitRequested = 1;
     s.tickCounter = s.tickCounter == INT32_MAX ? 0 : s.tickCounter + 1;

@@ -3,6 +3,7 @@
 #include "frontend/logo_scene.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
+#include "net/lobby/lobby_scene.h"
 #include "race/records_scene.h"
 #include "race/race_scene.h"
 #include "race/viewer/model_viewer_scene.h"
@@ -30,6 +31,7 @@ constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSc
 constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
 constexpr SceneOps kViewerScene = {ViewerSceneInit, ViewerSceneUpdate, ViewerSceneExit,
                                    ViewerSceneDraw};
+constexpr SceneOps kLobbyScene = {LobbySceneInit, LobbySceneUpdate, LobbySceneExit, LobbySceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -71,7 +73,7 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 32 join a network race
     kPlaceholder,    // 33 classic race entry room
     kPlaceholder,    // 34 race entry room
-    kPlaceholder,    // 35 lobby
+    kLobbyScene,     // 35 lobby
     kPlaceholder,    // 36 car showcase
     kPlaceholder,    // 37 classic mode menu
     kPlaceholder,    // 38 mode menu

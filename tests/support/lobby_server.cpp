@@ -175,6 +175,7 @@ void LobbyTestServer::Handle(Client& client, const CLobbyMessage& message) {
     received_.push_back({index, tag, body});
     changed_.notify_all();
 
+    if (std::find(unanswered_.begin(), unanswered_.end(), tag) != unanswered_.end()) return;
     auto scripted = answers_.find(tag);
     if (scripted != answers_.end()) {
         const auto& [ok, code] = scripted->second;
@@ -335,6 +336,11 @@ void LobbyTestServer::SetRaceCapacity(size_t members) {
 void LobbyTestServer::SetAnswer(const std::string& tag, bool ok, const std::string& code) {
     std::lock_guard<std::mutex> hold(lock_);
     answers_[tag] = {ok, code};
+}
+
+void LobbyTestServer::SetUnanswered(const std::string& tag) {
+    std::lock_guard<std::mutex> hold(lock_);
+    unanswered_.push_back(tag);
 }
 
 void LobbyTestServer::SetRaceState(int32_t raceId, uint8_t state) {

@@ -65,6 +65,8 @@ public:
     void SetRaceCapacity(size_t members);
     // Every later answer to `tag` is this one instead, and nothing else follows it.
     void SetAnswer(const std::string& tag, bool ok, const std::string& code);
+    // Every later `tag` is recorded and left unanswered.
+    void SetUnanswered(const std::string& tag);
     // Sends "race" 5 to everyone.
     void SetRaceState(int32_t raceId, uint8_t state);
 
@@ -100,6 +102,7 @@ private:
     std::vector<Received> received_;
     std::map<int32_t, lobby_wire::Race> races_;
     std::map<std::string, std::pair<bool, std::string>> answers_;
+    std::vector<std::string> unanswered_;
     size_t capacity_ = 8;
     size_t raceCapacity_ = 8;
     bool banned_ = false;

@@ -21,6 +21,13 @@ struct RecordedDraw {
     std::vector<uint8_t> vertices;
 };
 
+// A font object's text draw: the CP932 text, its rectangle and colour.
+struct RecordedText {
+    std::string text;
+    Rect rect;
+    uint32_t colour = 0;
+};
+
 // One log line: the call's name and its arguments in decimal ("SetRenderState 24 254").
 std::string CallText(const char* name, std::initializer_list<double> arguments = {});
 
@@ -32,6 +39,10 @@ public:
     const std::vector<std::string>& Calls() const { return calls_; }
     const std::vector<RecordedDraw>& Draws() const { return draws_; }
     uint32_t PresentCount() const { return presents_; }
+    const std::vector<RecordedText>& Texts() const { return texts_; }
+    void RecordText(std::string text, const Rect& rect, uint32_t colour) {
+        texts_.push_back({std::move(text), rect, colour});
+    }
     void ClearLog();
     // Every later resource creation fails with "out of video memory".
     void FailResourceCreation(bool fail) { failCreation_ = fail; }
@@ -95,6 +106,7 @@ private:
 
     std::vector<std::string> calls_;
     std::vector<RecordedDraw> draws_;
+    std::vector<RecordedText> texts_;
     uint32_t presents_ = 0;
     bool failCreation_ = false;
     int creationsUntilFailure_ = 0;

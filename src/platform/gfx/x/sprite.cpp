@@ -154,11 +154,21 @@ HResult Sprite::SetTransform(const Matrix& transform) {
 
 HResult Sprite::Draw(Texture* texture, const Vector3* centre, const Vector3* position,
                      uint32_t colour) {
+    return Draw(texture, nullptr, centre, position, colour);
+}
+
+HResult Sprite::Draw(Texture* texture, const Rect* source, const Vector3* centre,
+                     const Vector3* position, uint32_t colour) {
     if (!begun_) return kErrInvalidCall;
     if (!texture) return kOk;
     if (texture != batchTexture_) FlushBatch();
     batchTexture_ = texture;
-    const float w = float(texture->Width()), h = float(texture->Height());
+    const float tw = float(texture->Width()), th = float(texture->Height());
+    const Rect whole{0, 0, int32_t(tw), int32_t(th)};
+    const Rect& part = source ? *source : whole;
+    const float w = float(part.right - part.left), h = float(part.bottom - part.top);
+    const float u0 = part.left / tw, v0 = part.top / th;
+    const float u1 = part.right / tw, v1 = part.bottom / th;
     const float ox = (position ? position->x : 0) - (centre ? centre->x : 0);
     const float oy = (position ? position->y : 0) - (centre ? centre->y : 0);
     auto corner = [&](float x, float y, float u, float v) {
@@ -166,8 +176,8 @@ HResult Sprite::Draw(Texture* texture, const Vector3* centre, const Vector3* pos
         // Pixel centres lie on whole coordinates: texel centres then fall on pixel centres.
         return Vertex{p.x - 0.5f, p.y - 0.5f, 0, 1, colour, u, v};
     };
-    const Vertex topLeft = corner(0, 0, 0, 0), topRight = corner(w, 0, 1, 0);
-    const Vertex bottomLeft = corner(0, h, 0, 1), bottomRight = corner(w, h, 1, 1);
+    const Vertex topLeft = corner(0, 0, u0, v0), topRight = corner(w, 0, u1, v0);
+    const Vertex bottomLeft = corner(0, h, u0, v1), bottomRight = corner(w, h, u1, v1);
     for (const Vertex& v : {topLeft, topRight, bottomLeft, bottomLeft, topRight, bottomRight})
         batch_.push_back(v);
     return kOk;

@@ -26,6 +26,9 @@ public:
     // The whole texture with its top-left corner at centre-relative position (centre and
     // position may be null), modulated by the colour. Null textures draw nothing.
     HResult Draw(Texture* texture, const Vector3* centre, const Vector3* position, uint32_t colour);
+    // Only the source rectangle of the texture (the whole one when null).
+    HResult Draw(Texture* texture, const Rect* source, const Vector3* centre,
+                 const Vector3* position, uint32_t colour);
     HResult End();
 
 private:
