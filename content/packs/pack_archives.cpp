@@ -68,6 +68,7 @@ bool WritePackArchives(Output& out) {
     AddSpritePackB(packs);
     AddTitlePictures(packs);
     AddSelectPicturePack(packs);
+    AddLoadingPicturePack(packs);
 
     std::string lists, modelRows, textureRows;
     for (int id = 0; id < kModelPacks; ++id) {

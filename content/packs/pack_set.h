@@ -57,5 +57,7 @@ void AddSpritePackB(PackSet& packs);
 // and 1.
 void AddTitlePictures(PackSet& packs);
 void AddSelectPicturePack(PackSet& packs);
+// The race's loading pictures of every course (texture pack 4).
+void AddLoadingPicturePack(PackSet& packs);
 
 }  // namespace content

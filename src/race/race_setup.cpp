@@ -127,6 +127,8 @@ void InitRacers(int32_t scene, int32_t player) {
             if (i == player) continue;
             InitRacer(i, playback ? kDriverReplay : kDriverCpu,
                       g_cpuDriverNames[s.racerMachine[i]], &me.car);
+            // Only eight-car races record CPU drivers, on every track but the player's.
+            g_gameState.racers[i].car.replaysCpuDriver = playback;
             me.car.AddRival(&g_gameState.racers[i].car);
         }
     }

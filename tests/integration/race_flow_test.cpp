@@ -1,7 +1,9 @@
 // The real program from the title's "Time Attack" into a race: the countdown seen and heard,
 // driving with Z, the three views, the pause menu's retry and exit, and with the CPU at the
 // wheel one lap of the shortest course to the goal, the results, the replay-save menu and the
-// retry prompt. Screenshots are kept in the test output folder.
+// retry prompt, saving the replay once; what the race leaves in the game's folder ("record.txt"
+// and the replay file) is read back with the game's own code. Screenshots are kept in the test
+// output folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,11 +12,19 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
+#include "app/game_state.h"
+#include "options/option_data.h"
+#include "race/record_code.h"
+#include "race/replay_store.h"
+#include "save/crc32.h"
+#include "save/save_file.h"
 #include "support/effect_samples.h"
 #include "support/saved_game.h"
 #include "support/screen_checks.h"
+#include "support/streamed_tracks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -25,6 +35,7 @@ namespace {
 
 constexpr char kTitle[] = "Velmorant Ver 2.10QX-A";
 constexpr int kCountSound = 72, kStartSound = 71, kPauseSound = 3;
+constexpr int kCourseTrack = 1, kGoalTrack = 2;  // rows of the streamed track table
 constexpr int kRate = 44100;
 
 // The program with the disk audio driver and a step log, driven through xdotool.
@@ -103,6 +114,7 @@ public:
         return shot;
     }
     std::string Messages() const { return ReadWholeFile(messages_); }
+    const std::string& Folder() const { return work_.Path(); }
     // The left channel of the output.
     std::vector<float> Audio() const {
         const std::string raw = ReadWholeFile(audio_);
@@ -154,6 +166,43 @@ std::vector<double> FindEffect(const std::vector<float>& out, int id, double thr
         if (oo < 0) oo = 0;
     }
     return found;
+}
+
+// Where a streamed track begins in the output, searched from one second to another: the best
+// normalised cross-correlation of its opening (left channel); -1 when nothing matches.
+struct TrackHeard {
+    long at = -1;
+    double match = 0;
+};
+TrackHeard FindTrack(const std::vector<float>& out, const std::vector<float>& opening,
+                     double from, double to) {
+    const size_t n = opening.size();
+    double ee = 0;
+    for (float v : opening) ee += double(v) * v;
+    TrackHeard best;
+    const size_t first = size_t(std::max(0.0, from) * kRate);
+    const size_t last = std::min(size_t(to * kRate), out.size() > n ? out.size() - n : 0);
+    for (size_t at = first; at < last; ++at) {
+        double eo = 0, oo = 0;
+        for (size_t i = 0; i < n; ++i) {
+            eo += double(opening[i]) * out[at + i];
+            oo += double(out[at + i]) * out[at + i];
+        }
+        const double r = oo > 0 ? eo / std::sqrt(ee * oo) : 0;
+        if (r > best.match) best = {long(at), r};
+    }
+    return best;
+}
+
+// The opening of a track's left channel as the stream player plays it offline.
+std::vector<float> TrackOpening(int row) {
+    constexpr size_t kOpening = 4096;
+    const std::vector<int16_t> stereo = RenderStreamedTrack(row, kRate);
+    const size_t start = FirstSound(stereo) / 2;
+    std::vector<float> left(kOpening);
+    for (size_t i = 0; i < kOpening && 2 * (start + i) < stereo.size(); ++i)
+        left[i] = stereo[2 * (start + i)];
+    return left;
 }
 
 // The share of pixels that differ clearly between two pictures.
@@ -218,6 +267,18 @@ TEST(RaceFlow, TimeAttackCountdownDrivingViewsPauseRetryAndExit) {
         << "both pauses (the first over the fading engine of a car at full throttle)";
 }
 
+// Works in a folder for the lifetime of the object, as the game does in its own.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
 TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
     RaceRun run("1,9,1");
     run.StartTimeAttack();
@@ -233,13 +294,51 @@ TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
     run.At(race + kGoal + 180 + 200, "Return", 240s);  // skips the results
     run.After(30, "");
     run.Shot("replay_save");
-    run.After(10, "Return");  // "NO SAVE"
+    run.After(10, "Down");
+    run.After(10, "Return");  // "DATA00"
     run.After(70, "");
     run.Shot("retry_prompt");
     run.After(10, "Return");  // "NO"
     run.After(150, "");
     run.Shot("title");
     run.ExitFromTheTitle();
+
+    // "record.txt" holds the code of the records the game saved at its exit.
+    InFolder folder(run.Folder());
+    COptionData options{};
+    options.SetDefaults();
+    COptionData* const savedOptions = g_optionData;
+    g_optionData = &options;
+    ASSERT_TRUE(LoadGame());
+    const std::string binary = ReadWholeFile(GameBinary());
+    EXPECT_EQ(ReadWholeFile(kRecordFileName),
+              BuildRecordCode(options.GetPlayerName(), Crc32(binary.data(), binary.size())));
+    g_optionData = savedOptions;
+
+    // The replay loads whole and shows in the list, as the race left it.
+    auto replays = std::make_unique<CReplayStore>();
+    replays->BuildList();
+    const CReplayListEntry& entry = replays->GetListEntry(0);
+    EXPECT_EQ(entry.course, 9);
+    EXPECT_EQ(entry.raceKind, 1);
+    EXPECT_STREQ(entry.name, options.GetPlayerName());
+    EXPECT_GT(entry.raceFrames, 1500);
+    EXPECT_EQ(replays->GetListEntry(1).machine, -1);
+    ASSERT_TRUE(replays->LoadFile(0, false, kReplayPlayback)) << replays->GetLoadError();
+    EXPECT_TRUE(replays->IsLoaded());
+    EXPECT_GT(replays->GetFrameCount(), int32_t(kGoal));
+    EXPECT_EQ(std::filesystem::file_size("replay00.dat"), 3200344u);
+
+    // The course music from the end of the countdown, the goal music from the goal.
+    const std::vector<float> out = run.Audio();
+    const std::vector<double> starts = FindEffect(out, kStartSound);
+    ASSERT_EQ(starts.size(), 1u);
+    const TrackHeard courseMusic =
+        FindTrack(out, TrackOpening(kCourseTrack), starts[0] - 0.2, starts[0] + 1.5);
+    EXPECT_GT(courseMusic.match, 0.5) << "course music after the countdown";
+    const TrackHeard goalMusic =
+        FindTrack(out, TrackOpening(kGoalTrack), starts[0] + 25, starts[0] + 45);
+    EXPECT_GT(goalMusic.match, 0.8) << "goal music at the goal";
 }
 
 }  // namespace

@@ -11,11 +11,8 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/audio/sound_device.h"
-#include "platform/music/music_engine.h"
-#include "sound/sound_tables.h"
-#include "sound/stream_player.h"
 #include "support/effect_samples.h"
+#include "support/streamed_tracks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -55,39 +52,6 @@ std::vector<int16_t> HearGame(const std::map<std::string, std::string>& switches
     std::vector<int16_t> out(std::min(raw.size() / 2, 2 * frames));
     std::memcpy(out.data(), raw.data(), out.size() * 2);
     return out;
-}
-
-// A streamed track played offline from the game's data, as interleaved stereo.
-std::vector<int16_t> RenderTrack(int row, size_t frames) {
-    platform::SoundDevice* device = platform::CreateOfflineSoundDevice();
-    platform::MusicPerformance* performance = nullptr;
-    platform::CreateMusicPerformance(&performance);
-    performance->InitAudio(device, platform::kMusicAudioPathDynamicStereo, 32,
-                           platform::kMusicAudioAll);
-    platform::MusicLoader* loader = nullptr;
-    platform::CreateMusicLoader(&loader);
-    std::vector<int16_t> out(2 * frames);
-    {
-        CStreamPlayer player;
-        player.SetDevices(performance, loader);
-        const std::string file =
-            testing_support::GameDataDir() + "/" +
-            std::filesystem::path(g_streamedSoundFiles[row].file).filename().string();
-        EXPECT_TRUE(player.Load(file, *g_streamedSoundFiles[row].key));
-        EXPECT_TRUE(player.Play(file, true));
-        device->RenderOffline(out.data(), frames);
-    }
-    performance->CloseDown();
-    performance->Release();
-    loader->Release();
-    device->Release();
-    return out;
-}
-
-size_t FirstSound(const std::vector<int16_t>& s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == 0) ++i;
-    return i / 2 * 2;
 }
 
 }  // namespace
@@ -167,7 +131,7 @@ TEST(SoundOutput, TheTitleMusicPlaysFromTheLogoOnAsItDoesOffline) {
     ASSERT_LT(start, 2 * 6 * kRate) << "the music starts with the logo";
     const size_t span = heard.size() - start;
     ASSERT_GT(span, 2 * 6 * kRate);
-    const std::vector<int16_t> track = RenderTrack(0, span / 2 + kRate);
+    const std::vector<int16_t> track = RenderStreamedTrack(0, span / 2 + kRate);
     const size_t trackStart = FirstSound(track);
     ASSERT_LE(trackStart + span, track.size());
     int peak = 0;

@@ -80,6 +80,7 @@ void CCarState::Reset(int32_t id, int32_t type, const char* driverName, int32_t 
     transmission = g_gameState.transmission;
     driverKind = kind;
     autopilot = 0;
+    replaysCpuDriver = 0;
 
     position = {startPosition[0], startPosition[1], startPosition[2]};
     previousPosition = position;

@@ -41,6 +41,8 @@ public:
     int32_t transmission;  // 0 manual, otherwise automatic
     int32_t driverKind;
     int32_t autopilot;
+    // A replay car retracing a CPU driver's track (its replay carries no driver kind).
+    uint8_t replaysCpuDriver;
     Vector3 position;
     Vector3 previousPosition;
     float weightTransferShift;
@@ -182,7 +184,10 @@ public:
     bool IsValidSection(int32_t section) const;
     // Sounds play for the player's racer only, and never for a CPU driver.
     bool PlaysSounds() const;
-    bool IsCpuDriven() const { return driverKind == kDriverCpu; }
+    // By the CPU driver, or retracing what it drove: such a car handles as the CPU's cars do.
+    bool IsCpuDriven() const {
+        return driverKind == kDriverCpu || (driverKind == kDriverReplay && replaysCpuDriver);
+    }
     bool HasBoostRunning() const { return boostCounter > 0; }
     bool AllWheelsOnGround() const;
     void ComputeWheelPoints();

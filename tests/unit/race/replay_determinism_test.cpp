@@ -1,6 +1,8 @@
 // A race recorded headless, saved, loaded and played back the game's way (the recorded inputs
 // before each car's step, then its recorded x, z and heading): every car moves exactly as it
-// did in the race.
+// did in the race, the CPU drivers' cars handling in their forms as the CPU's do. The camera
+// rides with the car that steps, since a CPU car's ground contact follows how near the camera
+// sees it, which a replay does not carry.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "app/game_state.h"
 #include "input/control_mapping.h"
 #include "options/option_data.h"
+#include "race/camera/camera.h"
 #include "race/car/racer.h"
 #include "race/course/course_cpu_tables.h"
 #include "race/course/race_positions.h"
@@ -43,6 +46,7 @@ protected:
     void TearDown() override {
         g_optionData = saved_;
         g_inputRecord = {};
+        ResetCamera();
     }
 
     // The grid of a series (eight cars: the player and seven CPU drivers) or of a single race.
@@ -58,6 +62,8 @@ protected:
                            start, heading, &racers[0].car, harness_.checkpoints().data(),
                            int32_t(harness_.checkpoints().size()), harness_.sections().data(),
                            int32_t(harness_.sections().size()));
+            // As the race scene marks the tracks of the CPU drivers for playback.
+            racers[i].car.replaysCpuDriver = playback && i != 0;
         }
         for (int i = 1; i < cars; ++i) racers[0].car.AddRival(&racers[i].car);
         return cars;
@@ -71,6 +77,12 @@ protected:
         g_inputRecord.boostEvent = step == 300 || step == 900;
         g_inputRecord.transformEvent = step == 600;
         g_inputRecord.shiftUpEvent = g_inputRecord.shiftDownEvent = 0;
+    }
+
+    // Where the car will be after its step, so that it steps at full detail.
+    static void CameraAt(const CCarState& c) {
+        SetCameraEye(c.position.x + c.stepVector.x, c.position.y + c.stepVector.y,
+                     c.position.z + c.stepVector.z);
     }
 
     static Motion MotionOf(const CCarState& c) {
@@ -94,15 +106,19 @@ TEST_P(ReplayDeterminism, PlaybackMovesEveryCarAsRecorded) {
     const int cars = Start(raceKind, false);
     for (int i = 0; i < cars; ++i) recorder->SetTrackInfo(i, g_gameState.racers[i].car);
     std::vector<Motion> recorded;
+    int cpuInForms = 0;
     for (int step = 0; step < kSteps; ++step) {
         Script(step);
         for (int i = 0; i < cars; ++i) {
+            CameraAt(g_gameState.racers[i].car);
             g_gameState.racers[i].Step();
             recorder->RecordFrame(step, i, g_gameState.racers[i].car);
             recorded.push_back(MotionOf(g_gameState.racers[i].car));
+            cpuInForms += i > 0 && g_gameState.racers[i].car.form > 0;
         }
         RankRacers();
     }
+    if (raceKind == 0) EXPECT_GT(cpuInForms, 0) << "the CPU drivers change form";
     recorder->SetRaceTotals(kSteps, 0);
     ASSERT_TRUE(recorder->SaveFile(4));
     recorder.reset();
@@ -117,22 +133,14 @@ TEST_P(ReplayDeterminism, PlaybackMovesEveryCarAsRecorded) {
         for (int i = 0; i < cars; ++i) {
             CCarState& car = g_gameState.racers[i].car;
             player->PlayFrameInput(step, i, car);
+            CameraAt(car);
             g_gameState.racers[i].Step();
             player->PlayFramePose(step, i, car);
             player->PlayFrameExtra(step, i, car);
             const Motion played = MotionOf(car);
             const Motion& wanted = recorded[at];
-            if (i == 0) {
-                ASSERT_EQ(std::memcmp(&played, &wanted, sizeof played), 0)
-                    << "the player's car at step " << step;
-            } else {
-                // A CPU driver's car grips otherwise in its forms than a replayed one, so only
-                // the pose that playback restores matches it.
-                ASSERT_EQ(std::memcmp(&played.x, &wanted.x, sizeof played.x), 0) << step;
-                ASSERT_EQ(std::memcmp(&played.z, &wanted.z, sizeof played.z), 0) << step;
-                ASSERT_EQ(std::memcmp(&played.heading, &wanted.heading, sizeof played.heading), 0)
-                    << step;
-            }
+            ASSERT_EQ(std::memcmp(&played, &wanted, sizeof played), 0)
+                << "car " << i << " at step " << step;
             ++at;
         }
         RankRacers();

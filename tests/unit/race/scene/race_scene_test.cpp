@@ -329,6 +329,7 @@ TEST_F(RecordedRaceTest, TheGhostDrivesTheReplayThenTheCpuDriver) {
     EXPECT_EQ(ghost.machineType, store.GetTrackMachine());
     EXPECT_EQ(g_raceState.racerMachine[kGhostRacer], store.GetTrackMachine());
     EXPECT_STREQ(ghost.name, replay.tracks[0].header.name);
+    EXPECT_FALSE(ghost.IsCpuDriven()) << "the ghost retraces the player";
     const int32_t last = store.GetFrameCount();
     for (int frame = 0; frame < last + 5 && g_gameState.scenePhase != kPhaseExit; ++frame) {
         Step();
@@ -360,6 +361,9 @@ TEST_F(RaceSceneTest, TheDemonstrationPlaysTheSavedEightCarReplay) {
     EXPECT_EQ(g_gameState.raceKind, 0);
     EXPECT_EQ(g_gameState.course, 9);
     EXPECT_EQ(g_gameState.machine, 3);
+    // Every car but the player's retraces a CPU driver, and handles as one.
+    for (int i = 0; i < kGridSlots; ++i)
+        EXPECT_EQ(g_gameState.racers[i].car.IsCpuDriven(), i != 0) << "car " << i;
     int frame = 0;
     for (; frame < 400 && g_gameState.scenePhase != kPhaseExit; ++frame) {
         Step();
