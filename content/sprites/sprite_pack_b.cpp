@@ -100,6 +100,7 @@ void AddSpritePackB(PackSet& packs) {
     out.Pair(78, 79, 128, 32, "800x600");
     out.Pair(60, 61, 128, 32, "1024x768");
     out.Pair(64, 65, 128, 32, "1280x960");
+    out.Pair(98, 99, 128, 32, "1600x1200");
     out.Pair(86, 87, 128, 32, "FULL EFFECT");
     out.Pair(101, 102, 128, 32, "NO SMOKE");
     out.Pair(89, 90, 128, 32, "NO EFFECT");
@@ -109,7 +110,7 @@ void AddSpritePackB(PackSet& packs) {
     out.Pair(91, 92, 128, 32, "OFF");
     out.Pair(93, 94, 128, 32, "ON");
     out.Set(100, Plate(512, 64, "OPTION", Colour8(30, 60, 90)));
-    for (int m : {42, 43, 46, 47, 88, 95, 98, 99}) out.Set(m, Placeholder(32));
+    for (int m : {42, 43, 46, 47, 88, 95}) out.Set(m, Placeholder(32));
 
     // Wheel menus: decoration, items and reveal captions.
     Canvas gradient(16, 16);
