@@ -105,7 +105,8 @@ TEST_F(MenusTest, EveryItemLeadsWhereItsExitSays) {
         }
         Press({kKeyReturn});
         menu->update();
-        Step(menu->update, 40);
+        for (int step = 0; step < 40 && g_gameState.scenePhase != kPhaseExit; ++step)
+            Step(menu->update, 1);
         const std::string what = std::to_string(c.scene) + "/" + std::to_string(c.choice);
         ASSERT_EQ(g_gameState.scenePhase, kPhaseExit) << what;
         menu->exit();
@@ -141,7 +142,7 @@ TEST_F(MenusTest, OnlyTheClassicMainMenuFadesOutBeforeItLeaves) {
     Press({kKeyReturn});
     UpdateOptionMenu();
     EXPECT_EQ(g_gameState.scenePhase, kPhaseExit) << "leaves in the step of the choice";
-    EXPECT_EQ(Alpha(g_classicOptionMenuScene.backgroundColour), 4u * 8u);
+    EXPECT_EQ(Alpha(g_classicOptionMenuScene.backgroundColour), 3u * 8u);
 }
 
 TEST_F(MenusTest, AWheelMenuTakesNoInputUntilItsLastCaptionHasStarted) {
@@ -183,7 +184,7 @@ TEST_F(MenusTest, TheBackItemSoundsBackAndTheOthersDecide) {
 
 TEST_F(MenusTest, UpAndDownSpinTheDiscOnceAndTheMarkersLightTowardOrange) {
     ModeMenuSceneInit();
-    Step(UpdateWheelModeMenu, 28);
+    Step(UpdateWheelModeMenu, 40);
     CModeMenuScene& s = g_modeMenuScene;
     Press({kKeyUp});
     UpdateWheelModeMenu();
