@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frontend/course_select.h"
 #include "packs/pack_set.h"
 #include "paint/picture_files.h"
 #include "sprites/sprite_art.h"
@@ -120,7 +121,7 @@ void AddSpritePackB(PackSet& packs) {
     glow.FillAll(RadialGlow(128, 128, 128, 128, Colour8(140, 190, 255, 180), Falloff::kSmooth));
     out.Set(104, EncodePng(glow));
     out.Set(105, Disc());
-    out.Set(106, Plate(512, 64, "", Colour8(30, 50, 110, 220)));
+    out.Set(106, Plate(512, 64, "VELMORANT", Colour8(30, 50, 110, 220)));
     out.Set(107, Marker(true));
     out.Set(108, Marker(false));
     const std::vector<std::string> items = {
@@ -173,7 +174,7 @@ void AddSpritePackB(PackSet& packs) {
 
     // Classic sound and game screens.
     std::vector<std::string> soundRows = {"BGM VOLUME"};
-    for (int c = 1; c <= 9; ++c) soundRows.push_back(CourseTitle(c));
+    for (int course : g_courseList) soundRows.push_back(CourseTitle(course));
     soundRows.push_back("EXIT");
     out.Pairs(211, 256, 32, soundRows);
     std::vector<std::string> digits;

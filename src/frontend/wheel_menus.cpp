@@ -30,8 +30,8 @@ constexpr Decoration kDecorations[] = {
     {kWheelHubX - 128.0f, kWheelHubY - 128.0f, int32_t(MakeTextureHandle(1, 104))},
     {kWheelHubX - kDiscCentre, kWheelHubY - kDiscCentre, int32_t(MakeTextureHandle(1, 105))},
     {64.0f, 16.0f, int32_t(MakeTextureHandle(1, 106))},
-    {252.0f, 172.0f, int32_t(MakeTextureHandle(1, 107))},
-    {252.0f, 276.0f, int32_t(MakeTextureHandle(1, 108))},
+    {232.0f, 172.0f, int32_t(MakeTextureHandle(1, 107))},
+    {232.0f, 276.0f, int32_t(MakeTextureHandle(1, 108))},
 };
 constexpr int kDecorationCount = int(std::size(kDecorations));
 static_assert(kDecorationCount >= 5, "background, glow, disc and two markers at least");
@@ -56,7 +56,7 @@ constexpr WheelTable<N> MakeWheelTable(int firstItem, int firstCaption) {
                           kWheelHubY - kItemHalfHeight,
                           int32_t(MakeTextureHandle(1, firstItem + i))};
         table.centreOffsets[i] = kItemCentreOffset;
-        table.captions[i] = {392.0f, 100.0f + 30.0f * float(i),
+        table.captions[i] = {380.0f, 100.0f + 30.0f * float(i),
                              int32_t(MakeTextureHandle(1, firstCaption + i))};
     }
     return table;

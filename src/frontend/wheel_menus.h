@@ -39,7 +39,7 @@ struct WheelMenuItems {
 constexpr int kModeMenuBackItem = 3;
 
 // The wheel and its disc turn about this point of the 640x480 layout.
-constexpr float kWheelHubX = 40.0f, kWheelHubY = 240.0f;
+constexpr float kWheelHubX = 20.0f, kWheelHubY = 240.0f;
 
 // Choice -1, every colour clear, no spin, the widgets set.
 void StartWheelMenu(CWheelMenuScene& scene, const WheelMenuItems& items);

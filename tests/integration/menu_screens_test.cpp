@@ -27,13 +27,16 @@ protected:
     static int Lit(const Screenshot& s) {
         return Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) { return Brightness(rgb) > 90; });
     }
-    // Presses the keys, lets the next screen come up for the steps and keeps it.
-    void Visit(std::initializer_list<const char*> keys, size_t steps, const std::string& stage) {
+    // Presses the keys, lets the next screen come up for the steps and keeps it. The text-only
+    // screens and the title prompt light less of the screen than those with pictures.
+    void Visit(std::initializer_list<const char*> keys, size_t steps, const std::string& stage,
+               bool pictures = true) {
         for (const char* key : keys) Press(key);
         keyboard_->Run(steps);
         const Screenshot shot = x_->GrabRoot();
         Keep(shot, "menus", stage);
-        EXPECT_GT(Lit(shot), shot.width * shot.height / 50) << stage << ReadWholeFile(messages_);
+        const int least = shot.width * shot.height / (pictures ? 50 : 400);
+        EXPECT_GT(Lit(shot), least) << stage << ReadWholeFile(messages_);
     }
     void ExpectQuitsCleanly() {
         const auto status = game_->Wait(30s);
@@ -62,7 +65,7 @@ TEST_P(MenuScreensTest, TheClassicMenusAndOptionScreens) {
     Visit(toOptions, 40, "4_again");
     Visit({"Down", "Down", "Down", "Down", "Return"}, 60, "12_classic_game");
     Visit({"Up", "Return"}, 60, "2_from_game");
-    Visit({"Down", "Down", "Down", "Down", "Down", "Down", "Return"}, 90, "14_title_prompt");
+    Visit({"Down", "Down", "Down", "Down", "Down", "Down", "Return"}, 90, "14_title_prompt", false);
     Visit({"Return"}, 90, "2_from_prompt");
     Press("Up");  // the quit item
     Press("Return");
@@ -78,9 +81,9 @@ TEST_P(MenuScreensTest, TheWheelMenusAndOptionScreens) {
     Keep(spin, "menus", "3_main_menu_mid_spin");
     Visit({"Down"}, 30, "3_main_menu_back_on_the_first_item");
     Visit({"Up", "Up", "Return"}, 80, "5_option_menu");
-    Visit({"Down", "Down", "Return"}, 60, "11_sound_options");
+    Visit({"Down", "Down", "Return"}, 60, "11_sound_options", false);
     Visit({"Up", "Return"}, 80, "5_from_sound");
-    Visit({"Down", "Down", "Down", "Return"}, 60, "13_game_options");
+    Visit({"Down", "Down", "Down", "Return"}, 60, "13_game_options", false);
     Visit({"Up", "Return"}, 80, "5_from_game");
     Visit({"Return"}, 60, "7_controller_options");
     Visit({"Up", "Return"}, 120, "1_title_from_controller");
