@@ -35,7 +35,7 @@ protected:
         keyboard_->Run(steps);
         const Screenshot shot = x_->GrabRoot();
         Keep(shot, "menus", stage);
-        const int least = shot.width * shot.height / (pictures ? 50 : 400);
+        const int least = pictures ? shot.width * shot.height / 50 : 1000;
         EXPECT_GT(Lit(shot), least) << stage << ReadWholeFile(messages_);
     }
     void ExpectQuitsCleanly() {

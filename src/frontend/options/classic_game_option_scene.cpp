@@ -17,7 +17,7 @@ constexpr int32_t T(int member) {
 constexpr SpriteMenuItem kItems[kGameRowCount] = {
     {17, 94, T(297), T(298)},
     {17, 130, T(299), T(300)},
-    {385, 390, T(301), T(302)},
+    {17, 390, T(301), T(302)},
 };
 // The first member of each row's value pairs.
 constexpr int kFirstValueMember[kGameOptionValues] = {303, 311};
