@@ -21,8 +21,13 @@ protected:
         ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
         Launch({{"SDL_AUDIODRIVER", "dummy"}, {"VLMR_TEST_START_SCENE", std::to_string(scene)}});
         // Past the logo.
-        WaitForScreen([](const Screenshot& s) { return Lit(s) > 1000; }, 60s);
+        WaitForScreen([](const Screenshot& s) { return LogoShown(s); }, 60s);
         Press("Return");
+    }
+    // The studio logo on black, after the loading screens.
+    static bool LogoShown(const Screenshot& s) {
+        return Lit(s) > 1000 &&
+               Count(s, 0, 0, s.width, 40, [](uint32_t rgb) { return rgb != 0; }) == 0;
     }
     static int Lit(const Screenshot& s) {
         return Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) { return Brightness(rgb) > 90; });

@@ -30,9 +30,14 @@ protected:
                                                   {"VLMR_TEST_FRAME_DUMP", frames_}};
         if (!scene.empty()) env["VLMR_TEST_START_SCENE"] = scene;
         Launch(env);
-        WaitForScreen([](const Screenshot& s) { return Lit(s) > 1000; }, 60s);
+        WaitForScreen([](const Screenshot& s) { return LogoShown(s); }, 60s);
         Press("Return");  // past the logo
         keyboard_->Run(120);
+    }
+    // The studio logo on black, after the loading screens.
+    static bool LogoShown(const Screenshot& s) {
+        return Lit(s) > 1000 &&
+               Count(s, 0, 0, s.width, 40, [](uint32_t rgb) { return rgb != 0; }) == 0;
     }
     static int Lit(const Screenshot& s) {
         return Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) { return Brightness(rgb) > 90; });
