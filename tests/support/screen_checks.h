@@ -36,17 +36,14 @@ inline bool Focus(const std::string& display, Window window) {
 
 // Whether the program has logged this many steps within the time.
 inline bool WaitForSteps(const std::string& log, size_t count, std::chrono::seconds timeout) {
-    return WaitForLines(
-               log, 0, [&](const auto& steps) { return steps.size() >= count; }, timeout)
+    return WaitForLines(log, 0, [&](const auto& steps) { return steps.size() >= count; }, timeout)
         .has_value();
 }
 
 // The input record's event of each key the tests press.
-inline const std::map<std::string, std::string> kKeyEvents = {{"Return", "pause=1"},
-                                                              {"Down", "shiftUp=1"},
-                                                              {"Up", "shiftDown=1"},
-                                                              {"Right", "steering=1.0000"},
-                                                              {"Left", "steering=-1.0000"}};
+inline const std::map<std::string, std::string> kKeyEvents = {
+    {"Return", "pause=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"},
+    {"Right", "steering=1.0000"}, {"Left", "steering=-1.0000"}};
 
 // Key presses on the running program, which logs its input record (VLMR_TEST_INPUT_LOG). A key
 // is held until a logged step shows its event; the next press waits until the program has run
@@ -62,15 +59,11 @@ public:
         const size_t from = ReadLines(log_).size();
         Xdotool("keydown " + key);
         const std::string& event = kKeyEvents.at(key);
-        const bool seen = WaitForLines(
-                              log_, from,
-                              [&](const std::vector<std::string>& steps) {
-                                  for (const auto& step : steps)
-                                      if (step.find(event) != std::string::npos) return true;
-                                  return false;
-                              },
-                              30s)
-                              .has_value();
+        const bool seen = WaitForLines(log_, from, [&](const std::vector<std::string>& steps) {
+                              for (const auto& step : steps)
+                                  if (step.find(event) != std::string::npos) return true;
+                              return false;
+                          }, 30s).has_value();
         Xdotool("keyup " + key);
         releasedAt_ = ReadLines(log_).size();
         ASSERT_TRUE(seen) << key << " never reached the program";
