@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frontend/course_select.h"
 #include "packs/pack_set.h"
 #include "paint/picture_files.h"
 #include "sprites/sprite_art.h"
@@ -100,6 +101,7 @@ void AddSpritePackB(PackSet& packs) {
     out.Pair(78, 79, 128, 32, "800x600");
     out.Pair(60, 61, 128, 32, "1024x768");
     out.Pair(64, 65, 128, 32, "1280x960");
+    out.Pair(98, 99, 128, 32, "1600x1200");
     out.Pair(86, 87, 128, 32, "FULL EFFECT");
     out.Pair(101, 102, 128, 32, "NO SMOKE");
     out.Pair(89, 90, 128, 32, "NO EFFECT");
@@ -109,7 +111,7 @@ void AddSpritePackB(PackSet& packs) {
     out.Pair(91, 92, 128, 32, "OFF");
     out.Pair(93, 94, 128, 32, "ON");
     out.Set(100, Plate(512, 64, "OPTION", Colour8(30, 60, 90)));
-    for (int m : {42, 43, 46, 47, 88, 95, 98, 99}) out.Set(m, Placeholder(32));
+    for (int m : {42, 43, 46, 47, 88, 95}) out.Set(m, Placeholder(32));
 
     // Wheel menus: decoration, items and reveal captions.
     Canvas gradient(16, 16);
@@ -119,7 +121,7 @@ void AddSpritePackB(PackSet& packs) {
     glow.FillAll(RadialGlow(128, 128, 128, 128, Colour8(140, 190, 255, 180), Falloff::kSmooth));
     out.Set(104, EncodePng(glow));
     out.Set(105, Disc());
-    out.Set(106, Plate(512, 64, "", Colour8(30, 50, 110, 220)));
+    out.Set(106, Plate(512, 64, "VELMORANT", Colour8(30, 50, 110, 220)));
     out.Set(107, Marker(true));
     out.Set(108, Marker(false));
     const std::vector<std::string> items = {
@@ -172,7 +174,7 @@ void AddSpritePackB(PackSet& packs) {
 
     // Classic sound and game screens.
     std::vector<std::string> soundRows = {"BGM VOLUME"};
-    for (int c = 1; c <= 9; ++c) soundRows.push_back(CourseTitle(c));
+    for (int course : g_courseList) soundRows.push_back(CourseTitle(course));
     soundRows.push_back("EXIT");
     out.Pairs(211, 256, 32, soundRows);
     std::vector<std::string> digits;

@@ -1,8 +1,19 @@
 #include "app/scene_table.h"
 
+#include "frontend/classic_menus.h"
 #include "frontend/logo_scene.h"
+#include "frontend/options/classic_game_option_scene.h"
+#include "frontend/options/classic_pad_config_scene.h"
+#include "frontend/options/classic_sound_option_scene.h"
+#include "frontend/options/classic_video_option_scene.h"
+#include "frontend/options/game_option_scene.h"
+#include "frontend/options/pad_config_scene.h"
+#include "frontend/options/sound_option_scene.h"
+#include "frontend/options/stop_music_scene_exit.h"
+#include "frontend/options/video_option_scene.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
+#include "frontend/wheel_menus.h"
 #include "net/lobby/lobby_scene.h"
 #include "race/records_scene.h"
 #include "race/race_scene.h"
@@ -13,15 +24,18 @@ namespace {
 // Scenes not built yet: ready at once, then idle.
 void PlaceholderSceneInit() { g_gameState.scenePhase = kPhaseUpdate; }
 
-// Screens reached from the title menu that are not built yet lead straight back to it.
-void ReturnToTitleSceneUpdate() {
-    g_gameState.nextScene = kSceneTitleMenu;
+// Screens the menus lead to that are not built yet leave at once where their back item leads.
+template <int32_t kBackScene>
+void LeaveAtOnceSceneUpdate() {
+    g_gameState.nextScene = kBackScene;
     g_gameState.scenePhase = kPhaseExit;
 }
 
 constexpr SceneOps kPlaceholder = {PlaceholderSceneInit, nullptr, nullptr, nullptr};
-constexpr SceneOps kReturnToTitle = {PlaceholderSceneInit, ReturnToTitleSceneUpdate, nullptr,
-                                     nullptr};
+constexpr SceneOps kToMainMenu = {PlaceholderSceneInit, LeaveAtOnceSceneUpdate<kSceneMainMenu>,
+                                  nullptr, nullptr};
+constexpr SceneOps kToClassicMain = {
+    PlaceholderSceneInit, LeaveAtOnceSceneUpdate<kSceneClassicMainMenu>, nullptr, nullptr};
 constexpr SceneOps kNoScene = {nullptr, nullptr, nullptr, nullptr};
 constexpr SceneOps kLogoScene = {LogoSceneInit, LogoSceneUpdate, LogoSceneExit, LogoSceneDraw};
 constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, TitleMenuSceneExit,
@@ -32,6 +46,38 @@ constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, 
 constexpr SceneOps kViewerScene = {ViewerSceneInit, ViewerSceneUpdate, ViewerSceneExit,
                                    ViewerSceneDraw};
 constexpr SceneOps kLobbyScene = {LobbySceneInit, LobbySceneUpdate, LobbySceneExit, LobbySceneDraw};
+constexpr SceneOps kClassicMain = {ClassicMenuSceneInit, ClassicMenuSceneUpdate,
+                                   ClassicMenuSceneExit,
+                                   [] { DrawClassicMenu(g_classicMenuScene); }};
+constexpr SceneOps kMainMenu = {MainMenuSceneInit, MainMenuSceneUpdate, MainMenuSceneExit,
+                                [] { DrawWheelMenu(g_mainMenuScene); }};
+constexpr SceneOps kClassicOption = {
+    ClassicOptionMenuSceneInit, [] { UpdateClassicMenu(g_classicOptionMenuScene); },
+    ClassicOptionMenuSceneExit, [] { DrawClassicMenu(g_classicOptionMenuScene); }};
+constexpr SceneOps kOptionMenu = {OptionMenuSceneInit, OptionMenuSceneUpdate, OptionMenuSceneExit,
+                                  [] { DrawWheelMenuB(g_optionMenuScene); }};
+constexpr SceneOps kClassicPad = {ClassicPadConfigSceneInit, ClassicPadConfigSceneUpdate,
+                                  ClassicPadConfigSceneExit, ClassicPadConfigSceneDraw};
+constexpr SceneOps kPadConfig = {PadConfigSceneInit, PadConfigSceneUpdate, PadConfigSceneExit,
+                                 PadConfigSceneDraw};
+constexpr SceneOps kClassicVideo = {ClassicVideoOptionSceneInit, ClassicVideoOptionSceneUpdate,
+                                    ClassicVideoOptionSceneExit, ClassicVideoOptionSceneDraw};
+constexpr SceneOps kVideoOptions = {VideoOptionSceneInit, VideoOptionSceneUpdate,
+                                    VideoOptionSceneExit, VideoOptionSceneDraw};
+constexpr SceneOps kClassicSound = {ClassicSoundOptionSceneInit, ClassicSoundOptionSceneUpdate,
+                                    StopMusicSceneExit, ClassicSoundOptionSceneDraw};
+constexpr SceneOps kSoundOptions = {SoundOptionSceneInit, SoundOptionSceneUpdate,
+                                    SoundOptionSceneExit, SoundOptionSceneDraw};
+constexpr SceneOps kClassicGame = {ClassicGameOptionSceneInit, ClassicGameOptionSceneUpdate,
+                                   ClassicGameOptionSceneExit, ClassicGameOptionSceneDraw};
+constexpr SceneOps kGameOptions = {GameOptionSceneInit, GameOptionSceneUpdate, GameOptionSceneExit,
+                                   GameOptionSceneDraw};
+constexpr SceneOps kClassicMode = {
+    ClassicModeMenuSceneInit, [] { UpdateClassicMenu(g_classicModeMenuScene); },
+    ClassicModeMenuSceneExit, [] { DrawClassicMenu(g_classicModeMenuScene); }};
+constexpr SceneOps kModeMenu = {ModeMenuSceneInit,
+                                [] { ModeMenuSceneUpdate(g_modeMenuScene, kModeMenuBackItem); },
+                                ModeMenuSceneExit, [] { DrawWheelMenu(g_modeMenuScene); }};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -40,33 +86,33 @@ constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
 const SceneOps g_sceneTable[kSceneCount] = {
     kLogoScene,      // 0 logo
     kTitleScene,     // 1 title menu
-    kPlaceholder,    // 2 classic main menu
-    kPlaceholder,    // 3 main menu
-    kPlaceholder,    // 4 classic option menu
-    kPlaceholder,    // 5 option menu
-    kPlaceholder,    // 6 classic pad configuration
-    kReturnToTitle,  // 7 pad configuration
-    kPlaceholder,    // 8 classic video options
-    kReturnToTitle,  // 9 video options
-    kPlaceholder,    // 10 classic sound options
-    kPlaceholder,    // 11 sound options
-    kPlaceholder,    // 12 classic game options
-    kPlaceholder,    // 13 game options
+    kClassicMain,    // 2 classic main menu
+    kMainMenu,       // 3 main menu
+    kClassicOption,  // 4 classic option menu
+    kOptionMenu,     // 5 option menu
+    kClassicPad,     // 6 classic pad configuration
+    kPadConfig,      // 7 pad configuration
+    kClassicVideo,   // 8 classic video options
+    kVideoOptions,   // 9 video options
+    kClassicSound,   // 10 classic sound options
+    kSoundOptions,   // 11 sound options
+    kClassicGame,    // 12 classic game options
+    kGameOptions,    // 13 game options
     kPromptScene,    // 14 title prompt
     kRecordsScene,   // 15 records viewer
-    kPlaceholder,    // 16 machine select
+    kToMainMenu,     // 16 machine select
     kPlaceholder,    // 17 course select
     kRaceScene,      // 18 race
     kNoScene,        // 19
-    kPlaceholder,    // 20 data slot select
+    kToMainMenu,     // 20 data slot select
     kPlaceholder,    // 21 data slot select, second use
     kRaceScene,      // 22 replay playback
     kRaceScene,      // 23 series ending
     kRaceScene,      // 24 saved-replay playback
-    kPlaceholder,    // 25 name entry, letter wheel
-    kPlaceholder,    // 26 name entry, character grid
-    kPlaceholder,    // 27 classic network menu
-    kPlaceholder,    // 28 network menu
+    kToClassicMain,  // 25 name entry, letter wheel
+    kToMainMenu,     // 26 name entry, character grid
+    kToClassicMain,  // 27 classic network menu
+    kToMainMenu,     // 28 network menu
     kPlaceholder,    // 29 classic host-address entry
     kPlaceholder,    // 30 host-address entry
     kPlaceholder,    // 31 host a network race
@@ -74,10 +120,10 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 33 classic race entry room
     kPlaceholder,    // 34 race entry room
     kLobbyScene,     // 35 lobby
-    kPlaceholder,    // 36 car showcase
-    kPlaceholder,    // 37 classic mode menu
-    kPlaceholder,    // 38 mode menu
-    kPlaceholder,    // 39 classic replay menu
-    kPlaceholder,    // 40 replay menu
+    kToMainMenu,     // 36 car showcase
+    kClassicMode,    // 37 classic mode menu
+    kModeMenu,       // 38 mode menu
+    kToClassicMain,  // 39 classic replay menu
+    kToMainMenu,     // 40 replay menu
     kViewerScene,    // 41 model viewer
 };

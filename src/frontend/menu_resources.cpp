@@ -12,12 +12,16 @@ void UnloadIfLoaded(int pack) {
 
 }  // namespace
 
-void PrepareMenuResources() {
+void UnloadRaceModelPacks() {
     for (const auto& packs : kCoursePacks) {
         UnloadIfLoaded(packs[0]);
         UnloadIfLoaded(packs[1]);
     }
     for (int pack : kInstrumentPacks) UnloadIfLoaded(pack);
+}
+
+void PrepareMenuResources() {
+    UnloadRaceModelPacks();
     LoadMenuResources();
 }
 

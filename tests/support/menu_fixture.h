@@ -68,6 +68,19 @@ protected:
         Hold({});
         Hold(keys);
     }
+    // The next step's input: these keys and controller buttons (counted from 0) held.
+    static void HoldWithButtons(std::initializer_list<uint8_t> keys,
+                                std::initializer_list<int> buttons) {
+        Hold(keys);
+        g_joyState = {};
+        for (int button : buttons) g_joyState.buttons[button] = 0x80;
+    }
+    static void PressWithButtons(std::initializer_list<uint8_t> keys,
+                                 std::initializer_list<int> buttons) {
+        Hold({});
+        g_joyState = {};
+        HoldWithButtons(keys, buttons);
+    }
     static void ClearQueues() {
         g_spriteCount = 0;
         // Long enough for every effect to stop counting as recent.

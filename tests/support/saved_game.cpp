@@ -28,4 +28,13 @@ bool WriteSilentSave(const std::string& folder, int resolution,
     return saved;
 }
 
+bool ReadSave(const std::string& folder) {
+    g_optionData = &g_optionRecord;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const bool loaded = LoadGame();
+    std::filesystem::current_path(previous);
+    return loaded;
+}
+
 }  // namespace testing_support

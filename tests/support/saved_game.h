@@ -13,4 +13,8 @@ namespace testing_support {
 bool WriteSilentSave(const std::string& folder, int resolution = 0,
                      const std::function<void()>& change = {});
 
+// The folder's "save.dat" read by the game's own loader into the game state and options;
+// false when there is no usable save.
+bool ReadSave(const std::string& folder);
+
 }  // namespace testing_support

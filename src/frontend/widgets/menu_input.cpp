@@ -76,6 +76,10 @@ bool IsNewDirectionPress(MenuDirection direction) {
            !DirectionHeld(direction, g_prevKeyState, g_prevJoyState);
 }
 
+bool IsDirectionHeld(MenuDirection direction) {
+    return DirectionHeld(direction, g_keyState, g_joyState);
+}
+
 bool IsConfirmPress() {
     return AnyGroupNewlyPressed(kConfirmGroups);
 }

@@ -9,6 +9,8 @@ enum class MenuDirection { kUp, kDown, kLeft, kRight };
 bool IsDecidePress();
 // The direction's key or the controller axis past 500 now, and neither in the previous step.
 bool IsNewDirectionPress(MenuDirection direction);
+// The direction's key or the controller axis past 500 now.
+bool IsDirectionHeld(MenuDirection direction);
 // Z or ACCELERATOR, A or BRAKE, Return / keypad Enter or PAUSE, or the five decide keys.
 bool IsConfirmPress();
 // A or BRAKE, S or BOOST, X or TRANSFORM.

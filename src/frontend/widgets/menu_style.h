@@ -23,5 +23,7 @@ enum MenuSound : int {
 
 // The first streamed track: the logo starts it, the title menu keeps it playing.
 constexpr int kTitleMusic = 113;
+// The option menus of both families play it.
+constexpr int kOptionMenuMusic = 133;
 // Music start offset of a ramp up from silence.
 constexpr int kMusicFromSilence = -9600;

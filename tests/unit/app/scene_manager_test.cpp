@@ -21,8 +21,12 @@ void RecordUpdate() {
     g_gameState.nextScene = 5;
     g_gameState.scenePhase = kPhaseExit;
 }
-void RecordExit() { g_calls.push_back("exit" + std::to_string(g_gameState.scene)); }
-void RecordDraw() { g_calls.push_back("draw" + std::to_string(g_gameState.scene)); }
+void RecordExit() {
+    g_calls.push_back("exit" + std::to_string(g_gameState.scene));
+}
+void RecordDraw() {
+    g_calls.push_back("draw" + std::to_string(g_gameState.scene));
+}
 
 SceneOps g_table[kSceneCount];
 
@@ -109,14 +113,20 @@ TEST_F(SceneManagerTest, TickCounterWrapsToZero) {
     EXPECT_EQ(g_gameState.tickCounter, 0);
 }
 
-TEST(SceneTable, UnbuiltScreensOfTheTitleMenuLeadBackToIt) {
+TEST(SceneTable, UnbuiltScreensOfTheMenusLeadBackWhereTheirBackItemLeads) {
     ResetGameState();
-    for (int scene : {kScenePadConfig, kSceneVideoOptions}) {
-        g_gameState.scene = scene;
+    const struct {
+        int scene, back;
+    } cases[] = {
+        {16, kSceneMainMenu},        {20, kSceneMainMenu},        {26, kSceneMainMenu},
+        {28, kSceneMainMenu},        {36, kSceneMainMenu},        {40, kSceneMainMenu},
+        {25, kSceneClassicMainMenu}, {27, kSceneClassicMainMenu}, {39, kSceneClassicMainMenu}};
+    for (const auto& c : cases) {
+        g_gameState.scene = c.scene;
         g_gameState.scenePhase = kPhaseInit;
         for (int step = 0; step < 3; ++step) UpdateScene();
-        EXPECT_EQ(g_gameState.scene, kSceneTitleMenu) << scene;
-        EXPECT_EQ(g_gameState.scenePhase, kPhaseInit) << scene;
+        EXPECT_EQ(g_gameState.scene, c.back) << c.scene;
+        EXPECT_EQ(g_gameState.scenePhase, kPhaseInit) << c.scene;
     }
 }
 

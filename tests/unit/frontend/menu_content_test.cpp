@@ -1,0 +1,115 @@
+// The menus' and option screens' pictures as the game loads them: each at the size its screen
+// draws it, the disc turning in place, and every classic screen inside the 640x480 layout.
+#include <gtest/gtest.h>
+
+#include "app/game_state.h"
+#include "frontend/classic_menus.h"
+#include "frontend/options/classic_game_option_scene.h"
+#include "frontend/options/classic_pad_config_scene.h"
+#include "frontend/options/classic_sound_option_scene.h"
+#include "frontend/options/classic_video_option_scene.h"
+#include "options/option_data.h"
+#include "packs/texture_manager.h"
+#include "sprites/sprite_queue.h"
+#include "support/game_folder.h"
+
+namespace {
+
+class MenuContent : public InGameFolder {
+protected:
+    void SetUp() override {
+        InGameFolder::SetUp();
+        ASSERT_TRUE(LoadTexturePack(0));
+        ASSERT_TRUE(LoadTexturePack(1));
+        savedOptions_ = g_optionData;
+        options_.SetDefaults();
+        g_optionData = &options_;
+        g_screenWidth = 640;
+        g_screenHeight = 480;
+    }
+    void TearDown() override {
+        g_optionData = savedOptions_;
+        InGameFolder::TearDown();
+    }
+    static const platform::TextureLevel* Level(TextureHandle handle) {
+        const TexEntry* entry = LookupTexture(handle);
+        if (!entry || !entry->texture || entry->texture->Levels().empty()) return nullptr;
+        return &entry->texture->Levels().front();
+    }
+
+    COptionData options_{};
+    COptionData* savedOptions_ = nullptr;
+};
+
+TEST_F(MenuContent, EveryMenuPictureHasTheSizeItsScreenDrawsItAt) {
+    struct Range {
+        int first, last;
+        uint32_t width, height;
+    };
+    const Range ranges[] = {
+        {5, 5, 512, 512},     {6, 6, 128, 512},     {7, 7, 512, 128},    {8, 8, 128, 128},
+        {9, 9, 512, 512},     {10, 10, 128, 512},   {11, 11, 512, 128},  {12, 12, 128, 128},
+        {13, 18, 256, 32},    {19, 38, 128, 32},    {39, 39, 512, 64},   {40, 41, 128, 32},
+        {44, 45, 256, 32},    {48, 55, 256, 32},    {56, 57, 128, 32},   {58, 59, 256, 32},
+        {60, 79, 128, 32},    {80, 85, 256, 32},    {86, 87, 128, 32},   {89, 94, 128, 32},
+        {96, 97, 256, 32},    {98, 99, 128, 32},    {100, 100, 512, 64}, {101, 102, 128, 32},
+        {103, 103, 16, 16},   {104, 105, 256, 256}, {106, 106, 512, 64}, {107, 108, 32, 32},
+        {109, 133, 256, 64},  {134, 158, 256, 32},  {159, 208, 256, 32}, {209, 209, 512, 512},
+        {210, 210, 128, 512}, {211, 232, 256, 32},  {233, 252, 16, 32},  {253, 296, 128, 32},
+        {297, 302, 256, 32},  {303, 322, 128, 32},
+    };
+    for (const Range& r : ranges)
+        for (int m = r.first; m <= r.last; ++m) {
+            const platform::TextureLevel* level = Level(MakeTextureHandle(1, m));
+            ASSERT_NE(level, nullptr) << "1:" << m;
+            EXPECT_EQ(level->width, r.width) << "1:" << m;
+            EXPECT_EQ(level->height, r.height) << "1:" << m;
+        }
+}
+
+TEST_F(MenuContent, TheDiscIsCentredOnItsHub) {
+    const platform::TextureLevel* disc = Level(MakeTextureHandle(1, 105));
+    ASSERT_NE(disc, nullptr);
+    const auto alpha = [&](int x, int y) {
+        return disc->rgba[(size_t(y) * disc->width + x) * 4 + 3];
+    };
+    EXPECT_GT(alpha(131, 131), 0);
+    for (int d : {60, 100, 118, 124}) EXPECT_EQ(alpha(131 - d, 131), alpha(131 + d, 131)) << d;
+    for (int d : {60, 100, 118, 124}) EXPECT_EQ(alpha(131, 131 - d), alpha(131, 131 + d)) << d;
+}
+
+TEST_F(MenuContent, EveryClassicScreenLiesInsideTheLayout) {
+    const struct {
+        const char* name;
+        void (*init)();
+        void (*draw)();
+    } screens[] = {
+        {"main", ClassicMenuSceneInit, [] { DrawClassicMenu(g_classicMenuScene); }},
+        {"option", ClassicOptionMenuSceneInit, [] { DrawClassicMenu(g_classicOptionMenuScene); }},
+        {"mode", ClassicModeMenuSceneInit, [] { DrawClassicMenu(g_classicModeMenuScene); }},
+        {"controller", ClassicPadConfigSceneInit, ClassicPadConfigSceneDraw},
+        {"video", ClassicVideoOptionSceneInit, ClassicVideoOptionSceneDraw},
+        {"sound", ClassicSoundOptionSceneInit, ClassicSoundOptionSceneDraw},
+        {"game", ClassicGameOptionSceneInit, ClassicGameOptionSceneDraw},
+    };
+    for (const auto& screen : screens) {
+        screen.init();
+        g_spriteCount = 0;
+        screen.draw();
+        ASSERT_GT(g_spriteCount, 3) << screen.name;
+        ASSERT_EQ(g_spriteQueue[0].texture, kClassicBackground[0]) << screen.name;
+        // After the background, whose pictures are padded below the layout.
+        for (int i = 2; i < g_spriteCount; ++i) {
+            const CSpriteRecord& s = g_spriteQueue[i];
+            const platform::TextureLevel* level = Level(s.texture);
+            ASSERT_NE(level, nullptr) << screen.name << " sprite " << i;
+            EXPECT_GE(s.x, 0.0f) << screen.name << " sprite " << i;
+            EXPECT_GE(s.y, 0.0f) << screen.name << " sprite " << i;
+            EXPECT_LE(s.x + float(level->width) * s.scaleX, 640.0f) << screen.name << " " << i;
+            EXPECT_LE(s.y + float(level->height) * s.scaleY, 480.0f) << screen.name << " " << i;
+        }
+    }
+    g_spriteCount = 0;
+}
+
+}  // namespace
