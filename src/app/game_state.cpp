@@ -51,6 +51,7 @@ void ResetGameState() {
     s.seriesRaceIndex = 0;
     std::memset(s.seriesPoints, 0, sizeof s.seriesPoints);
     s.playerStanding = 0;
+    s.seriesResultRace = 0;
     s.scene = kSceneLogo;
     s.nextScene = kSceneLogo;
     s.scenePhase = kPhaseInit;

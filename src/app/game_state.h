@@ -37,7 +37,8 @@ public:
     int32_t networkRole;
     int32_t seriesRaceIndex;
     int32_t seriesPoints[8];
-    int32_t playerStanding;
+    int32_t playerStanding;    // the series result: the player's rank on the last standings page
+    int32_t seriesResultRace;  // the series race it was shown after
     int32_t scene;
     int32_t nextScene;
     int32_t scenePhase;

@@ -5,3 +5,5 @@ class CCarState;
 
 // Lights the gear lamps for the car's gear at the start of a race.
 void InitGearLamps(const CCarState& car);
+// Queues the instruments of the car's machine type over the cockpit view.
+void DrawCockpit(CCarState& car);

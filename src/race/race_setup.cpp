@@ -20,7 +20,7 @@
 #include "race/race_scene.h"
 #include "race/cockpit_instruments.h"
 #include "race/race_state.h"
-#include "race/scenery.h"
+#include "race/course/course_scenery.h"
 #include "race/race_menus.h"
 #include "race/replay_store.h"
 #include "race/series_points.h"

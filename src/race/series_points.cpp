@@ -19,11 +19,27 @@ int32_t SeriesCourse(int32_t raceIndex) {
 }
 
 void AwardSeriesPoints() {
+    for (int i = 0; i < 8; ++i)
+        g_gameState.seriesPoints[i] += SeriesPointsOfPosition(g_gameState.racers[i].car.racePosition);
+}
+
+int32_t SeriesPointsOfPosition(int32_t position) {
+    return position >= 0 && position < 8 ? kPointsByPosition[position] : 0;
+}
+
+void RankSeriesStandings(int32_t ranks[8]) {
     for (int i = 0; i < 8; ++i) {
-        const int32_t position = g_gameState.racers[i].car.racePosition;
-        if (position >= 0 && position < 8) g_gameState.seriesPoints[i] += kPointsByPosition[position];
+        ranks[i] = 0;
+        for (int j = 0; j < 8; ++j)
+            if (g_gameState.seriesPoints[j] > g_gameState.seriesPoints[i]) ++ranks[i];
     }
 }
 
-// The ending's overlay and credits come with the series pages.
+void StoreSeriesResult(int32_t playerRank) {
+    g_gameState.playerStanding = playerRank;
+    g_gameState.seriesResultRace = g_gameState.seriesRaceIndex;
+}
+
+// The ending's overlay and credits come with the series ending.
 void UpdateSeriesEnding() {}
+void DrawSeriesEndingOverlay() {}

@@ -45,6 +45,12 @@ struct Frame {
     Pixel At(int x, int y) const { return pixels[size_t(y) * kWidth + size_t(x)]; }
 };
 
+bool IsSurface(const std::string& name) {
+    for (const char* surface : {"ROAD", "KERB", "RUNOFF", "WALL", "ROOF", "SKY"})
+        if (name == surface) return true;
+    return false;
+}
+
 int Difference(Pixel a, Pixel b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
@@ -99,9 +105,10 @@ protected:
         ApplyCameraTransforms();
         const int course = g_gameState.course;
         LoadIdentityMatrix();
+        // The road's surfaces and the sky alone, without the dressing around them.
         for (int pack : {kRoadPack[course], kSkyPack[course]})
-            for (int member = 0; LookupModel(MakeMeshId(pack, member)); ++member)
-                QueueMesh(MakeMeshId(pack, member));
+            for (int member = 0; const MdlEntry* entry = LookupModel(MakeMeshId(pack, member)); ++member)
+                if (IsSurface(entry->name)) QueueMesh(MakeMeshId(pack, member));
         if (withBody) {
             const CCarState& car = g_gameState.racers[0].car;
             LoadIdentityMatrix();
