@@ -116,11 +116,11 @@ Bytes AdvertSkin(int frame) {
     return EncodePng(c);
 }
 
-// A machine's name across 236 pixels, cut into the two 118-pixel halves the rows place side
-// by side.
+// A machine's name centred across 236 pixels, cut into the two 118-pixel halves the rows
+// place side by side.
 Bytes NameHalf(int type, int half) {
     Canvas whole(256, 32);
-    Letter(whole, kMachineNames[type], {0, 2, 236, 28}, Align::kLeft);
+    Letter(whole, kMachineNames[type], {0, 2, 236, 28}, Align::kCentre);
     return EncodePng(whole.Crop(half * 118, 0, 118, 32, 128, 32));
 }
 
