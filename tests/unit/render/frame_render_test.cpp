@@ -211,7 +211,8 @@ TEST_F(FrameRenderTest, EachKindOfLayerDrawsInItsStateAndTechnique) {
         }
         EXPECT_EQ(s.textures[0], textures_[0]);
         EXPECT_EQ(s.renderStates[kRsFillMode], layer == 15 ? kFillWireframe : kFillSolid);
-        EXPECT_EQ(s.renderStates[kRsZEnable], layer == 18 ? 0u : 1u);
+        // The instruments and the minimap draw over everything.
+        EXPECT_EQ(s.renderStates[kRsZEnable], layer == 18 || layer == 15 ? 0u : 1u);
         EXPECT_EQ(s.renderStates[kRsDestBlend], layer == 14 ? kBlendOne : kBlendInvSrcAlpha);
         EXPECT_EQ(s.renderStates[kRsAlphaRef], layer == 9 ? 254u : 1u);
         // The scrolling technique's pass switches lighting on; its program ignores it.
