@@ -21,6 +21,7 @@
 #include "race/cockpit_instruments.h"
 #include "race/race_state.h"
 #include "race/course/course_scenery.h"
+#include "race/race_pages.h"
 #include "race/race_menus.h"
 #include "race/replay_store.h"
 #include "race/series_points.h"
@@ -298,6 +299,7 @@ void RaceSceneInit() {
     StartLoopSound(kCrowdLoop);
     PlaceGrid();
     InitRacers(scene, player);
+    if (IsNetworkRace()) InitNetworkStandings();
     if (IsGhostRace()) AddGhost();
     if ((scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore)
         TakePlaybackTracks();
