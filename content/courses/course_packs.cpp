@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "courses/course_scenery.h"
 #include "model/mesh_builder.h"
+#include "paint/lettering.h"
 #include "packs/pack_set.h"
 #include "paint/picture_files.h"
 #include "race/course/course_generator.h"
@@ -27,7 +29,7 @@ constexpr bool kHasMinimap[kCourseSlots] = {false, true, true, true, true, true,
 // Course 11 is course 0 again.
 constexpr int kCopiedCourse = 11;
 constexpr int kRoadTextures = 10;
-constexpr float kSkyRadius = 40000;
+constexpr int kLightsPack[kCourseSlots] = {61, 49, 53, 57, 65, 69, 73, 77, 88, 84, 92, 96};
 
 Bytes WriteCourseMesh(const CourseMesh& source) {
     MeshBuilder mesh;
@@ -41,36 +43,6 @@ Bytes WriteCourseMesh(const CourseMesh& source) {
     for (size_t i = 0; i + 2 < source.indices.size(); i += 3)
         mesh.AddTriangle(source.indices[i], source.indices[i + 1], source.indices[i + 2], material);
     return mesh.ToX(kWithNormals | kWithTexCoords | kWithColours);
-}
-
-// A dome over the course seen from inside: deep blue overhead to a pale horizon.
-Bytes SkyDome(float centreX, float centreZ) {
-    MeshBuilder mesh;
-    const int material = mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, ""});
-    constexpr int kSlices = 24, kStacks = 8;
-    auto vertex = [&](int i, int j) {
-        const float theta = 1.5707963f * j / kStacks, phi = 6.2831853f * i / kSlices;
-        const Vec3 unit = {std::sin(theta) * std::cos(phi), std::cos(theta),
-                           std::sin(theta) * std::sin(phi)};
-        const float t = float(j) / kStacks;
-        const uint32_t colour =
-            Argb(255, uint8_t(40 + 150 * t), uint8_t(80 + 130 * t), uint8_t(170 + 70 * t));
-        return mesh.AddVertex({{centreX + unit.x * kSkyRadius, unit.y * kSkyRadius - 2000,
-                                centreZ + unit.z * kSkyRadius},
-                               unit * -1.0f,
-                               float(i) / kSlices,
-                               t,
-                               colour});
-    };
-    for (int j = 0; j < kStacks; ++j)
-        for (int i = 0; i < kSlices; ++i) {
-            const uint32_t a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1),
-                           d = vertex(i, j + 1);
-            const Vec3 inward = mesh.Vertices()[a].normal + mesh.Vertices()[c].normal;
-            if (j > 0) mesh.AddTriangle(a, b, c, inward, material);
-            mesh.AddTriangle(a, c, d, inward, material);
-        }
-    return mesh.ToX(kWithColours);
 }
 
 // Surfaces the baked vertex colours modulate: light, with a little grain.
@@ -88,15 +60,42 @@ Bytes Surface(int stripes, uint8_t base, uint32_t seed) {
     return EncodePng(canvas);
 }
 
+// Water with light ripples, tiled and scrolled.
+Bytes Water() {
+    Canvas canvas(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float ripple = 0.5f + 0.5f * std::sin(float(x) * 0.2f + std::sin(float(y) * 0.3f) * 2.0f);
+            canvas.Set(x, y, Mix(Colour8(40, 80, 120), Colour8(140, 190, 225), ripple * ripple));
+        }
+    return EncodePng(canvas);
+}
+
+// The screens' own picture before the two advertising skins take over.
+Bytes ScreenPicture() {
+    Canvas canvas(256, 256);
+    canvas.FillAll(VerticalGradient(0, 256, Colour8(10, 30, 60), Colour8(0, 0, 10)));
+    const Lettering style = {54, 1.4f, 1.5f, 0.15f};
+    const float width = LetteringWidth("VLMR", style) + style.slant * style.height;
+    canvas.FillShape(LetterShape("VLMR", (256 - width) / 2, 70, style), Solid(Colour8(80, 220, 255)));
+    const Lettering small = {22, 1.3f, 1.5f, 0.1f};
+    const float smallWidth = LetteringWidth("LIVE", small);
+    canvas.FillShape(LetterShape("LIVE", (256 - smallWidth) / 2, 160, small), Solid(Colour8(255, 255, 255)));
+    return EncodePng(canvas);
+}
+
 }  // namespace
 
-void AddCoursePacks(PackSet& packs) {
+void AddCoursePacks(PackSet& packs, std::string& scenerySource) {
     PackContent& surfaces = packs.texture[kRoadTextures];
     surfaces.name = NumberedName("MDL", kRoadPack[0]);
     surfaces.Set(0, "ROAD", Surface(0, 225, 1));
     surfaces.Set(1, "KERB", Surface(0, 250, 2));
     surfaces.Set(2, "RUNOFF", Surface(0, 235, 3));
     surfaces.Set(3, "WALL", Surface(4, 240, 4));
+    surfaces.Set(4, "WATER", Water());
+    surfaces.Set(5, "ADSCREEN", ScreenPicture());
+    std::vector<SceneryRecord> lists[kCourseSlots];
     for (int slot = 0; slot < kCourseSlots; ++slot) {
         const int course = slot == kCopiedCourse ? 0 : slot;
         GeneratedCourse generated;
@@ -113,16 +112,26 @@ void AddCoursePacks(PackSet& packs) {
             sumZ += row.points[0][2];
         }
         const float rows = float(generated.rows.size());
-        for (const CourseMesh& mesh : BuildCourseMeshes(generated, g_courseLights[slot])) {
+        std::vector<CourseMesh> roadMeshes;
+        for (CourseMesh& mesh : BuildCourseMeshes(generated, g_courseLights[slot])) {
             if (mesh.name == "MAP") {
                 if (kHasMinimap[slot])
                     packs.model[kMapPack[slot]].Set(0, mesh.name, WriteCourseMesh(mesh));
             } else {
                 road.Set(int(road.members.size()), mesh.name, WriteCourseMesh(mesh));
+                roadMeshes.push_back(std::move(mesh));
             }
         }
-        packs.model[kSkyPack[slot]].Set(0, "SKY", SkyDome(sumX / rows, sumZ / rows));
+        MeshBuilder sky;
+        AddSkyDome(sky, slot, sumX / rows, sumZ / rows);
+        packs.model[kSkyPack[slot]].Set(0, "SKY", sky.ToX(kWithColours));
+        const CourseSceneryInput input = {slot,       kRoadPack[slot], kLightsPack[slot], kSkyPack[slot],
+                                          kRoadTextures, &generated,   &roadMeshes,       &g_courseLights[slot],
+                                          {sumX / rows, sumZ / rows}, slot == kCopiedCourse ? kRoadPack[0] : -1};
+        if (!AddCourseScenery(packs, input, lists[slot])) std::exit(1);
+        packs.model[kLightsPack[slot]].texturePack = kRoadTextures;
     }
+    scenerySource = ScenerySource(lists);
 }
 
 }  // namespace content

@@ -60,8 +60,12 @@ bool WritePackArchives(Output& out) {
     AddDigitPack(packs);
     AddEffectPacks(packs);
     AddCourseObjectPack(packs);
-    AddCoursePacks(packs);
+    std::string scenerySource;
+    AddCoursePacks(packs, scenerySource);
     AddInstrumentPacks(packs);
+    if (!out.WriteSource("scenery_lists.cpp", scenerySource)) return false;
+    AddHudPack(packs);
+    AddMinimapMarkers(packs);
     AddMachinePacks(packs);
     AddShadowPacks(packs);
     AddSpritePackA(packs);

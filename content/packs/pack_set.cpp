@@ -36,8 +36,9 @@ int DefaultCategory(int id) {
             return 2;
         case 48:
         case 122:
-        case 123:
             return 14;
+        case 123:
+            return 15;
         case 81:
         case 120:
             return 5;

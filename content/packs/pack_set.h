@@ -47,8 +47,12 @@ extern const char* const kLitSceneryMeshNames[6];
 void AddDigitPack(PackSet& packs);
 void AddEffectPacks(PackSet& packs);
 void AddCourseObjectPack(PackSet& packs);
-void AddCoursePacks(PackSet& packs);
+// Also gives the compiled-in scenery lists that draw the courses.
+void AddCoursePacks(PackSet& packs, std::string& scenerySource);
 void AddInstrumentPacks(PackSet& packs);
+// The race HUD's pictures (texture pack 3) and the minimap markers (model pack 123).
+void AddHudPack(PackSet& packs);
+void AddMinimapMarkers(PackSet& packs);
 void AddMachinePacks(PackSet& packs);
 void AddShadowPacks(PackSet& packs);
 void AddSpritePackA(PackSet& packs);

@@ -1,6 +1,6 @@
-// The game's own display lettering: squared capitals with cut corners, drawn as strokes on a
-// 5 x 7 grid and slanted forward, for the titles, the logo, the start-up pictures and the
-// icon.
+// The game's own display lettering: squared capitals, digits and the marks . : ' " - + / with
+// cut corners, drawn as strokes on a 5 x 7 grid and slanted forward, for the titles, the
+// logo, the start-up pictures, the icon and the race HUD.
 #pragma once
 
 #include <string>

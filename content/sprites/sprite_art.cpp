@@ -11,9 +11,6 @@
 
 namespace content {
 
-const char* const kMachineNames[15] = {"KESTREL",  "HALBERD", "MERIDIAN", "CORVANE",  "SOLSTICE",
-                                       "TALON VX", "BRISEIS", "QUASAR",   "NIMBUS",   "GRANITE",
-                                       "OBELISK",  "ECHO I",  "ECHO II",  "ECHO III", "ECHO IV"};
 std::string CourseTitle(int course) {
     constexpr int kRepeatedCourse = 11;
     std::string title = GetCourseDescription(course == kRepeatedCourse ? 0 : course).name;

@@ -7,6 +7,7 @@
 
 #include "builder.h"
 #include "paint/canvas.h"
+#include "race/car/machine_specs.h"
 
 namespace content {
 
@@ -29,7 +30,6 @@ Canvas Background(int w, int h, const std::string& title, Colour top, Colour bot
 // A 640-wide screen picture as the game draws it: its left 512 columns or its right 128.
 Bytes ScreenHalf(const Canvas& full, bool left);
 
-extern const char* const kMachineNames[15];
 // A course's name as its pictures show it (course 11 runs course 0 again).
 std::string CourseTitle(int course);
 

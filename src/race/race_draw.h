@@ -1,7 +1,8 @@
-// The race picture until the HUD is drawn: the course, the machines and one line of text.
+// The race scene's draw: the machines, cockpit, scenery, minimap, HUD and the page of the
+// race phase, in that order (RaceSceneDraw, declared with the scene).
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
-// The line of text the race shows for its current phase.
-void FormatRaceStatus(char* text, size_t size);
+// Which racers the race draws as machines this frame.
+bool IsRacerDrawn(int32_t racer);

@@ -347,7 +347,6 @@ void DrivingStep(bool racing) {
     }
     CountdownAndGoalCheck();
     if (racing && s.gateMessageTimer > 0) --s.gateMessageTimer;
-    if (s.lapBannerTimer > 0) --s.lapBannerTimer;
     PauseCheck();
     if (g_racePhase.current == kRaceCountdown && s.countdown < 0) {
         g_racePhase.current = kRaceRacing;

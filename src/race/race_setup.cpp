@@ -23,7 +23,8 @@
 #include "race/race_scene.h"
 #include "race/cockpit_instruments.h"
 #include "race/race_state.h"
-#include "race/scenery.h"
+#include "race/course/course_scenery.h"
+#include "race/race_pages.h"
 #include "race/race_menus.h"
 #include "race/replay_store.h"
 #include "race/series.h"
@@ -333,6 +334,7 @@ void RaceSceneInit() {
     StartLoopSound(kCrowdLoop);
     PlaceGrid();
     InitRacers(scene, player);
+    if (IsNetworkRace()) InitNetworkStandings();
     if (IsGhostRace()) AddGhost();
     if ((scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore)
         TakePlaybackTracks();

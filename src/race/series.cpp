@@ -47,12 +47,13 @@ int32_t SeriesCourse(int32_t raceIndex) {
     return kSeriesCourses[raceIndex >= 0 && raceIndex < kSeriesRaceCount ? raceIndex : 0];
 }
 
+int32_t SeriesPointsOfPosition(int32_t position) {
+    return position >= 0 && position < kSeriesRacers ? kPointsByPosition[position] : 0;
+}
+
 void AwardSeriesPoints() {
-    for (int i = 0; i < kSeriesRacers; ++i) {
-        const int32_t position = g_gameState.racers[i].car.racePosition;
-        if (position >= 0 && position < kSeriesRacers)
-            g_gameState.seriesPoints[i] += kPointsByPosition[position];
-    }
+    for (int i = 0; i < kSeriesRacers; ++i)
+        g_gameState.seriesPoints[i] += SeriesPointsOfPosition(g_gameState.racers[i].car.racePosition);
 }
 
 void RankSeriesStandings(int32_t ranks[kSeriesRacers]) {

@@ -16,6 +16,8 @@ constexpr int32_t kEndingLastFrame = 2700;
 void ClearSeries();
 // The course of a series race; an index outside the series takes its first race's.
 int32_t SeriesCourse(int32_t raceIndex);
+// The points a race position 0..7 earns; none outside.
+int32_t SeriesPointsOfPosition(int32_t position);
 // At the results of an eight-machine race: each racer's points by its race position.
 void AwardSeriesPoints();
 // Rank of each racer: how many racers have strictly more points (ties share a rank).

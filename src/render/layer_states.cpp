@@ -96,8 +96,9 @@ const LayerPreset kPresets[kDrawLayerCount] = {
     {{Op::kLightingOff, Op::kSpecularOff, Op::kSolid, Op::kZTestOn, Op::kZWriteOff, Op::kFogOff,
       Op::kAdditiveBlend},
      kAdditiveEnd},
-    /* 15 */
-    {{Op::kWireframe, Op::kLightingOff, Op::kSpecularOff, Op::kZWriteOff}, {Op::kSolid}},
+    /* 15: the minimap, held far ahead of the camera, draws over the road and out of the fog */
+    {{Op::kWireframe, Op::kLightingOff, Op::kSpecularOff, Op::kZTestOff, Op::kZWriteOff, Op::kFogOff},
+     {Op::kSolid, Op::kZTestOn, Op::kFogRestore}},
     /* 16 */ {kLitBegin, {}},
     /* 17 */
     {{Op::kSpecularOff, Op::kSolid, Op::kZTestOn, Op::kZWriteOff, Op::kFogOff, Op::kAdditiveBlend},

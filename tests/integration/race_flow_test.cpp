@@ -41,11 +41,13 @@ constexpr int kRate = 44100;
 // The program with the disk audio driver and a step log, driven through xdotool.
 class RaceRun {
 public:
-    explicit RaceRun(const std::string& autopilot = "")
-        : server_(640, 480, true), audio_(work_.Path() + "/audio.raw"),
-          steps_(work_.Path() + "/steps.log"), messages_(work_.Path() + "/messages.txt") {
+    // resolution: the option's index (0 640×480, 2 1024×768), the screen made to match.
+    explicit RaceRun(const std::string& autopilot = "", int resolution = 0)
+        : server_(resolution == 2 ? 1024 : 640, resolution == 2 ? 768 : 480, true),
+          audio_(work_.Path() + "/audio.raw"), steps_(work_.Path() + "/steps.log"),
+          messages_(work_.Path() + "/messages.txt") {
         EXPECT_TRUE(server_.Started());
-        EXPECT_TRUE(WriteSilentSave(work_.Path()));
+        EXPECT_TRUE(WriteSilentSave(work_.Path(), resolution));
         std::map<std::string, std::string> env = {{"DISPLAY", server_.Display()},
                                                   {"LIBGL_ALWAYS_SOFTWARE", "1"},
                                                   {"SDL_AUDIODRIVER", "disk"},
@@ -339,6 +341,42 @@ TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
     const TrackHeard goalMusic =
         FindTrack(out, TrackOpening(kGoalTrack), starts[0] + 25, starts[0] + 45);
     EXPECT_GT(goalMusic.match, 0.8) << "goal music at the goal";
+}
+
+// The HUD in the game's art at both screen sizes: the countdown numeral, the times and laps
+// while racing, the minimap twice a few seconds apart (its markers move with the cars), the
+// goal banner and the results page. Each picture is kept to be looked at.
+TEST(RaceFlow, HudCountdownRacingMinimapGoalAndResultsAtBothScreenSizes) {
+    for (int resolution : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << "resolution " << resolution);
+        RaceRun run("1,9,1", resolution);
+        run.StartTimeAttack();
+        const std::string size = resolution == 2 ? "1024" : "640";
+        const size_t race = run.Steps();
+        ASSERT_TRUE(run.WaitForSteps(race + 90));
+        const Screenshot countdown = run.Shot("hud_countdown_" + size);
+        ASSERT_TRUE(run.WaitForSteps(race + 240 + 600, 240s));
+        const Screenshot early = run.Shot("hud_racing_" + size);
+        ASSERT_TRUE(run.WaitForSteps(race + 240 + 840, 240s));
+        const Screenshot later = run.Shot("hud_minimap_later_" + size);
+        // The map's corner of the screen changes as the markers move.
+        const int w = early.width, h = early.height;
+        double changed = 0;
+        int pixels = 0;
+        for (int y = h / 2; y < h; ++y)
+            for (int x = w * 5 / 8; x < w; ++x, ++pixels)
+                changed += std::abs(int((early.At(x, y) >> 8) & 0xFF) - int((later.At(x, y) >> 8) & 0xFF)) > 40;
+        EXPECT_GT(changed / pixels, 0.0005);
+        EXPECT_GT(Difference(countdown, early), 0.05);
+        constexpr size_t kGoal = 240 + 2020;
+        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90, 240s));
+        run.Shot("hud_goal_" + size);
+        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 180 + 120, 240s));
+        run.Shot("hud_results_" + size);
+        run.At(race + kGoal + 180 + 200, "Return", 240s);
+        run.After(30, "");
+        run.Shot("hud_replay_save_" + size);
+    }
 }
 
 }  // namespace

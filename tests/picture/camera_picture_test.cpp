@@ -16,6 +16,7 @@
 #include "race/camera/camera.h"
 #include "race/course/course_gates.h"
 #include "race/course/course_lights.h"
+#include "race/course/course_scenery.h"
 #include "race/course/course_lighting.h"
 #include "race/race_state.h"
 #include "render/draw_queues.h"
@@ -44,6 +45,12 @@ struct Frame {
     std::vector<Pixel> pixels;
     Pixel At(int x, int y) const { return pixels[size_t(y) * kWidth + size_t(x)]; }
 };
+
+bool IsSurface(const std::string& name) {
+    for (const char* surface : {"ROAD", "KERB", "RUNOFF", "WALL", "ROOF", "SKY"})
+        if (name == surface) return true;
+    return false;
+}
 
 int Difference(Pixel a, Pixel b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -99,9 +106,10 @@ protected:
         ApplyCameraTransforms();
         const int course = g_gameState.course;
         LoadIdentityMatrix();
+        // The road's surfaces and the sky alone, without the dressing around them.
         for (int pack : {kRoadPack[course], kSkyPack[course]})
-            for (int member = 0; LookupModel(MakeMeshId(pack, member)); ++member)
-                QueueMesh(MakeMeshId(pack, member));
+            for (int member = 0; const MdlEntry* entry = LookupModel(MakeMeshId(pack, member)); ++member)
+                if (IsSurface(entry->name)) QueueMesh(MakeMeshId(pack, member));
         if (withBody) {
             const CCarState& car = g_gameState.racers[0].car;
             LoadIdentityMatrix();
@@ -230,3 +238,41 @@ TEST_F(CameraPictures, UnderpassOnCourseTwo) {
 }
 
 }  // namespace
+
+// Each course's scenery list as the race draws it, seen from the grid in the high chase view:
+// road, sky, ground and dressing (and course 6's airship) around the player's machine.
+TEST_F(CameraPictures, GridViewsWithTheCourseScenery) {
+    ASSERT_TRUE(LoadModelPack(83));
+    for (int course : {2, 3, 5, 6, 8, 10}) {
+        SCOPED_TRACE(testing::Message() << "course " << course);
+        StartOn(course);
+        constexpr int kLightsPack[kCourseCount] = {61, 49, 53, 57, 65, 69, 73, 77, 88, 84, 92, 96};
+        ASSERT_TRUE(LoadModelPack(kLightsPack[course]));
+        loaded_.push_back(kLightsPack[course]);
+        ResetCamera();
+        SetCameraMode(kCameraHigh);
+        for (int step = 0; step < kSettleSteps; ++step) {
+            UpdateCamera();
+            UpdateCourseLights();
+        }
+        ApplyCameraTransforms();
+        ResetMatrixStack();
+        InitFlyover();
+        DrawCourseScenery();
+        const CCarState& car = g_gameState.racers[0].car;
+        LoadIdentityMatrix();
+        TranslateMatrix(car.position.x, car.position.y + 1.0f, car.position.z);
+        RotateMatrixY(car.attitude.y);
+        QueueMesh(MakeMeshId(kBodyPack, 0));
+        EXPECT_EQ(RenderFrame(), 0);
+        const Frame frame = Capture("grid_scenery_course" + std::to_string(course));
+        // Something stands above the horizon besides the sky.
+        int standing = 0;
+        for (int x = 0; x < kWidth; x += 4)
+            for (int y = kHeight / 8; y < kHeight / 2; y += 4) standing += !IsSky(frame.At(x, y));
+        EXPECT_GT(standing, 20);
+        for (int pack : loaded_) UnloadModelPack(pack);
+        loaded_.clear();
+    }
+    UnloadModelPack(83);
+}

@@ -393,3 +393,7 @@ const int32_t g_rivalMachines[kMachineTypeCount][kRivalMachineCount] = {
     {10, 9, 10, 9, 10, 9, 10}, {9, 10, 9, 10, 9, 10, 9},  {2, 8, 4, 1, 5, 6, 3},
     {2, 8, 4, 1, 5, 6, 3},     {2, 8, 4, 1, 5, 6, 3},     {2, 8, 4, 1, 5, 6, 3},
 };
+
+const char* const kMachineNames[kMachineTypeCount] = {
+    "KESTREL", "HALBERD", "MERIDIAN", "CORVANE", "SOLSTICE", "TALON VX", "BRISEIS", "QUASAR",
+    "NIMBUS",  "GRANITE", "OBELISK",  "ECHO I",  "ECHO II",  "ECHO III", "ECHO IV"};

@@ -74,6 +74,8 @@ extern const MachineSpec g_machineSpecs[kMachineTypeCount];
 
 // The machine types in menu order.
 extern const int32_t g_machineDisplayOrder[kMachineTypeCount];
+// The machines' names as the screens and the pictures show them.
+extern const char* const kMachineNames[kMachineTypeCount];
 
 // The seven machines a player's machine races against; the racers after the player take the
 // row from its last entry to its first.

@@ -154,3 +154,8 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
         if (!mesh->indices.empty()) meshes.push_back(std::move(*mesh));
     return meshes;
 }
+
+uint32_t BakeUnderLights(uint8_t r, uint8_t g, uint8_t b, const float normal[3],
+                         const CourseLights& lights) {
+    return Bake({r, g, b}, {&lights.a, lights.direction}, {normal[0], normal[1], normal[2]});
+}

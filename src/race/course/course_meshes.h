@@ -28,3 +28,7 @@ struct CourseMesh {
 // under the course's lights (the minimap strip under set A).
 std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
                                           const CourseLights& lights);
+
+// A colour as the course's light set A lights a face of this unit normal (alpha 0xFF).
+uint32_t BakeUnderLights(uint8_t r, uint8_t g, uint8_t b, const float normal[3],
+                         const CourseLights& lights);

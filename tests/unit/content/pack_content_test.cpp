@@ -2,6 +2,8 @@
 // the game names resolves once its pack is loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 
@@ -112,8 +114,10 @@ TEST_F(PackContent, CourseRoadsTakeTheirSurfacesAndCourseElevenRepeatsCourseZero
         for (int m = 0; m < group->Count(); ++m) {
             const MdlEntry* entry = group->GetEntry(m);
             EXPECT_EQ(entry->category, 6);
-            EXPECT_EQ(entry->mesh->Fvf() & platform::gfx::kFvfNormal,
-                      0u);  // drawn by vertex colour
+            // Drawn by vertex colour; only the team bases keep their normals.
+            const bool lit = std::find(g_litSceneryMeshNames, g_litSceneryMeshNames + kLitSceneryMeshCount,
+                                       entry->name) != g_litSceneryMeshNames + kLitSceneryMeshCount;
+            EXPECT_EQ((entry->mesh->Fvf() & platform::gfx::kFvfNormal) != 0, lit) << entry->name;
             ASSERT_NE(entry->textures[0], nullptr) << pack << ":" << m;
         }
     }

@@ -138,9 +138,10 @@ TEST_F(FrameRenderTest, EachLayerBeginsAndEndsWithItsPreset) {
                {Rs(kRsSrcBlend, kBlendSrcAlpha), Rs(kRsDestBlend, kBlendOne)}}),
          kAdditiveEnd, 0},
         {15,
-         {Rs(kRsFillMode, kFillWireframe), Rs(kRsLighting, 0), Rs(kRsSpecularEnable, 0),
-          Rs(kRsZWriteEnable, 0)},
-         {Rs(kRsFillMode, kFillSolid)},
+         Join({{Rs(kRsFillMode, kFillWireframe), Rs(kRsLighting, 0), Rs(kRsSpecularEnable, 0),
+                Rs(kRsZEnable, 0), Rs(kRsZWriteEnable, 0)},
+               kFogOff}),
+         Join({{Rs(kRsFillMode, kFillSolid), Rs(kRsZEnable, 1)}, kFogRestore}),
          0},
         {16, kLit, {}, 0},
         {17,
@@ -217,7 +218,8 @@ TEST_F(FrameRenderTest, EachKindOfLayerDrawsInItsStateAndTechnique) {
         }
         EXPECT_EQ(s.textures[0], textures_[0]);
         EXPECT_EQ(s.renderStates[kRsFillMode], layer == 15 ? kFillWireframe : kFillSolid);
-        EXPECT_EQ(s.renderStates[kRsZEnable], layer == 18 ? 0u : 1u);
+        // The instruments and the minimap draw over everything.
+        EXPECT_EQ(s.renderStates[kRsZEnable], layer == 18 || layer == 15 ? 0u : 1u);
         EXPECT_EQ(s.renderStates[kRsDestBlend], layer == 14 ? kBlendOne : kBlendInvSrcAlpha);
         EXPECT_EQ(s.renderStates[kRsAlphaRef], layer == 9 ? 254u : 1u);
         // The scrolling technique's pass switches lighting on; its program ignores it.

@@ -12,6 +12,7 @@
 #include "options/option_data.h"
 #include "race/camera/camera.h"
 #include "race/race_draw.h"
+#include "race/race_pages.h"
 #include "race/race_scene.h"
 #include "race/race_state.h"
 #include "race/replay_store.h"
@@ -77,10 +78,26 @@ protected:
         }
         return -1;
     }
+    // What the page of the phase shows, in words.
     static std::string Status() {
-        char text[96];
-        FormatRaceStatus(text, sizeof text);
-        return text;
+        const CRaceState& s = g_raceState;
+        char text[32];
+        switch (RacePageOfPhase(g_racePhase.current)) {
+            case kPageCountdown:
+            case kPageRacing:
+                if (s.countdownSign < 0) return "RACING";
+                return s.countdownSign == 0 ? "GO" : std::to_string(s.countdownSign);
+            case kPageGoal: return "GOAL";
+            case kPageTimeOver: return "TIME OVER";
+            case kPageReplaySave:
+                if (GetSelectCursor() == 0)
+                    std::snprintf(text, sizeof text, "%02d NO SAVE", s.slotPage);
+                else
+                    std::snprintf(text, sizeof text, "%02d DATA%02d", s.slotPage, s.slotPage * 10 + GetSelectCursor() - 1);
+                return text;
+            case kPageRetry: return GetSelectCursor() == 1 ? "RETRY YES" : "RETRY NO";
+            default: return "PAGE " + std::to_string(g_racePhase.current);
+        }
     }
 
     WorkingFolder folder_;

@@ -1,0 +1,120 @@
+// One race frame as the player sees it on llvmpipe: eight machines of different types on
+// course 8 with its scenery, the HUD's pictures and the minimap, drawn by the race's own draw
+// and the renderer's frame, at 640×480 and 1024×768. Reports frames per second against 60.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "app/app_frame.h"
+#include "app/game_state.h"
+#include "options/effect_options.h"
+#include "options/option_data.h"
+#include "packs/model_manager.h"
+#include "packs/texture_manager.h"
+#include "platform/gfx/direct3d.h"
+#include "platform/window/window.h"
+#include "race/camera/camera.h"
+#include "race/course/course_gates.h"
+#include "race/course/course_lighting.h"
+#include "race/course/course_scenery.h"
+#include "race/hud_sprites.h"
+#include "race/race_packs.h"
+#include "race/race_scene.h"
+#include "race/race_state.h"
+#include "render/fog_state.h"
+#include "render/frame_render.h"
+#include "render/matrix_stack.h"
+#include "render/renderer.h"
+#include "sprites/sprite_queue.h"
+#include "test_paths.h"
+
+namespace {
+
+constexpr int kCourse = 8;
+
+intptr_t FrameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return platform::DefaultWindowProc(window, message, wParam, lParam);
+}
+
+// The renderer on Mesa in an offscreen window, with the race of eight machines set up.
+class RaceFrame {
+public:
+    RaceFrame(int width, int height) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        options_.SetDefaults();
+        g_optionData = &options_;
+        GetEffectOptionEx().SetDefaults();
+        g_screenWidth = width;
+        g_screenHeight = height;
+        platform::RegisterWindowClass({"VLMRFRAME", FrameWindowProc, 0});
+        window_ = platform::CreateAppWindow("VLMRFRAME", "race frame", 0, 0, width, height);
+        g_d3d = platform::gfx::CreateDirect3D(31);
+        if (!window_ || !g_d3d || InitRender(window_) != 0 || chdir(VLMR_GAME_WORKING_DIR) != 0) return;
+        CreateSpriteLayer();
+        for (int pack : kCoursePacks[kCourse]) LoadModelPack(pack);
+        LoadModelPack(83);
+        LoadTexturePack(hud_sprites::kPack);
+        g_gameState.course = kCourse;
+        g_gameState.raceKind = 0;
+        g_gameState.raceMode = 3;
+        g_gameState.scene = kSceneRace;
+        g_gameState.playerRacer = 0;
+        BuildGatesAndSections();
+        PlaceGrid();
+        SetCourseFog();
+        InitCourseLights();
+        for (int i = 0; i < kGridSlots; ++i) {
+            const int type = (i * 3) % 11;
+            LoadMachinePacks(type);
+            g_raceState.racerMachine[i] = type;
+            g_raceState.racerKind[i] = i == 0 ? 0 : 1;
+            g_gameState.racers[i].car.Reset(i, type, nullptr, i == 0 ? 0 : 1, g_raceState.gridPosition[i],
+                                            g_raceState.gridHeading[i]);
+        }
+        g_raceState.lapCount = 3;
+        g_raceState.timeLeft = 60 * 60;
+        g_raceState.hudMask = 0xFFFFFFFF;
+        g_racePhase = {kRaceRacing, kRaceRacing};
+        ResetCamera();
+        SetCameraMode(kCameraChase);
+        for (int step = 0; step < 60; ++step) UpdateCamera();
+        ready_ = true;
+    }
+    ~RaceFrame() {
+        ReleaseSpriteLayer();
+        ShutdownRender();
+        if (g_d3d) g_d3d->Release();
+        g_d3d = nullptr;
+        if (window_) platform::DestroyAppWindow(window_);
+        g_optionData = nullptr;
+    }
+    bool Ready() const { return ready_; }
+    static void Draw() {
+        ApplyCameraTransforms();
+        ResetMatrixStack();
+        RaceSceneDraw();
+        RenderFrame();
+    }
+
+private:
+    COptionData options_{};
+    platform::WindowHandle window_ = nullptr;
+    bool ready_ = false;
+};
+
+void BM_RaceFrame(benchmark::State& state) {
+    RaceFrame frame(int(state.range(0)), int(state.range(1)));
+    if (!frame.Ready()) return state.SkipWithError("no renderer");
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) RaceFrame::Draw();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double fps = seconds > 0 ? double(state.iterations()) / seconds : 0;
+    state.counters["frames_per_second"] = fps;
+    state.counters["percent_of_60"] = fps / 60 * 100;
+}
+BENCHMARK(BM_RaceFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond);
+
+}  // namespace

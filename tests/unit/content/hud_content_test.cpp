@@ -1,0 +1,105 @@
+// The race HUD's pictures as the race loads them: every member at the size its place on the
+// screen expects, the wide ones within the room their neighbours leave, and a contact sheet
+// of the whole pack to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "packs/texture_manager.h"
+#include "race/hud_sprites.h"
+#include "support/game_folder.h"
+#include "support/x11_window.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using namespace hud_sprites;
+
+struct Size {
+    int first, last;
+    uint32_t width, height;
+    uint32_t contentWidth;  // the ink must end before this column
+};
+
+constexpr Size kSizes[] = {
+    {0, 9, 32, 64, 32},        {10, 10, 16, 64, 16},     {11, 12, 32, 64, 32},
+    {13, 22, 64, 64, 64},      {23, 31, 64, 32, 64},     {32, 34, 256, 256, 256},
+    {35, 35, 512, 128, 496},   {36, 36, 256, 64, 256},   {37, 38, 256, 256, 256},
+    {39, 41, 256, 64, 256},    {42, 42, 512, 128, 503},  {43, 43, 128, 128, 128},
+    {44, 46, 128, 32, 128},    {47, 47, 256, 64, 256},   {48, 48, 256, 64, 221},
+    {49, 49, 256, 64, 241},    {50, 50, 256, 64, 256},   {51, 51, 512, 64, 512},
+    {52, 60, 256, 64, 229},    {61, 61, 256, 32, 256},   {62, 69, 32, 32, 32},
+    {70, 91, 128, 32, 119},    {92, 101, 16, 32, 16},    {102, 102, 128, 32, 128},
+    {103, 103, 16, 32, 16},    {104, 104, 256, 32, 256}, {105, 105, 512, 64, 512},
+    {106, 107, 256, 64, 256},  {108, 108, 512, 32, 512}, {109, 116, 128, 32, 119},
+};
+
+class HudContent : public InGameFolder {
+protected:
+    void SetUp() override {
+        InGameFolder::SetUp();
+        ASSERT_TRUE(LoadTexturePack(kPack));
+    }
+    static const platform::TextureLevel* Level(int member) {
+        const TexEntry* entry = LookupTexture(MakeTextureHandle(kPack, member));
+        if (!entry || !entry->texture || entry->texture->Levels().empty()) return nullptr;
+        return &entry->texture->Levels().front();
+    }
+};
+
+TEST_F(HudContent, EveryMemberHasItsSizeAndKeepsItsInkInItsRoom) {
+    EXPECT_EQ(g_texManager.GetGroup(kPack)->Count(), kMemberCount);
+    for (const Size& size : kSizes)
+        for (int m = size.first; m <= size.last; ++m) {
+            const platform::TextureLevel* level = Level(m);
+            ASSERT_NE(level, nullptr) << m;
+            EXPECT_EQ(level->width, size.width) << m;
+            EXPECT_EQ(level->height, size.height) << m;
+            uint32_t inkRight = 0, ink = 0;
+            for (uint32_t y = 0; y < level->height; ++y)
+                for (uint32_t x = 0; x < level->width; ++x)
+                    if (level->rgba[(size_t(y) * level->width + x) * 4 + 3] > 16) {
+                        inkRight = std::max(inkRight, x + 1);
+                        ++ink;
+                    }
+            EXPECT_GT(ink, 0u) << m;  // every member shows something
+            EXPECT_LE(inkRight, size.contentWidth) << m;
+        }
+}
+
+TEST_F(HudContent, ContactSheetOfThePack) {
+    constexpr int kColumns = 8, kCell = 136;
+    const int rows = (kMemberCount + kColumns - 1) / kColumns;
+    testing_support::Screenshot sheet;
+    sheet.width = kColumns * kCell;
+    sheet.height = rows * kCell;
+    sheet.pixels.assign(size_t(sheet.width) * size_t(sheet.height), 0);
+    for (int m = 0; m < kMemberCount; ++m) {
+        const platform::TextureLevel* level = Level(m);
+        ASSERT_NE(level, nullptr) << m;
+        // Each picture shrunk to fit its cell, over a grey checker so that white and clear differ.
+        const float scale = std::min(1.0f, 128.0f / float(std::max(level->width, level->height)));
+        const int x0 = (m % kColumns) * kCell + 4, y0 = (m / kColumns) * kCell + 4;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const uint32_t checker = ((x / 8 + y / 8) % 2) ? 0x505060u : 0x303040u;
+                uint32_t colour = checker;
+                const uint32_t sx = uint32_t(float(x) / scale), sy = uint32_t(float(y) / scale);
+                if (sx < level->width && sy < level->height) {
+                    const uint8_t* p = &level->rgba[(size_t(sy) * level->width + sx) * 4];
+                    const float a = p[3] / 255.0f;
+                    auto mix = [&](int shift, uint8_t c) {
+                        return uint32_t(float((checker >> shift) & 0xFF) * (1 - a) + float(c) * a) << shift;
+                    };
+                    colour = mix(16, p[0]) | mix(8, p[1]) | mix(0, p[2]);
+                }
+                sheet.pixels[size_t(y0 + y) * size_t(sheet.width) + size_t(x0 + x)] = colour;
+            }
+    }
+    const std::string folder = testing_support::TestOutputDir() + "/hud";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(testing_support::WritePng(sheet, folder + "/pack3_contact_sheet.png"));
+}
+
+}  // namespace
