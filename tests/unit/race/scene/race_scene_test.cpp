@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "app/game_random.h"
 #include "app/game_state.h"
 #include "options/option_data.h"
 #include "race/camera/camera.h"
+#include "race/machine/machine_tables.h"
 #include "race/race_draw.h"
 #include "race/race_pages.h"
 #include "race/race_scene.h"
@@ -18,6 +21,7 @@
 #include "race/replay_store.h"
 #include "race/select_list.h"
 #include "race/series.h"
+#include "support/game_folder.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
 
@@ -517,6 +521,28 @@ TEST_F(RaceSceneTest, SeriesFlowFromResultsToTheNextRaceAndTheEnding) {
             EXPECT_EQ(ending.tracks[5].header.machine, g_raceState.racerMachine[5]);
         }
     }
+}
+
+TEST_F(RaceSceneTest, ASeriesRaceLoadsTheBodiesOfAllEightMachines) {
+    // The packs come from the game's own data folder.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(testing_support::GameWorkingDir());
+    g_gameState.seriesRaceIndex = 0;
+    Enter(kSceneRace, 0, 3);
+    std::set<int32_t> types;
+    for (int i = 0; i < kGridSlots; ++i) {
+        const int32_t type = g_raceState.racerMachine[i];
+        types.insert(type);
+        const MachineMeshes* meshes = MeshesOfMachine(type);
+        ASSERT_NE(meshes, nullptr) << i;
+        for (MeshId body : meshes->bodies)
+            if (body != 0) EXPECT_NE(LookupModel(body), nullptr) << "racer " << i << " type " << type;
+    }
+    EXPECT_GT(types.size(), 4u);
+    RaceSceneExit();
+    for (int id = 0; id < kModelPackCount; ++id) g_mdlManager.DeleteSlot(id);
+    for (int id = 0; id < kTexturePackCount; ++id) g_texManager.DeleteSlot(id);
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(RaceSceneTest, CrowdLevelFollowsTheCheerTimer) {
