@@ -494,7 +494,9 @@ TEST_F(RenderedMachines, EveryTypeFromThreeAnglesInItsFormsBoostingAndChangingFo
                 EXPECT_GT(Coverage(frames.back(), background), 0.06) << change << " frame " << frame;
                 strip.Add(frames.back());
             }
-            EXPECT_GT(Difference(frames.front(), frames.back()), 0.3) << change << ": the body moves";
+            // Forms sharing a body change only their wheels; the others visibly move.
+            if (table.frames[0] != table.frames[kFormChangeFrames - 1])
+                EXPECT_GT(Difference(frames.front(), frames.back()), 0.3) << change << ": the body moves";
             strip.Write(change);
         }
     }
