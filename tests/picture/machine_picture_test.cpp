@@ -513,11 +513,13 @@ protected:
         ASSERT_TRUE(gl_.Ready());
         ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
         for (const InstrumentTables& t : kInstrumentTables) ASSERT_TRUE(LoadModelPack(t.pack)) << t.pack;
+        ASSERT_TRUE(LoadModelPack(0));  // the start-up pack's digit sets
         ResetCamera();
         saved_ = g_camera;
     }
     void TearDown() override {
         for (const InstrumentTables& t : kInstrumentTables) UnloadModelPack(t.pack);
+        UnloadModelPack(0);
         g_camera = saved_;
     }
     render_test::GlRenderer gl_{GetParam().first, GetParam().second};
