@@ -125,6 +125,14 @@ Bytes EnvironmentTexture() {
     return EncodePng(canvas);
 }
 
+// The form whose shape a form's body member carries: the lowest form naming that member, as
+// the bodies are built. In-betweens and hulls take the shape the body really shows.
+int ShapeForm(const MachinePackLayout& layout, int form) {
+    for (int f = 0; f < form; ++f)
+        if (layout.bodyMember[f] == layout.bodyMember[form]) return f;
+    return form;
+}
+
 }  // namespace
 
 const MachinePackLayout& MachinePacks(int type) {
@@ -262,8 +270,8 @@ void AddMachinePacks(PackSet& packs) {
             for (int t = 0; t < layout.transitionCount; ++t)
                 for (int k = 0; k < 9; ++k) {
                     const MachineDesign shape =
-                        Blend(DesignOf(type, layout.transitions[t][0]),
-                              DesignOf(type, layout.transitions[t][1]), float(k + 1) / 10.0f);
+                        Blend(DesignOf(type, ShapeForm(layout, layout.transitions[t][0])),
+                              DesignOf(type, ShapeForm(layout, layout.transitions[t][1])), float(k + 1) / 10.0f);
                     frames.Set(FramesMember(t, k), NumberedName("MORPH", t) + NumberedName("_", k),
                                Body(type, shape, glassInBody));
                 }
@@ -274,7 +282,7 @@ void AddMachinePacks(PackSet& packs) {
         const int reflectionForms = type == 3 || type == 10 ? 1 : 4;
         for (int form = 0; form < reflectionForms; ++form)
             reflections.Set(layout.reflectionBase + form, NumberedName("REFLECT_T", type) + NumberedName("_F", form),
-                            Reflection(type, DesignOf(type, form), glassInBody));
+                            Reflection(type, DesignOf(type, ShapeForm(layout, form)), glassInBody));
         if (type == 4 || type == 7)
             reflections.Set(members.frontReflection, "REFLECT_FRONT", Part(type, [&](MeshBuilder& mesh, const BodyPaints&) {
                                 AddFrontSection(mesh, type, EnvironmentPaints(mesh));

@@ -11,18 +11,29 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/game_state.h"
 #include "packs/model_manager.h"
 #include "packs/resource_device.h"
 #include "options/option_data.h"
 #include "packs/startup_loader.h"
 #include "race/car/car_state.h"
+#include "race/camera/camera.h"
 #include "race/car/machine_drawing.h"
+#include "race/car/machine_specs.h"
+#include "race/cockpit_instruments.h"
+#include "race/instrument_tables.h"
+#include "race/machine/machine_tables.h"
+#include "render/frame_render.h"
+#include "render/renderer.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/x/maths.h"
 #include "platform/window/window.h"
+#include "support/render_fixture.h"
 #include "test_paths.h"
 
 using namespace platform::gfx;
@@ -37,6 +48,20 @@ constexpr char kWindowClass[] = "VLMRPICTURE";
 intptr_t PictureWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                            intptr_t lParam) {
     return platform::DefaultWindowProc(window, message, wParam, lParam);
+}
+
+void WritePicture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
+                         const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "machines";
+    std::filesystem::create_directories(folder);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = width;
+    png.height = height;
+    png.format = PNG_FORMAT_RGBA;
+    png_image_write_to_file(&png, (folder / (name + ".png")).c_str(), 0, rgba.data(), 0,
+                            nullptr);
 }
 
 struct MachinePicturesPlaced {
@@ -171,85 +196,23 @@ protected:
         return coverage;
     }
 
-    static void WritePicture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
-                             const std::string& name) {
-        const std::filesystem::path folder =
-            std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "machines";
-        std::filesystem::create_directories(folder);
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        png.width = width;
-        png.height = height;
-        png.format = PNG_FORMAT_RGBA;
-        png_image_write_to_file(&png, (folder / (name + ".png")).c_str(), 0, rgba.data(), 0,
-                                nullptr);
-    }
-
-    bool Load(int pack) {
-        loaded_.push_back(pack);
-        return LoadModelPack(pack);
-    }
-
     std::vector<int> loaded_ = {100, 101, 5};
     platform::WindowHandle window_ = nullptr;
     Direct3D* d3d_ = nullptr;
     Device* device_ = nullptr;
 };
 
-struct MachineMeshes {
+// The bodies in their four forms, the form-change in-betweens and the reflection hulls.
+struct StartupPack {
     int pack;
     int count;
 };
-
-// Each type's packs, and the forms of the change its strip shows.
-struct TypeMeshes {
-    int bodyPack, framesPack;
-    int fromForm, toForm;
-};
-
-constexpr TypeMeshes kTypeMeshes[11] = {
-    {100, 101, 1, 0}, {102, 103, 0, 1}, {104, 105, 1, 0}, {12, -1, 0, 0},
-    {106, 107, 0, 2}, {108, 109, 0, 2}, {110, 111, 0, 1}, {112, 113, 0, 2},
-    {116, 117, 0, 1}, {114, 115, 0, 2}, {118, -1, 0, 0},
-};
-
-constexpr MeshId kBrakeLightId = MakeMeshId(122, 0);
-
-// The machine as the machine drawing queues it, standing at the origin in a form: the lit
-// layers it fills (bodies and parts, and the far model) drawn with their world matrices.
-std::vector<MachinePicturesPlaced> MachineScene(int type, int form, int previousForm = 0,
-                                                int remaining = 0, int boost = 0) {
-    const float origin[3] = {0, -1, 0};
-    CCarState car;
-    car.Reset(0, type, nullptr, kDriverLocal, origin, 0);
-    car.drawMode = kDrawFull;
-    car.reflectionFlag = 0;
-    car.flameFlag = 1;
-    car.driverKind = kDriverCpu;
-    car.boostCounter = boost;
-    car.shadowFlag = car.wheelFlag = 1;
-    car.nameLabelHandles[0] = car.nameLabelHandles[1] = -1;
-    car.form = form, car.previousForm = previousForm;
-    car.formChangeLength = 12, car.formChangeRemaining = remaining;
-    ResetDrawQueues();
-    ResetMatrixStack();
-    DrawMachine(car);
-    std::vector<MachinePicturesPlaced> scene;
-    for (int i = 0; i < g_drawQueueCount[2]; ++i)
-        scene.push_back({LookupModel(g_drawQueueMesh[2][i]), g_drawQueueWorld[2][i]});
-    for (int i = 0; i < g_drawQueueCount[14]; ++i)
-        if (g_drawQueueMesh[14][i] != kBrakeLightId)
-            scene.push_back({LookupModel(g_drawQueueMesh[14][i]), g_drawQueueWorld[14][i], true});
-    return scene;
-}
-
-// The bodies in their four forms, the form-change in-betweens and the reflection hulls.
-constexpr MachineMeshes kStartupMachineMeshes[] = {{100, 4}, {101, 54}, {5, 4}};
+constexpr StartupPack kStartupMachineMeshes[] = {{100, 4}, {101, 54}, {5, 4}};
 
 }  // namespace
 
 TEST_F(MachinePictures, EveryStartupMachineMeshFillsAFairPartOfItsPicture) {
-    for (const MachineMeshes& pack : kStartupMachineMeshes) {
+    for (const StartupPack& pack : kStartupMachineMeshes) {
         ASSERT_TRUE(LoadModelPack(pack.pack)) << pack.pack;
         for (int m = 0; m < pack.count; ++m) {
             const MdlEntry* record = LookupModel(MakeMeshId(pack.pack, m));
@@ -262,81 +225,345 @@ TEST_F(MachinePictures, EveryStartupMachineMeshFillsAFairPartOfItsPicture) {
     }
 }
 
-// Contact sheets to look at: every type in its forms, from four angles, and its first form
-// change frame by frame; each tile must show a machine of a fair size.
-TEST_F(MachinePictures, EveryMachineTypeInItsFormsAnglesAndFormChange) {
-    constexpr uint32_t kColumns = 4;
-    auto sheet = [](std::vector<uint8_t>& out, const std::vector<uint8_t>& tile, uint32_t index,
-                    uint32_t columns) {
-        const uint32_t sheetWidth = kWidth * columns;
-        const uint32_t ox = (index % columns) * kWidth, oy = (index / columns) * kHeight;
-        const size_t need = size_t(sheetWidth) * (oy + kHeight) * 4;
-        if (out.size() < need) out.resize(need, 0);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            std::memcpy(&out[(size_t(oy + y) * sheetWidth + ox) * 4], &tile[size_t(y) * kWidth * 4],
-                        size_t(kWidth) * 4);
-    };
-    std::vector<uint8_t> tile;
-    // The in-betweens show only with the start-up loader and the animation option.
-    struct AnimationOn {
-        COptionData* savedOptions = g_optionData;
-        CStartupLoader* savedLoader = g_startupLoader;
-        COptionData options = g_optionRecord;
-        CStartupLoader loader;
-        AnimationOn() {
-            options.SetTransformAnimationActive(true);
-            g_optionData = &options;
-            g_startupLoader = &loader;
-        }
-        ~AnimationOn() {
-            g_optionData = savedOptions;
-            g_startupLoader = savedLoader;
-        }
-    } animationOn;
-    for (int type = 0; type < 11; ++type) {
-        const TypeMeshes& t = kTypeMeshes[type];
-        ASSERT_TRUE(Load(t.bodyPack)) << type;
-        if (t.framesPack >= 0) ASSERT_TRUE(Load(t.framesPack)) << type;
-        ASSERT_TRUE(Load(48));
-        const std::string prefix = "type" + std::to_string(type);
 
-        std::vector<uint8_t> forms;
+namespace {
+
+// The transform animation's in-betweens show only with the start-up loader and the option on.
+struct AnimationOn {
+    COptionData* savedOptions = g_optionData;
+    CStartupLoader* savedLoader = g_startupLoader;
+    COptionData options = g_optionRecord;
+    CStartupLoader loader;
+    AnimationOn() {
+        options.SetTransformAnimationActive(true);
+        g_optionData = &options;
+        g_startupLoader = &loader;
+    }
+    ~AnimationOn() {
+        g_optionData = savedOptions;
+        g_startupLoader = savedLoader;
+    }
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+// The renderer's back buffer as last drawn.
+Picture ReadBack() {
+    Surface* back = nullptr;
+    g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    LockedRect locked;
+    EXPECT_EQ(back->LockRect(&locked, nullptr, kLockReadOnly), kOk);
+    Picture picture{g_screenWidth, g_screenHeight, {}};
+    picture.rgba.resize(size_t(picture.width) * picture.height * 4);
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        for (int x = 0; x < picture.width; ++x) {
+            uint8_t* out = &picture.rgba[(size_t(y) * picture.width + x) * 4];
+            out[0] = uint8_t(row[x] >> 16), out[1] = uint8_t(row[x] >> 8), out[2] = uint8_t(row[x]);
+            out[3] = 255;
+        }
+    }
+    back->UnlockRect();
+    back->Release();
+    return picture;
+}
+
+int ColourDistance(const uint8_t* a, const uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The share of pixels that differ clearly from the background's.
+double Coverage(const Picture& picture, const Picture& background) {
+    size_t covered = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            covered += ColourDistance(picture.At(x, y), background.At(x, y)) > 24;
+    return double(covered) / double(picture.width * picture.height);
+}
+
+// The share of covered pixels in a colour: the same colour under more or less light.
+double ShareInColour(const Picture& picture, const Picture& background, uint32_t argb) {
+    const int want[3] = {int(argb >> 16 & 255), int(argb >> 8 & 255), int(argb & 255)};
+    const int wantTop = std::max({want[0], want[1], want[2]});
+    size_t covered = 0, inColour = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.At(x, y);
+            if (ColourDistance(p, background.At(x, y)) <= 24) continue;
+            ++covered;
+            const int top = std::max({p[0], p[1], p[2]});
+            if (top < 24) continue;
+            int distance = 0;
+            for (int c = 0; c < 3; ++c) distance += std::abs(p[c] * wantTop / top - want[c]);
+            inColour += distance < 45;
+        }
+    return covered ? double(inColour) / double(covered) : 0;
+}
+
+// Mean difference per pixel and channel of two pictures of one size.
+double Difference(const Picture& a, const Picture& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(a.rgba[i] - b.rgba[i]);
+    return sum / double(a.rgba.size() / 4 * 3);
+}
+
+// Pictures side by side in rows, each halved when asked.
+class ContactSheet {
+public:
+    ContactSheet(int columns, int halve) : columns_(columns), halve_(halve) {}
+    void Add(const Picture& tile) {
+        const int w = tile.width / halve_, h = tile.height / halve_;
+        const int index = count_++;
+        sheet_.width = w * columns_;
+        sheet_.height = std::max(sheet_.height, (index / columns_ + 1) * h);
+        sheet_.rgba.resize(size_t(sheet_.width) * sheet_.height * 4, 0);
+        const int ox = (index % columns_) * w, oy = (index / columns_) * h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (int dy = 0; dy < halve_; ++dy)
+                        for (int dx = 0; dx < halve_; ++dx) sum += tile.At(x * halve_ + dx, y * halve_ + dy)[c];
+                    sheet_.rgba[(size_t(oy + y) * sheet_.width + ox + x) * 4 + c] =
+                        uint8_t(sum / (halve_ * halve_));
+                }
+    }
+    void Write(const std::string& name) const {
+        WritePicture(sheet_.rgba, uint32_t(sheet_.width), uint32_t(sheet_.height), name);
+    }
+
+private:
+    int columns_, halve_, count_ = 0;
+    Picture sheet_;
+};
+
+void LookFrom(Vector3 eye, Vector3 at) {
+    g_camera.eye = eye, g_camera.at = at, g_camera.up = {0, 1, 0};
+    g_camera.view = MatrixLookAtRH(eye, at, {0, 1, 0});
+    MatrixInverse(g_camera.view, &g_camera.inverseView);
+    ApplyCameraTransforms();
+}
+
+// The renderer's frame of what is queued, read back.
+Picture Frame() {
+    EXPECT_EQ(RenderFrame(), 0);
+    return ReadBack();
+}
+
+CCarState StandingCar(int type) {
+    const float origin[3] = {0, -1, 0};
+    CCarState car;
+    car.Reset(0, type, nullptr, kDriverLocal, origin, 0);
+    car.drawMode = kDrawFull;
+    car.reflectionFlag = car.shadowFlag = car.wheelFlag = car.flameFlag = 1;
+    car.driverKind = kDriverCpu;  // flames as meshes, not smoke trails
+    car.nameLabelHandles[0] = car.nameLabelHandles[1] = -1;
+    return car;
+}
+
+// The form a frames table leaves: its own, or the form whose body is its frame 0.
+int FromFormOf(const MachineMeshes& meshes, const FramesTable& table) {
+    if (table.fromForm != kAnyForm) return table.fromForm;
+    for (int form = 0; form < 4; ++form)
+        if (form != table.toForm && meshes.bodies[form] == table.frames[0]) return form;
+    return 0;
+}
+
+// Every pack a type's machine drawing names.
+std::vector<int> PacksOf(int type) {
+    const MachineMeshes& m = kMachineMeshes[type];
+    std::vector<MeshId> ids(std::begin(m.bodies), std::end(m.bodies));
+    ids.insert(ids.end(), std::begin(m.reflections), std::end(m.reflections));
+    ids.insert(ids.end(), std::begin(m.shadows), std::end(m.shadows));
+    for (int t = 0; t < m.frameTableCount; ++t) ids.push_back(m.frameTables[t].frames[1]);
+    ids.push_back(kBrakeLightMesh);
+    std::vector<int> packs = {48};
+    for (MeshId id : ids)
+        if (id != 0 && std::find(packs.begin(), packs.end(), int(id >> 24)) == packs.end())
+            packs.push_back(int(id >> 24));
+    return packs;
+}
+
+class RenderedMachines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl_.Ready());
+        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ResetCamera();
+        saved_ = g_camera;
+    }
+    void TearDown() override {
+        for (int pack : loaded_) UnloadModelPack(pack);
+        g_camera = saved_;
+    }
+    bool Load(int pack) {
+        if (IsModelPackLoaded(pack)) return true;
+        loaded_.push_back(pack);
+        return LoadModelPack(pack);
+    }
+
+    // The machine from a direction, framed by its size (about 75 × 30 × 14 units).
+    static Picture Machine(const CCarState& drawn, Vector3 fromEye) {
+        CCarState car = drawn;
+        const Vector3 centre = {0, 4, 0};
+        LookFrom(centre + Vec3Normalize(fromEye) * 85.0f, centre);
+        ResetMatrixStack();
+        DrawMachine(car);
+        return Frame();
+    }
+
+    render_test::GlRenderer gl_{640, 480};  // before the option record it resets
+    AnimationOn animation_;
+    CCamera saved_;
+    std::vector<int> loaded_;
+};
+
+// From the front right above, the left side, and behind below the wing.
+constexpr Vector3 kAngles[3] = {{0.8f, 0.55f, -1.0f}, {-1.0f, 0.25f, 0.1f}, {-0.5f, 0.3f, 1.0f}};
+constexpr int kBoostAges[4] = {12, 40, 190, 300};
+// The team colours the bodies are painted in: blue, red, amber, green, violet, white, teal,
+// copper, graphite, magenta, olive.
+constexpr uint32_t kLiveryMain[kMachineTypesWithBodies] = {
+    0x1846C8, 0xC8181E, 0xF0A514, 0x1EA046, 0x7832C8, 0xF0F2F6,
+    0x14A0A0, 0xBE6932, 0x464A52, 0xD21E96, 0x6E7832};
+
+}  // namespace
+
+// Each type drawn by the machine drawing and the renderer's frame: from three angles idle and
+// boosting, in its four forms, its flames young to late, and every form change frame by frame.
+TEST_F(RenderedMachines, EveryTypeFromThreeAnglesInItsFormsBoostingAndChangingForm) {
+    LookFrom({0, 0, 100}, {0, 0, 0});
+    const Picture background = Frame();
+    std::vector<Picture> frontViews;
+    for (int type = 0; type < kMachineTypesWithBodies; ++type) {
+        for (int pack : PacksOf(type)) ASSERT_TRUE(Load(pack)) << type << " pack " << pack;
+        const std::string name = "type" + std::to_string(type);
+        const int boostForm = g_machineSpecs[type].formKind == kFormKindNone ? 0 : 2;
+
+        ContactSheet angles(3, 2);
+        for (int boosting = 0; boosting < 2; ++boosting)
+            for (const Vector3& eye : kAngles) {
+                CCarState car = StandingCar(type);
+                if (boosting) car.form = car.previousForm = boostForm, car.boostCounter = 40, car.afterglowCounter = 20;
+                const Picture picture = Machine(car, eye);
+                const double coverage = Coverage(picture, background);
+                EXPECT_GT(coverage, 0.06) << name << " boosting " << boosting;
+                EXPECT_LT(coverage, 0.7) << name << " boosting " << boosting;
+                angles.Add(picture);
+                if (!boosting && &eye == &kAngles[0]) {
+                    EXPECT_GT(ShareInColour(picture, background, kLiveryMain[type]), 0.04) << name;
+                    frontViews.push_back(picture);
+                }
+            }
+        angles.Write(name + "_angles");
+
+        ContactSheet forms(4, 2);
         for (int form = 0; form < 4; ++form) {
-            const double coverage =
-                DrawScene(MachineScene(type, form), {0.8f, 0.55f, -1.0f}, tile, 0.75f);
-            EXPECT_GT(coverage, 0.08) << type << " form " << form;
-            EXPECT_LT(coverage, 0.8) << type << " form " << form;
-            sheet(forms, tile, uint32_t(form), kColumns);
+            CCarState car = StandingCar(type);
+            car.form = car.previousForm = form;
+            forms.Add(Machine(car, kAngles[0]));
         }
-        WritePicture(forms, kWidth * kColumns, kHeight, prefix + "_forms");
+        forms.Write(name + "_forms");
 
-        std::vector<uint8_t> angles;
-        const Vector3 eyes[4] = {{1, 0.15f, 0}, {-0.7f, 0.5f, 1}, {0.05f, 1, 0.3f}, {-0.6f, 0.2f, -1}};
-        for (uint32_t a = 0; a < 4; ++a) {
-            DrawScene(MachineScene(type, 0), eyes[a], tile, 0.75f);
-            sheet(angles, tile, a, kColumns);
+        ContactSheet boosts(4, 2);
+        for (int k = 0; k < 4; ++k) {
+            CCarState car = StandingCar(type);
+            car.form = car.previousForm = boostForm, car.boostCounter = kBoostAges[k];
+            car.afterglowCounter = 20;
+            boosts.Add(Machine(car, k < 2 ? kAngles[2] : Vector3{1, 0.2f, 0.6f}));
         }
-        WritePicture(angles, kWidth * kColumns, kHeight, prefix + "_angles");
+        boosts.Write(name + "_boosting");
 
-        // Boosting in its boost form, from behind and the side: young, full and late flames.
-        std::vector<uint8_t> boosting;
-        const int boostForm = type == 3 ? 0 : 2;
-        const int ages[4] = {12, 40, 190, 300};
-        const Vector3 behind[4] = {{-0.6f, 0.35f, 1}, {-0.6f, 0.35f, 1}, {1, 0.2f, 0.6f}, {0.7f, 0.5f, 1}};
-        for (uint32_t k = 0; k < 4; ++k) {
-            DrawScene(MachineScene(type, boostForm, boostForm, 0, ages[k]), behind[k], tile, 0.75f);
-            sheet(boosting, tile, k, kColumns);
+        const MachineMeshes& meshes = kMachineMeshes[type];
+        for (int t = 0; t < meshes.frameTableCount; ++t) {
+            const FramesTable& table = meshes.frameTables[t];
+            const int from = FromFormOf(meshes, table);
+            const std::string change = name + "_change_" + std::to_string(from) + "_to_" + std::to_string(table.toForm);
+            ContactSheet strip(4, 2);
+            std::vector<Picture> frames;
+            for (int frame = 0; frame < kFormChangeFrames; ++frame) {
+                CCarState car = StandingCar(type);
+                car.form = table.toForm, car.previousForm = from;
+                // Remaining 12 - frame of a 12-step change shows that frame.
+                car.formChangeLength = kFormChangeFrames, car.formChangeRemaining = kFormChangeFrames - frame;
+                frames.push_back(Machine(car, kAngles[0]));
+                EXPECT_GT(Coverage(frames.back(), background), 0.06) << change << " frame " << frame;
+                strip.Add(frames.back());
+            }
+            // Forms sharing a body change only their wheels; the others visibly move.
+            if (table.frames[0] != table.frames[kFormChangeFrames - 1])
+                EXPECT_GT(Difference(frames.front(), frames.back()), 0.3) << change << ": the body moves";
+            strip.Write(change);
         }
-        WritePicture(boosting, kWidth * kColumns, kHeight, prefix + "_boosting");
+    }
+    for (int a = 0; a < kMachineTypesWithBodies; ++a)
+        for (int b = a + 1; b < kMachineTypesWithBodies; ++b)
+            EXPECT_GT(Difference(frontViews[a], frontViews[b]), 2.0) << "types " << a << " and " << b;
+}
 
-        if (t.framesPack < 0) continue;
-        std::vector<uint8_t> strip;
-        for (uint32_t frame = 0; frame < 12; ++frame) {
-            // Remaining 12 - frame of a 12-step change shows that frame.
-            DrawScene(MachineScene(type, t.toForm, t.fromForm, 12 - int(frame)),
-                      {0.8f, 0.55f, -1.0f}, tile, 0.75f);
-            sheet(strip, tile, frame, kColumns);
+namespace {
+
+class RenderedCockpits : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl_.Ready());
+        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        for (const InstrumentTables& t : kInstrumentTables) ASSERT_TRUE(LoadModelPack(t.pack)) << t.pack;
+        ASSERT_TRUE(LoadModelPack(0));  // the start-up pack's digit sets
+        ResetCamera();
+        saved_ = g_camera;
+    }
+    void TearDown() override {
+        for (const InstrumentTables& t : kInstrumentTables) UnloadModelPack(t.pack);
+        UnloadModelPack(0);
+        g_camera = saved_;
+    }
+    render_test::GlRenderer gl_{GetParam().first, GetParam().second};
+    CCamera saved_;
+};
+
+}  // namespace
+
+// Each type's cluster at rest and boosting, as the race draws it: gear lamps, then the cluster
+// in front of the camera (here away from the origin and turned, which the cluster follows).
+TEST_P(RenderedCockpits, EveryClusterAtRestAndBoosting) {
+    const std::string size = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+    LookFrom({300, 40, -200}, {260, 35, -260});
+    const Picture background = Frame();
+    for (int type = 0; type < kMachineTypesWithBodies; ++type) {
+        const MachineSpec& spec = g_machineSpecs[type];
+        ContactSheet sheet(2, 1);
+        std::vector<Picture> states;
+        for (int boosting = 0; boosting < 2; ++boosting) {
+            CCarState car = StandingCar(type);
+            car.speed = boosting ? 87.5 : 0;
+            car.rpmDisplay = boosting ? 11800 : 0;
+            car.gear = boosting ? std::min(3, spec.gearCount - 1) : 0;
+            car.form = boosting && spec.formKind != kFormKindNone ? 2 : 0;
+            car.boostCounter = boosting ? 40 : 0;
+            car.boostLength = spec.boostLength;
+            car.boostsRemaining = spec.boostsPerRace - boosting;
+            InitGearLamps(car);
+            for (int frame = 0; frame < 16; ++frame) UpdateGearLamps(car);
+            ResetMatrixStack();
+            DrawCockpit(car);
+            states.push_back(Frame());
+            const double coverage = Coverage(states.back(), background);
+            EXPECT_GT(coverage, 0.01) << type << " boosting " << boosting << " " << size;
+            EXPECT_LT(coverage, 0.35) << type << " boosting " << boosting << " " << size;
+            sheet.Add(states.back());
         }
-        WritePicture(strip, kWidth * kColumns, kHeight * 3, prefix + "_form_change");
+        EXPECT_GT(Difference(states[0], states[1]), 0.2) << type << " " << size;
+        sheet.Write("cockpit" + std::to_string(type) + "_" + size);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothScreenSizes, RenderedCockpits,
+                         ::testing::Values(std::pair{640, 480}, std::pair{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });

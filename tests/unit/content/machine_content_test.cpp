@@ -11,7 +11,13 @@
 
 #include "packs/model_manager.h"
 #include "platform/gfx/gfx_types.h"
+#include "platform/gfx/x/maths.h"
+#include "race/car/car_state.h"
 #include "race/car/machine_specs.h"
+#include "race/machine/machine_parts.h"
+#include "race/machine/machine_tables.h"
+#include "render/draw_queues.h"
+#include "render/matrix_stack.h"
 #include "support/game_folder.h"
 
 namespace {
@@ -99,6 +105,10 @@ TEST_F(MachineContent, EveryTypeFitsItsMachineRow) {
             const MdlEntry* frame = LookupModel(MakeMeshId(t.frames, m));
             ASSERT_NE(frame, nullptr) << type << " frame " << m;
             EXPECT_EQ(frame->mesh->VertexCount(), vertices) << type << " frame " << m;
+            const auto points = Positions(*frame);
+            for (int n = 0; n < t.nozzles; ++n)
+                EXPECT_LT(NearestDistance(points, spec.emitterPoints[n]), 3.5f)
+                    << type << " nozzle " << n << " frame " << m;
         }
         for (int m = 0; m < t.reflectionCount; ++m) {
             const MdlEntry* hull = LookupModel(MakeMeshId(t.reflection, t.reflectionBase + m));
@@ -108,6 +118,65 @@ TEST_F(MachineContent, EveryTypeFitsItsMachineRow) {
         }
         for (int pack : {t.body, t.reflection, t.frames})
             if (pack >= 0 && pack != 100 && pack != 101 && pack != 5) UnloadModelPack(pack);
+    }
+}
+
+// The wheel drawer puts every tyre on a wheel point of the machine row, its axle at height
+// 2.3, so that the tyre stands on the ground at -1; type 0's two front axles straddle the
+// point, the front-drivers pull theirs in under the body in forms 1 to 3.
+TEST_F(MachineContent, EveryTyreStandsOnAWheelPoint) {
+    for (int type = 0; type < 11; ++type) {
+        const MachineSpec& spec = g_machineSpecs[type];
+        const MachineMeshes& meshes = kMachineMeshes[type];
+        ASSERT_TRUE(LoadModelPack(kTypes[type].body)) << type;
+        for (int form = 0; form < 4; ++form) {
+            CCarState car;
+            const float origin[3] = {0, 0, 0};
+            car.Reset(0, type, nullptr, kDriverLocal, origin, 0);
+            car.form = car.previousForm = form;
+            car.wheelSpinAngle = 0.7f, car.steeringAngle = 0.2f;
+            ResetDrawQueues();
+            ResetMatrixStack();
+            DrawWheels(car, 0);
+            std::vector<bool> wheelShod(4, false);
+            int tyres = 0;
+            for (int i = 0; i < g_drawQueueCount[2]; ++i) {
+                const MeshId id = g_drawQueueMesh[2][i];
+                if (id != meshes.tyreFront && id != meshes.tyreRear && id != meshes.tyreTucked && id != meshes.tyreToed)
+                    continue;
+                ++tyres;
+                const platform::gfx::Matrix& world = g_drawQueueWorld[2][i];
+                const float x = world.m[3][0], y = world.m[3][1], z = world.m[3][2];
+                EXPECT_NEAR(y, 2.3f, 0.01f) << type << " form " << form;
+                float low = 1e9f;
+                for (const auto& p : Positions(*LookupModel(id)))
+                    low = std::min(low, platform::gfx::Vec3TransformCoord({p[0], p[1], p[2]}, world).y);
+                EXPECT_NEAR(low, -1.0f, 0.1f) << type << " form " << form;
+                bool onAPoint = false;
+                for (int w = 0; w < 4; ++w)
+                    if (std::fabs(x - spec.wheelPoints[w][0]) < 2.0f && std::fabs(z - spec.wheelPoints[w][1]) < 4.0f)
+                        onAPoint = wheelShod[w] = true;
+                EXPECT_TRUE(onAPoint) << type << " form " << form << " tyre at " << x << ", " << z;
+            }
+            EXPECT_EQ(tyres, type == 0 ? 6 : 4) << type << " form " << form;
+            for (int w = 0; w < 4; ++w) EXPECT_TRUE(wheelShod[w]) << type << " form " << form << " wheel " << w;
+        }
+        if (kTypes[type].body != 100) UnloadModelPack(kTypes[type].body);
+    }
+    ResetDrawQueues();
+}
+
+// A form change with a frames table lasts at least twelve steps, so that its frame step
+// (length div 12) is at least 1 and every in-between shows. Type 0 keeps its quick boost
+// form of 6 steps, which shows the body it leaves throughout.
+TEST_F(MachineContent, EveryFramesTableHasAChangeOfTwelveStepsOrMore) {
+    EXPECT_EQ(g_machineSpecs[0].boostFormAnimationLength, 6);
+    EXPECT_GE(g_machineSpecs[0].transformAnimationLength / 12, 1);
+    for (int type = 1; type < 11; ++type) {
+        if (kMachineMeshes[type].frameTableCount == 0) continue;
+        const MachineSpec& spec = g_machineSpecs[type];
+        EXPECT_GE(spec.transformAnimationLength / 12, 1) << type;
+        EXPECT_GE(spec.boostFormAnimationLength / 12, 1) << type;
     }
 }
 

@@ -97,9 +97,14 @@ TEST_F(Cockpit, EveryTableIdResolvesAndTheCountsKeepTheDivisionsSafe) {
     EXPECT_EQ(Tables(2).gaugeCount, 12);
     EXPECT_EQ(Tables(1).gaugeCount, 24);
     EXPECT_EQ(Tables(9).revCount, 20);
-    EXPECT_GE(g_machineSpecs[0].secondStageThreshold / 24, 1);
-    EXPECT_GE(g_machineSpecs[2].secondStageThreshold / 12, 1);
-    EXPECT_GE(g_machineSpecs[0].secondStagePullBack / 4, 1);
+    // The gauges divide the threshold by their segment count (T div 24 for type 0, T div 12
+    // for type 2) and the pull-back by the stage's (R div 4): never by 0.
+    for (int type = 0; type < 11; ++type) {
+        const MachineSpec& s = g_machineSpecs[type];
+        if (s.secondStageThreshold == 0) continue;
+        EXPECT_GE(s.secondStageThreshold / Tables(type).gaugeCount, 1) << type;
+        if (Tables(type).stageCount > 0) EXPECT_GE(s.secondStagePullBack / Tables(type).stageCount, 1) << type;
+    }
 }
 
 TEST_F(Cockpit, OneRevSegmentAtRestAndTheLastAtTheLimit) {
