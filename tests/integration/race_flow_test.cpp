@@ -117,15 +117,18 @@ public:
     }
     std::string Messages() const { return ReadWholeFile(messages_); }
     const std::string& Folder() const { return work_.Path(); }
+    // The output as written: interleaved stereo frames.
+    std::vector<int16_t> Stereo() const {
+        const std::string raw = ReadWholeFile(audio_);
+        std::vector<int16_t> stereo(raw.size() / 4 * 2);
+        std::memcpy(stereo.data(), raw.data(), stereo.size() * 2);
+        return stereo;
+    }
     // The left channel of the output.
     std::vector<float> Audio() const {
-        const std::string raw = ReadWholeFile(audio_);
-        std::vector<float> left(raw.size() / 4);
-        for (size_t i = 0; i < left.size(); ++i) {
-            int16_t v;
-            std::memcpy(&v, raw.data() + 4 * i, 2);
-            left[i] = v;
-        }
+        const std::vector<int16_t> stereo = Stereo();
+        std::vector<float> left(stereo.size() / 2);
+        for (size_t i = 0; i < left.size(); ++i) left[i] = stereo[2 * i];
         return left;
     }
 
@@ -194,6 +197,26 @@ TrackHeard FindTrack(const std::vector<float>& out, const std::vector<float>& op
         if (r > best.match) best = {long(at), r};
     }
     return best;
+}
+
+// The frame of the output at which a streamed track, rendered offline, starts when the output
+// holds its stretch from `skip` frames in sample for sample (both channels), searched from one
+// second to another; -1 when it does not. A stretch past the track's opening, so the effects that
+// ring on where it starts do not hide it, and long enough that a repeated beat cannot stand in.
+long FindTrackExactly(const std::vector<int16_t>& out, const std::vector<int16_t>& track,
+                      size_t skip, size_t frames, double from, double to) {
+    const size_t start = FirstSound(track) / 2 + skip;
+    if (2 * (start + frames) > track.size()) return -1;
+    const int16_t* stretch = track.data() + 2 * start;
+    const size_t first = size_t(std::max(0.0, from) * kRate) + skip;
+    const size_t last = std::min(size_t(to * kRate) + skip,
+                                 out.size() / 2 > frames ? out.size() / 2 - frames : 0);
+    for (size_t at = first; at < last; ++at) {
+        size_t i = 0;
+        while (i < 2 * frames && std::abs(int(out[2 * at + i]) - int(stretch[i])) <= 2) ++i;
+        if (i == 2 * frames) return long(at - skip);
+    }
+    return -1;
 }
 
 // The opening of a track's left channel as the stream player plays it offline.
@@ -338,9 +361,12 @@ TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
     const TrackHeard courseMusic =
         FindTrack(out, TrackOpening(kCourseTrack), starts[0] - 0.2, starts[0] + 1.5);
     EXPECT_GT(courseMusic.match, 0.5) << "course music after the countdown";
-    const TrackHeard goalMusic =
-        FindTrack(out, TrackOpening(kGoalTrack), starts[0] + 25, starts[0] + 45);
-    EXPECT_GT(goalMusic.match, 0.8) << "goal music at the goal";
+    // The goal's effects ring on over the first of the goal music; after them it plays alone,
+    // exactly as it does offline.
+    const std::vector<int16_t> goalTrack = RenderStreamedTrack(kGoalTrack, 5 * kRate);
+    const long goalMusic = FindTrackExactly(run.Stereo(), goalTrack, 3 * kRate / 2, 2 * kRate,
+                                            starts[0] + 25, starts[0] + 45);
+    EXPECT_GE(goalMusic, 0) << "goal music at the goal, sample for sample";
 }
 
 // The HUD in the game's art at both screen sizes: the countdown numeral, the times and laps
