@@ -63,6 +63,8 @@ bool WritePackArchives(Output& out) {
     AddCoursePacks(packs);
     AddMachinePacks(packs);
     AddShadowPacks(packs);
+    AddPitBayPack(packs);
+    AddCourseMiniaturePack(packs);
     AddSpritePackA(packs);
     AddSpritePackB(packs);
     AddTitlePictures(packs);

@@ -1,6 +1,8 @@
 #include "app/scene_table.h"
 
 #include "frontend/logo_scene.h"
+#include "frontend/select/course_select_scene.h"
+#include "frontend/select/machine_select_scene.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
 #include "race/records_scene.h"
@@ -30,6 +32,10 @@ constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSc
 constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
 constexpr SceneOps kViewerScene = {ViewerSceneInit, ViewerSceneUpdate, ViewerSceneExit,
                                    ViewerSceneDraw};
+constexpr SceneOps kMachineSelectScene = {MachineSelectSceneInit, MachineSelectSceneUpdate,
+                                         MachineSelectSceneExit, MachineSelectSceneDraw};
+constexpr SceneOps kCourseSelectScene = {CourseSelectSceneInit, CourseSelectSceneUpdate,
+                                        CourseSelectSceneExit, CourseSelectSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -52,8 +58,8 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 13 game options
     kPromptScene,    // 14 title prompt
     kRecordsScene,   // 15 records viewer
-    kPlaceholder,    // 16 machine select
-    kPlaceholder,    // 17 course select
+    kMachineSelectScene,  // 16 machine select
+    kCourseSelectScene,   // 17 course select
     kRaceScene,      // 18 race
     kNoScene,        // 19
     kPlaceholder,    // 20 data slot select

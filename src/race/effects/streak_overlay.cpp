@@ -1,7 +1,17 @@
 #include "race/effects/streak_overlay.h"
 
+#include "options/option_data.h"
+
 CStreakOverlay* g_streakOverlay = nullptr;
 
-bool CStreakOverlay::Create(bool) { return true; }
+bool CStreakOverlay::Create(bool fullScreenGamma) {
+    available_ = fullScreenGamma;
+    on_ = false;
+    return true;
+}
 void CStreakOverlay::Release() {}
 void CStreakOverlay::Draw() {}
+
+void CStreakOverlay::UpdateEnable() {
+    on_ = available_ && g_optionData != nullptr && g_optionData->GetEffectLevel() > 2;
+}
