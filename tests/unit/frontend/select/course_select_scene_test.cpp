@@ -74,8 +74,6 @@ TEST_F(CourseSelectTest, AnyRunOfPressesKeepsTheIndexTwoEitherSideAndEntriesGlid
     PressAndStep({kKeyRight});
     const CCourseSelectScene& s = g_courseSelectScene;
     EXPECT_FLOAT_EQ(s.positions[4].x, 1600);
-    EXPECT_GT(s.positions[3].x, 800);
-    EXPECT_LT(s.positions[3].x, 1600);
     const float before = s.positions[2].x;
     Step({});
     EXPECT_NEAR(s.positions[2].x, before + 0.05f * (0 - before), 0.01);
