@@ -19,6 +19,7 @@ constexpr int kMiniaturePack = 2;
 // The carousel's slots lie 800 apart: a miniature stays within 750 of them once scaled.
 constexpr float kSlotWidth = 750;
 constexpr float kStartLineLength = 400, kStartLineLift = 20;
+constexpr uint32_t kStartLine = Argb(255, 255, 40, 40);
 
 struct Placement {
     float centre[3];
@@ -30,6 +31,12 @@ Vec3 Place(const Placement& p, const float v[3]) {
     return {(v[0] - p.centre[0]) * p.shrink - p.offset[0],
             (v[1] - p.centre[1]) * p.shrink - p.offset[1],
             (v[2] - p.centre[2]) * p.shrink - p.offset[2]};
+}
+
+// Lit like a model on a map table: the night road colours lifted so they read on black.
+uint32_t TableColour(uint32_t colour) {
+    auto lift = [&](int shift) { return uint8_t(90 + ((colour >> shift) & 0xFF) * 165 / 255); };
+    return Argb(255, lift(16), lift(8), lift(0));
 }
 
 Placement PlacementOf(const std::vector<CourseMesh>& meshes, const CourseMiniature& miniature) {
@@ -55,8 +62,8 @@ void AddStartLine(MeshBuilder& mesh, const GeneratedCourse& course, const Placem
     const Vec3 a = Place(p, left), b = Place(p, right);
     const Vec3 ahead = Normalise(Place(p, next.points.front().data()) - a) * kStartLineLength;
     const Vec3 lift = {0, kStartLineLift, 0};
-    AddQuad(mesh, a + lift, b - a, ahead, {m, Argb(255, 255, 255, 255)});
-    AddQuad(mesh, a + lift, ahead, b - a, {m, Argb(255, 255, 255, 255)});
+    AddQuad(mesh, a + lift, b - a, ahead, {m, kStartLine});
+    AddQuad(mesh, a + lift, ahead, b - a, {m, kStartLine});
 }
 
 Bytes Miniature(int course, const CourseMiniature& miniature) {
@@ -79,7 +86,7 @@ Bytes Miniature(int course, const CourseMiniature& miniature) {
     for (const CourseMesh& part : meshes) {
         const uint32_t first = uint32_t(mesh.VertexCount());
         for (const CourseMeshVertex& v : part.vertices)
-            mesh.AddVertex({Place(placement, v.position), {0, 1, 0}, 0, 0, v.colour});
+            mesh.AddVertex({Place(placement, v.position), {0, 1, 0}, 0, 0, TableColour(v.colour)});
         for (size_t i = 0; i + 2 < part.indices.size(); i += 3)
             mesh.AddTriangle(first + part.indices[i], first + part.indices[i + 1],
                              first + part.indices[i + 2], m);
