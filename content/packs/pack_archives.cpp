@@ -68,6 +68,8 @@ bool WritePackArchives(Output& out) {
     AddMinimapMarkers(packs);
     AddMachinePacks(packs);
     AddShadowPacks(packs);
+    AddPitBayPack(packs);
+    AddCourseMiniaturePack(packs);
     AddSpritePackA(packs);
     AddSpritePackB(packs);
     AddTitlePictures(packs);

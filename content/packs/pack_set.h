@@ -55,6 +55,8 @@ void AddHudPack(PackSet& packs);
 void AddMinimapMarkers(PackSet& packs);
 void AddMachinePacks(PackSet& packs);
 void AddShadowPacks(PackSet& packs);
+void AddPitBayPack(PackSet& packs);
+void AddCourseMiniaturePack(PackSet& packs);
 void AddSpritePackA(PackSet& packs);
 void AddSpritePackB(PackSet& packs);
 // The logo, the title picture and the title menu's and title prompt's pictures in packs 0

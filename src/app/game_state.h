@@ -15,6 +15,8 @@ enum SceneId : int32_t {
     kScenePadConfig = 7,
     kSceneVideoOptions = 9,
     kSceneTitlePrompt = 14,
+    kSceneMachineSelect = 16,
+    kSceneCourseSelect = 17,
     kSceneRace = 18,
     kSceneReplayPlayback = 22,
     kSceneSeriesEnding = 23,

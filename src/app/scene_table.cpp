@@ -11,6 +11,8 @@
 #include "frontend/options/sound_option_scene.h"
 #include "frontend/options/stop_music_scene_exit.h"
 #include "frontend/options/video_option_scene.h"
+#include "frontend/select/course_select_scene.h"
+#include "frontend/select/machine_select_scene.h"
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
 #include "frontend/wheel_menus.h"
@@ -78,6 +80,10 @@ constexpr SceneOps kClassicMode = {
 constexpr SceneOps kModeMenu = {ModeMenuSceneInit,
                                 [] { ModeMenuSceneUpdate(g_modeMenuScene, kModeMenuBackItem); },
                                 ModeMenuSceneExit, [] { DrawWheelMenu(g_modeMenuScene); }};
+constexpr SceneOps kMachineSelect = {MachineSelectSceneInit, MachineSelectSceneUpdate,
+                                     MachineSelectSceneExit, MachineSelectSceneDraw};
+constexpr SceneOps kCourseSelect = {CourseSelectSceneInit, CourseSelectSceneUpdate,
+                                    CourseSelectSceneExit, CourseSelectSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -100,8 +106,8 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kGameOptions,    // 13 game options
     kPromptScene,    // 14 title prompt
     kRecordsScene,   // 15 records viewer
-    kToMainMenu,     // 16 machine select
-    kPlaceholder,    // 17 course select
+    kMachineSelect,  // 16 machine select
+    kCourseSelect,   // 17 course select
     kRaceScene,      // 18 race
     kNoScene,        // 19
     kToMainMenu,     // 20 data slot select

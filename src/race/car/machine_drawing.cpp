@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fonts/font_groups.h"
+#include "options/option_data.h"
 #include "race/car/car_state.h"
 #include "race/car/machine_specs.h"
 #include "race/machine/machine_flames.h"
@@ -17,6 +18,25 @@ namespace {
 
 constexpr float kOffScreenX = 0, kOffScreenY = -48;
 constexpr float kNameTagHeight = 14;
+constexpr int kPitPack = 1;
+constexpr MeshId kPitCommonMeshes[] = {MakeMeshId(kPitPack, 12), MakeMeshId(kPitPack, 1)};
+constexpr int kDriverFigurePack = 83, kFirstDriverFigure = 6;
+
+// Type 0's bay is member 0; types 1..10 follow from member 2, past a common mesh.
+MeshId PitBayOf(int32_t type) {
+    return MakeMeshId(kPitPack, type >= 1 && type < kMachineTypesWithBodies ? type + 1 : 0);
+}
+
+// A type's driver, who stands in its bay once it has won a series; types 11..14 have none.
+struct DriverFigure {
+    float point[3];
+    MeshId mesh;
+};
+
+DriverFigure DriverFigureOf(int32_t type) {
+    if (type < 0 || type >= kMachineTypesWithBodies) return {{0, 0, 0}, 0};
+    return {{-26, 0, 6}, MakeMeshId(kDriverFigurePack, kFirstDriverFigure + type)};
+}
 
 void MoveLabel(CFontGroupManager* manager, int32_t handle, float x, float y) {
     if (manager != nullptr && handle >= 0) manager->MoveString(handle, x, y);
@@ -121,6 +141,32 @@ void DrawMachine(CCarState& car) {
         DrawMachineBody(car);
         if (car.shadowFlag) DrawMachineShadow(car);
         if (car.flameFlag) DrawMachineFlames(car);
+    }
+    PopMatrix();
+    SetMachineReflectionMatrix(car);
+}
+
+void DrawMachinePreview(CCarState& car) {
+    if (car.machineType < 0 || car.machineType >= kMachineTypeCount) return;
+    PushMatrix();
+    TranslateMatrix(car.position.x, car.position.y, car.position.z);
+    PushMatrix();
+    TranslateMatrix(0, -0.1f, 0);
+    QueueMesh(PitBayOf(car.machineType));
+    for (const MeshId mesh : kPitCommonMeshes) QueueMesh(mesh);
+    const DriverFigure figure = DriverFigureOf(car.machineType);
+    if (g_optionData != nullptr && g_optionData->IsCourseCleared(car.machineType) &&
+        figure.mesh != 0) {
+        TranslateMatrix(figure.point[0], figure.point[1], figure.point[2]);
+        QueueMesh(figure.mesh);
+    }
+    PopMatrix();
+    // The model's origin rides 1.0 above the ground its wheels stand on.
+    TranslateMatrix(0, 1.0f, 0);
+    RotateMatrixZYX({car.drawAngles.x, car.drawAngles.y, car.drawAngles.z});
+    if (MeshesOfMachine(car.machineType) != nullptr) {
+        DrawMachineBody(car);
+        DrawMachineShadow(car);
     }
     PopMatrix();
     SetMachineReflectionMatrix(car);

@@ -9,6 +9,8 @@ class CCarState;
 extern uint8_t g_showNameTags;
 
 void DrawMachine(CCarState& car);
+// The machine standing in its team's pit bay, for the machine select.
+void DrawMachinePreview(CCarState& car);
 void PlaceNameTags(CCarState& car, bool show);
 void ToggleNameTags();
 void SetMachineReflectionMatrix(const CCarState& car);

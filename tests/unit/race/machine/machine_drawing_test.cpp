@@ -258,3 +258,42 @@ TEST_F(MachineDrawing, LoadingAMachineLoadsItsBodyHullAndInBetweens) {
 }
 
 }  // namespace
+
+namespace {
+
+class MachinePreview : public MachineDrawing {};
+
+// The pit bay of the machine's team with the shared pit meshes, the body on top, and the
+// driver beside it only once the machine has won a series; no name tags, no flames.
+TEST_F(MachinePreview, TheMachineStandsInItsTeamsBayWithItsDriverOnceItHasWon) {
+    ASSERT_TRUE(LoadModelPack(1));
+    ASSERT_TRUE(LoadModelPack(83));
+    struct Case {
+        int type;
+        MeshId bay;
+        bool body;
+    };
+    for (const Case c : {Case{0, MakeMeshId(1, 0), true}, Case{4, MakeMeshId(1, 5), true},
+                         Case{10, MakeMeshId(1, 11), true}, Case{12, MakeMeshId(1, 0), false}}) {
+        if (c.body) LoadMachine(c.type);
+        for (const bool cleared : {false, true}) {
+            COptionData options;
+            options.SetDefaults();
+            if (cleared) options.MarkCourseCleared(c.type);
+            g_optionData = &options;
+            ResetDrawQueues();
+            CCarState car = Car(c.type);
+            DrawMachinePreview(car);
+            EXPECT_EQ(Count(6, c.bay), 1) << c.type;
+            EXPECT_EQ(Count(6, MakeMeshId(1, 1)), 1);
+            EXPECT_EQ(Count(6, MakeMeshId(1, 12)), 1);
+            const MeshId driver = MakeMeshId(83, 6 + c.type);
+            EXPECT_EQ(Count(4, driver), cleared && c.body ? 1 : 0) << c.type;
+            if (c.body) EXPECT_EQ(Count(2, MeshesOfMachine(c.type)->bodies[0]), 1) << c.type;
+            EXPECT_EQ(g_matrixStackDepth, 0);
+            g_optionData = &g_optionRecord;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The machine select and the course select in the real program, reached with
+// VLMR_TEST_START_SCENE: the intro letters, the carousel before and after a move, the
+// transmission choice, and the way on to the next screen; screenshots at 640x480 and 1024x768.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "support/game_on_screen.h"
+#include "support/saved_game.h"
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+namespace {
+
+class SelectScreensTest : public GameOnScreen {
+protected:
+    void Start(const char* scene) {
+        ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
+        Launch({{"SDL_AUDIODRIVER", "dummy"},
+                {"VLMR_TEST_SILENT_STREAMS", "1"},
+                {"VLMR_TEST_START_SCENE", scene}});
+    }
+    // Only the title letters, white in a band across the middle of a black screen: not the
+    // loading screen nor the studio logo, whose name lies lower and whose ring is gold.
+    bool IntroShown(const Screenshot& s, float left) const {
+        const int gold = Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) {
+            return (rgb >> 16 & 0xFF) > 120 && (rgb >> 8 & 0xFF) > 80 && (rgb & 0xFF) < 70;
+        });
+        return gold == 0 && Lit(s, left, 0.4f, 1 - 2 * left, 0.1f) > 300 &&
+               Lit(s, 0, 0, 1, 0.38f) == 0 && Lit(s, 0, 0.51f, 1, 0.49f) == 0;
+    }
+    Screenshot Shot() {
+        return WaitForScreen([](const Screenshot&) { return true; }, 5s);
+    }
+    // Pixels with some colour in a band of the screen, in screen fractions.
+    int Lit(const Screenshot& s, float x, float y, float w, float h) const {
+        return Count(s, int(x * float(s.width)), int(y * float(s.height)), int(w * float(s.width)),
+                     int(h * float(s.height)), [](uint32_t rgb) { return Brightness(rgb) > 300; });
+    }
+    int CourseRule(const Screenshot& s) const {
+        return Count(s, 0, 62, s.width, 5, [](uint32_t rgb) {
+            return (rgb >> 16 & 0xFF) < 140 && (rgb >> 8 & 0xFF) > 170 && (rgb & 0xFF) > 200;
+        });
+    }
+    int Differing(const Screenshot& a, const Screenshot& b, float y0, float y1) const {
+        int n = 0;
+        for (int y = int(y0 * float(a.height)); y < int(y1 * float(a.height)); ++y)
+            for (int x = 0; x < a.width; ++x) n += a.At(x, y) != b.At(x, y);
+        return n;
+    }
+};
+
+class MachineSelectScreenTest : public SelectScreensTest {};
+class CourseSelectScreenTest : public SelectScreensTest {};
+
+TEST_P(MachineSelectScreenTest, IntroCarouselVariantThenTheCourseSelect) {
+    Start("16");
+    // The title letters grow in at the middle of a black screen.
+    const Screenshot intro =
+        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.3f); }, 60s);
+    Keep(intro, "screens", "machine_select_intro");
+    ASSERT_TRUE(IntroShown(intro, 0.3f));
+
+    keyboard_->Run(160);
+    const Screenshot carousel = Shot();
+    Keep(carousel, "screens", "machine_select_carousel");
+    // A machine in its pit bay above the name plate.
+    EXPECT_GT(Lit(carousel, 0.3f, 0.3f, 0.4f, 0.4f), 2000);
+    EXPECT_GT(Lit(carousel, 0.25f, 0.75f, 0.5f, 0.13f), 500);
+
+    Press("Right");
+    keyboard_->Run(120);
+    const Screenshot moved = Shot();
+    Keep(moved, "screens", "machine_select_moved");
+    // Another machine and another name.
+    EXPECT_GT(Differing(carousel, moved, 0.2f, 0.7f), 5000);
+    EXPECT_GT(Differing(carousel, moved, 0.75f, 0.88f), 500);
+
+    Press("Return");
+    keyboard_->Run(60);
+    const Screenshot variant = Shot();
+    Keep(variant, "screens", "machine_select_variant");
+    // The MT and AT plates side by side where the name was.
+    EXPECT_GT(Lit(variant, 0.3f, 0.75f, 0.15f, 0.13f), 300);
+    EXPECT_GT(Lit(variant, 0.55f, 0.75f, 0.15f, 0.13f), 300);
+
+    // A single race goes on to the course select, under its cyan title rule.
+    Press("Return");
+    const Screenshot next =
+        WaitForScreen([&](const Screenshot& s) { return CourseRule(s) > s.width / 2; }, 90s);
+    Keep(next, "screens", "machine_select_then_course_select");
+    EXPECT_GT(CourseRule(next), next.width / 2);
+    EXPECT_TRUE(game_->Running());
+    EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
+TEST_P(CourseSelectScreenTest, IntroCarouselAndAMove) {
+    Start("17");
+    const Screenshot intro =
+        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.25f); }, 60s);
+    Keep(intro, "screens", "course_select_intro");
+    ASSERT_TRUE(IntroShown(intro, 0.25f));
+
+    keyboard_->Run(200);
+    const Screenshot carousel = Shot();
+    Keep(carousel, "screens", "course_select_carousel");
+    // The middle miniature and the course's name.
+    EXPECT_GT(Lit(carousel, 0.35f, 0.3f, 0.3f, 0.4f), 1000);
+    EXPECT_GT(Lit(carousel, 0.25f, 0.75f, 0.5f, 0.13f), 500);
+
+    Press("Left");
+    keyboard_->Run(150);
+    const Screenshot moved = Shot();
+    Keep(moved, "screens", "course_select_moved");
+    EXPECT_GT(Differing(carousel, moved, 0.75f, 0.88f), 500);
+
+    Press("Return");
+    const Screenshot race = WaitForScreen(
+        [&](const Screenshot& s) { return Lit(s, 0, 0.5f, 1, 0.5f) > 20000; }, 90s);
+    Keep(race, "screens", "course_select_race");
+    EXPECT_TRUE(game_->Running());
+    EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MachineSelectScreenTest, AllScreenSizes(), ScreenSizeName);
+INSTANTIATE_TEST_SUITE_P(Screens, CourseSelectScreenTest, AllScreenSizes(), ScreenSizeName);
+
+}  // namespace
