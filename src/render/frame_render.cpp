@@ -1,6 +1,5 @@
 #include "render/frame_render.h"
 
-
 #include "app/frame_timer.h"
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
@@ -54,6 +53,27 @@ bool GlareDrawsLitLayer() {
            g_exRender->IsGlareReady();
 }
 
+// The material and texture of subset i, then the subset.
+void DrawSubset(const MdlEntry& mesh, size_t i) {
+    g_d3dDevice->SetMaterial(&mesh.materials[i]);
+    Texture* texture = DeviceTextureOf(i < mesh.textures.size() ? mesh.textures[i].get() : nullptr);
+    if (texture != g_d3dDevice->State().textures[0]) g_d3dDevice->SetTexture(0, texture);
+    mesh.mesh->DrawSubset(static_cast<uint32_t>(i));
+}
+
+// The effect's programs light with its material parameters, not the device material, so
+// each subset hands its own material to them before it is drawn.
+void SetEffectMaterial(const Material& material) {
+    g_effect->SetValue(g_effect->GetParameterByName("k_a"), &material.ambient,
+                       sizeof material.ambient);
+    g_effect->SetValue(g_effect->GetParameterByName("k_d"), &material.diffuse,
+                       sizeof material.diffuse);
+    g_effect->SetValue(g_effect->GetParameterByName("k_s"), &material.specular,
+                       sizeof material.specular);
+    g_effect->SetInt(g_effect->GetParameterByName("n"), static_cast<int>(material.power));
+    g_effect->CommitChanges();
+}
+
 void DrawWithTechnique(int layer, int slot, const MdlEntry& mesh) {
     if (g_effectHandles.world)
         g_effect->SetMatrix(g_effectHandles.world, &g_drawQueueWorld[layer][slot]);
@@ -66,7 +86,10 @@ void DrawWithTechnique(int layer, int slot, const MdlEntry& mesh) {
     g_effect->Begin(&passes, 0);
     for (uint32_t pass = 0; pass < passes; ++pass) {
         g_effect->BeginPass(pass);
-        DrawMesh(mesh);
+        for (size_t i = 0; i < mesh.materials.size(); ++i) {
+            SetEffectMaterial(mesh.materials[i]);
+            DrawSubset(mesh, i);
+        }
         g_effect->EndPass();
     }
     g_effect->End();
@@ -156,13 +179,7 @@ void DrawWithScreenEffects() {
 }  // namespace
 
 void DrawMesh(const MdlEntry& mesh) {
-    for (size_t i = 0; i < mesh.materials.size(); ++i) {
-        g_d3dDevice->SetMaterial(&mesh.materials[i]);
-        Texture* texture =
-            DeviceTextureOf(i < mesh.textures.size() ? mesh.textures[i].get() : nullptr);
-        if (texture != g_d3dDevice->State().textures[0]) g_d3dDevice->SetTexture(0, texture);
-        mesh.mesh->DrawSubset(static_cast<uint32_t>(i));
-    }
+    for (size_t i = 0; i < mesh.materials.size(); ++i) DrawSubset(mesh, i);
 }
 
 void DrawMeshWithTexture(const MdlEntry& mesh, TextureHandle handle) {

@@ -94,6 +94,27 @@ TEST(LayerPixelsTest, EachKindOfLayerDrawsAsItsPresetSays) {
     for (Texture* t : {red, cutOut, quarters, halves}) t->Release();
 }
 
+// The effect's lighting takes each subset's own material: an untextured dark part stays dark.
+TEST(LayerPixelsTest, UntexturedPartsLitByTheEffectKeepTheirMaterial) {
+    GlRenderer gl;
+    ASSERT_TRUE(gl.Ready());
+    MdlEntry dark = MakeEntry(2, {LitSquare(0, 0, kHalf)}, {nullptr});
+    Material& m = dark.materials[0];
+    m.diffuse = m.ambient = {0.1f, 0.1f, 0.1f, 1};
+    m.specular = {0, 0, 0, 1};
+    TestPack pack(46, {dark, MakeEntry(2, {LitSquare(0, 0, kHalf)}, {nullptr})});
+    ApplyCameraTransforms();
+    Place(-20, 0);
+    QueueMesh(pack.Id(0));
+    Place(20, 0);
+    QueueMesh(pack.Id(1));
+    ASSERT_EQ(RenderFrame(), 0);
+    const Pixel darkPixel = gl.At(PixelX(-20), PixelY(0));
+    EXPECT_LT(darkPixel.r + darkPixel.g + darkPixel.b, 3 * 40);
+    const Pixel whitePixel = gl.At(PixelX(20), PixelY(0));
+    EXPECT_GT(whitePixel.r + whitePixel.g + whitePixel.b, 3 * 100) << "the white one is lit";
+}
+
 TEST(LayerPixelsTest, ScreenIsClearedToBlackEveryFrame) {
     GlRenderer gl;
     ASSERT_TRUE(gl.Ready());
