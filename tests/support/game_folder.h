@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "packs/model_manager.h"
@@ -14,21 +15,38 @@
 #include "packs/texture_manager.h"
 #include "support/xvfb.h"
 
-class InGameFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
+// While it lives, the working folder is the game's; on leaving it every pack is unloaded and
+// the previous folder is back, however the test ended.
+class GameFolderVisit {
+public:
+    GameFolderVisit() {
         char cwd[PATH_MAX];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        saved_ = cwd;
-        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
+        if (getcwd(cwd, sizeof cwd)) saved_ = cwd;
+        entered_ = !saved_.empty() && chdir(testing_support::GameWorkingDir().c_str()) == 0;
     }
-    void TearDown() override {
+    ~GameFolderVisit() {
         SetResourceDevice(nullptr);
         for (int id = 0; id < kModelPackCount; ++id) g_mdlManager.DeleteSlot(id);
         for (int id = 0; id < kTexturePackCount; ++id) g_texManager.DeleteSlot(id);
-        ASSERT_EQ(chdir(saved_.c_str()), 0);
+        if (!saved_.empty()) EXPECT_EQ(chdir(saved_.c_str()), 0);
     }
+    GameFolderVisit(const GameFolderVisit&) = delete;
+    GameFolderVisit& operator=(const GameFolderVisit&) = delete;
+    bool Entered() const { return entered_; }
 
 private:
     std::string saved_;
+    bool entered_ = false;
+};
+
+class InGameFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        visit_.emplace();
+        ASSERT_TRUE(visit_->Entered());
+    }
+    void TearDown() override { visit_.reset(); }
+
+private:
+    std::optional<GameFolderVisit> visit_;
 };

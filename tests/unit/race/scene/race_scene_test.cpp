@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <set>
 
 #include "app/game_random.h"
@@ -525,8 +524,8 @@ TEST_F(RaceSceneTest, SeriesFlowFromResultsToTheNextRaceAndTheEnding) {
 
 TEST_F(RaceSceneTest, ASeriesRaceLoadsTheBodiesOfAllEightMachines) {
     // The packs come from the game's own data folder.
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(testing_support::GameWorkingDir());
+    const GameFolderVisit folder;
+    ASSERT_TRUE(folder.Entered());
     g_gameState.seriesRaceIndex = 0;
     Enter(kSceneRace, 0, 3);
     std::set<int32_t> types;
@@ -540,9 +539,6 @@ TEST_F(RaceSceneTest, ASeriesRaceLoadsTheBodiesOfAllEightMachines) {
     }
     EXPECT_GT(types.size(), 4u);
     RaceSceneExit();
-    for (int id = 0; id < kModelPackCount; ++id) g_mdlManager.DeleteSlot(id);
-    for (int id = 0; id < kTexturePackCount; ++id) g_texManager.DeleteSlot(id);
-    std::filesystem::current_path(previous);
 }
 
 TEST_F(RaceSceneTest, CrowdLevelFollowsTheCheerTimer) {
