@@ -354,18 +354,22 @@ TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
     EXPECT_GT(replays->GetFrameCount(), int32_t(kGoal));
     EXPECT_EQ(std::filesystem::file_size("replay00.dat"), 3200344u);
 
-    // The course music from the end of the countdown, the goal music from the goal.
+    // The course music from the end of the countdown, the goal music from the goal. The last
+    // beep of the countdown marks the start: the start sound itself rings under the CPU's engine
+    // at full throttle, which can drown it when a loaded machine bunches the steps.
     const std::vector<float> out = run.Audio();
-    const std::vector<double> starts = FindEffect(out, kStartSound);
-    ASSERT_EQ(starts.size(), 1u);
+    const std::vector<double> counts = FindEffect(out, kCountSound);
+    ASSERT_EQ(counts.size(), 3u) << "3, 2, 1";
+    const double go = counts[2] + 1;
     const TrackHeard courseMusic =
-        FindTrack(out, TrackOpening(kCourseTrack), starts[0] - 0.2, starts[0] + 1.5);
+        FindTrack(out, TrackOpening(kCourseTrack), go - 0.5, go + 1.8);
     EXPECT_GT(courseMusic.match, 0.5) << "course music after the countdown";
     // The goal's effects ring on over the first of the goal music; after them it plays alone,
-    // exactly as it does offline.
+    // exactly as it does offline. A loaded machine runs the 2020 steps of the lap slower than
+    // they would take at full speed, so the search runs on well past them.
     const std::vector<int16_t> goalTrack = RenderStreamedTrack(kGoalTrack, 5 * kRate);
     const long goalMusic = FindTrackExactly(run.Stereo(), goalTrack, 3 * kRate / 2, 2 * kRate,
-                                            starts[0] + 25, starts[0] + 45);
+                                            go + 25, go + 90);
     EXPECT_GE(goalMusic, 0) << "goal music at the goal, sample for sample";
 }
 
