@@ -51,13 +51,13 @@ TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"},
                                   {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
                                   {"VLMR_TEST_FRAME_DUMP", frames}});
-    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 90s);
     ASSERT_TRUE(window);
     // The loading screens are over once the fixed steps begin.
     ASSERT_TRUE(WaitForLines(dir.Path() + "/steps.log", 0,
-                             [](const auto& steps) { return !steps.empty(); }, 30s));
+                             [](const auto& steps) { return !steps.empty(); }, 90s));
     ASSERT_TRUE(x.SendDeleteWindow(*window));
-    EXPECT_EQ(game.Wait(20s), 0);
+    EXPECT_EQ(game.Wait(90s), 0);
     EXPECT_EQ(ReadWholeFile(dir.Path() + "/messages.txt"), "");
 
     std::vector<int> litCounts;

@@ -57,7 +57,7 @@ bool SceneLogged(const std::string& folder, const std::string& scene) {
                for (const auto& line : lines)
                    if (line.rfind(scene + " ", 0) == 0) return true;
                return false;
-           }, 30s).has_value();
+           }, 90s).has_value();
 }
 
 void Xdotool(const std::string& display, const std::string& args) {
@@ -79,7 +79,7 @@ struct OtherGame {
     }
     bool Ready() {
         if (!server.Started() || !x->Open()) return false;
-        const auto window = x->WaitForWindow(kGameWindowTitle, 30s);
+        const auto window = x->WaitForWindow(kGameWindowTitle, 90s);
         if (!window || !Focus(server.Display(), *window)) return false;
         keyboard = std::make_unique<Keyboard>(server.Display(), work.Path() + "/steps.log");
         return true;
@@ -99,7 +99,7 @@ protected:
         layout_ = {size_.width, size_.height};
     }
     Screenshot Until(const std::function<bool(const Screenshot&)>& test, const char* stage) {
-        const Screenshot shot = WaitForScreen(test, 30s);
+        const Screenshot shot = WaitForScreen(test, 90s);
         Keep(shot, "lobby", stage);
         EXPECT_TRUE(test(shot)) << stage << ReadWholeFile(messages_);
         return shot;
@@ -136,7 +136,7 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     EXPECT_TRUE(typed);
     // The server's own notice in Japanese.
     lobby_.Send(1, lobby_wire::Chat(platform::Utf8ToCp932("こんにちは"), -1, ""));
-    const auto shotB = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.ChatLog(s) > 150; }, 30s);
+    const auto shotB = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.ChatLog(s) > 150; }, 90s);
     Keep(shotB, "lobby", "chat_on_b");
     EXPECT_GT(l.ChatLog(shotB), 150) << "B shows A's line and the Japanese one";
 
@@ -173,7 +173,7 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     for (int attempt = 0; attempt < 3 && !onRace(entry); ++attempt) {
         b.keyboard->Press("Down");
         b.keyboard->Run(30);
-        entry = testing_support::WaitForScreen(*b.x, onRace, 5s);
+        entry = testing_support::WaitForScreen(*b.x, onRace, 30s);
     }
     Keep(entry, "lobby", "entry_cursor");
     ASSERT_TRUE(onRace(entry));

@@ -44,7 +44,7 @@ protected:
         EXPECT_GT(Lit(shot), least) << stage << ReadWholeFile(messages_);
     }
     void ExpectQuitsCleanly() {
-        const auto status = game_->Wait(30s);
+        const auto status = game_->Wait(90s);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);
         EXPECT_EQ(ReadWholeFile(messages_), "");

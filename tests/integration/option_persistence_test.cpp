@@ -61,7 +61,7 @@ protected:
         return geometry.value_or(XConnection::Geometry{});
     }
     void ExpectQuitsCleanly() {
-        const auto status = game_->Wait(30s);
+        const auto status = game_->Wait(90s);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);
         EXPECT_EQ(ReadWholeFile(messages_), "");

@@ -37,7 +37,7 @@ TEST(ProgramCrc, SwitchAnywhereInTheCommandLineWritesTmpBinAndTheGameGoesOn) {
             {{"DISPLAY", server.Display()},
              {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}},
             {argument});
-        auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
+        auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 90s);
         ASSERT_TRUE(window) << argument;
 
         char expected[16];
@@ -46,7 +46,7 @@ TEST(ProgramCrc, SwitchAnywhereInTheCommandLineWritesTmpBinAndTheGameGoesOn) {
         EXPECT_EQ(testing_support::ReadWholeFile(dir.Path() + "/tmp.bin"), expected) << argument;
 
         ASSERT_TRUE(x.SendDeleteWindow(*window));
-        EXPECT_EQ(game.Wait(20s), 0) << argument;
+        EXPECT_EQ(game.Wait(90s), 0) << argument;
         EXPECT_EQ(std::filesystem::file_size(dir.Path() + "/save.dat"), 21896u) << argument;
         EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/effectOptionEx.ini")) << argument;
     }
@@ -59,10 +59,10 @@ TEST(ProgramCrc, WithoutTheSwitchNoTmpBin) {
     testing_support::XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
     testing_support::GameProcess game(dir.Path(), {{"DISPLAY", server.Display()}}, {"/g", "c"});
-    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 20s);
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 90s);
     ASSERT_TRUE(window);
     ASSERT_TRUE(x.SendDeleteWindow(*window));
-    EXPECT_EQ(game.Wait(20s), 0);
+    EXPECT_EQ(game.Wait(90s), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/tmp.bin"));
 }
 

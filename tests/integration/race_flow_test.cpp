@@ -62,7 +62,7 @@ public:
     // Up to the title menu with "Time Attack" chosen, then into the race.
     void StartTimeAttack() {
         ASSERT_TRUE(x_->Open());
-        const auto window = x_->WaitForWindow(kTitle, 30s);
+        const auto window = x_->WaitForWindow(kTitle, 90s);
         ASSERT_TRUE(window) << ReadWholeFile(messages_);
         ASSERT_TRUE(Focus(server_.Display(), *window));
         At(60, "Return");
@@ -74,7 +74,7 @@ public:
         After(10, "Return");
         After(40, "Up");
         After(20, "Return");
-        const auto status = game_->Wait(30s);
+        const auto status = game_->Wait(90s);
         ASSERT_TRUE(status) << "still running after \"EXIT\"";
         EXPECT_EQ(*status, 0);
         EXPECT_EQ(Messages(), "");

@@ -55,7 +55,7 @@ TEST_P(RecordsViewerTest, SixPagesOneAfterTheOther) {
         Press("Return");
         // The page fades to black before the next one comes up.
         const Screenshot gone =
-            WaitForScreen([&](const Screenshot& s) { return Title(s) == 0 && Names(s) == 0; }, 20s);
+            WaitForScreen([&](const Screenshot& s) { return Title(s) == 0 && Names(s) == 0; }, 90s);
         ASSERT_EQ(Title(gone), 0) << "page " << page;
     }
     // After the last page the main menu's stand-in: an empty screen, the program still running.

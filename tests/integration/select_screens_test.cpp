@@ -32,7 +32,7 @@ protected:
                Lit(s, 0, 0, 1, 0.38f) == 0 && Lit(s, 0, 0.51f, 1, 0.49f) == 0;
     }
     Screenshot Shot() {
-        return WaitForScreen([](const Screenshot&) { return true; }, 5s);
+        return WaitForScreen([](const Screenshot&) { return true; }, 30s);
     }
     // Pixels with some colour in a band of the screen, in screen fractions.
     int Lit(const Screenshot& s, float x, float y, float w, float h) const {

@@ -48,7 +48,7 @@ protected:
         game_ = std::make_unique<GameProcess>(work_.Path(), env);
         x_ = std::make_unique<XConnection>(server_.Display());
         ASSERT_TRUE(x_->Open());
-        const auto window = x_->WaitForWindow(kGameWindowTitle, 30s);
+        const auto window = x_->WaitForWindow(kGameWindowTitle, 90s);
         ASSERT_TRUE(window) << ReadWholeFile(messages_);
         window_ = *window;
         ASSERT_TRUE(Focus(server_.Display(), window_));

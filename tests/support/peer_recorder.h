@@ -33,7 +33,7 @@ public:
 
     // Waits (generously) until the records satisfy `done`.
     template <class Done>
-    bool WaitFor(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    bool WaitFor(Done done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         std::unique_lock<std::mutex> hold(lock_);
         return changed_.wait_for(hold, limit, [&] { return done(records_); });
     }

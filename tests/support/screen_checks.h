@@ -55,7 +55,7 @@ public:
 
     void Press(const std::string& key) {
         using namespace std::chrono_literals;
-        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
+        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 90s));
         const size_t from = ReadLines(log_).size();
         Xdotool("keydown " + key);
         const std::string& event = kKeyEvents.at(key);
@@ -63,7 +63,7 @@ public:
                               for (const auto& step : steps)
                                   if (step.find(event) != std::string::npos) return true;
                               return false;
-                          }, 30s).has_value();
+                          }, 90s).has_value();
         Xdotool("keyup " + key);
         releasedAt_ = ReadLines(log_).size();
         ASSERT_TRUE(seen) << key << " never reached the program";
@@ -71,7 +71,7 @@ public:
     // Waits until the program has run this many more steps.
     void Run(size_t steps) {
         using namespace std::chrono_literals;
-        ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + steps, 30s));
+        ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + steps, 90s));
     }
 
 private:
