@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "support/screen_checks.h"
@@ -34,8 +35,13 @@ inline std::string ScreenSizeName(const ::testing::TestParamInfo<ScreenSize>& in
 class GameOnScreen : public ::testing::TestWithParam<ScreenSize> {
 protected:
     // Starts the game with these variables besides the display, software GL and the message
-    // log, and waits for its window.
+    // log, and waits for its window. A game that never showed one ends the test there: its
+    // body would drive a window and a keyboard that are not there.
     void Launch(std::map<std::string, std::string> env) {
+        OpenGameWindow(std::move(env));
+        if (HasFatalFailure()) throw std::runtime_error("the game showed no window");
+    }
+    void OpenGameWindow(std::map<std::string, std::string> env) {
         using namespace std::chrono_literals;
         size_ = GetParam();
         ASSERT_TRUE(server_.Started());
