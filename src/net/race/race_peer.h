@@ -70,3 +70,6 @@ private:
 };
 
 extern CRacePeer* g_racePeer;
+
+// Closes, releases and deletes the race peer, if there is one.
+void DeleteRacePeer();
