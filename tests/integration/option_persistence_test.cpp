@@ -88,12 +88,13 @@ protected:
     }
     // When each effect was heard, sample for sample, in the order given: the first start of each
     // after the one before.
-    static void ExpectEffectsInOrder(const std::vector<float>& out, std::initializer_list<int> ids) {
+    static void ExpectEffectsInOrder(const std::vector<float>& out,
+                                     std::initializer_list<int> ids) {
         double last = -1;
         for (int id : ids) {
             const std::vector<double> found = FindEffect(out, id, 0.95);
-            const auto next = std::find_if(found.begin(), found.end(),
-                                           [&](double t) { return t > last; });
+            const auto next =
+                std::find_if(found.begin(), found.end(), [&](double t) { return t > last; });
             ASSERT_NE(next, found.end()) << "effect " << id << " after " << last << " s";
             last = *next;
         }
@@ -222,7 +223,7 @@ double LevelAt(const std::vector<float>& out, size_t from, double hz) {
 
 TEST_P(OptionPersistenceTest, VolumeFourAndTheFirstBgmFileAreHeardInTheNextRace) {
     ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
-    Start("11");  // the sound options
+    Start("11");                                              // the sound options
     Presses({"Right", "Right", "Right", "Right", "Return"});  // BGM VOLUME 4, applied
     Presses({"Down", "Down", "Right", "Right"});              // "noon park": "BGM  1"
     keyboard_->Run(20);

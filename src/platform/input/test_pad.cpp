@@ -66,8 +66,8 @@ bool ParseTestPadLine(std::string_view line, TestPadEvent* event) {
 int AttachTestPad() {
     const char* path = std::getenv("VLMR_TEST_PAD");
     if (!path || !*path || g_testPad.joystick) return g_testPad.deviceIndex;
-    const int index =
-        SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kTestPadAxes, kTestPadButtons, 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kTestPadAxes,
+                                                kTestPadButtons, 0);
     if (index < 0) return -1;
     g_testPad.joystick = SDL_JoystickOpen(index);
     if (!g_testPad.joystick) {
