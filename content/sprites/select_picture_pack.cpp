@@ -22,8 +22,7 @@ Bytes BackgroundPart(const std::string& title, Colour neon, bool left, bool mapG
     for (int line = 0; mapGrid && line < kHeight; line += 32)
         for (int along = 0; along < std::max(kWidth, kHeight); ++along) {
             if (along < kWidth) frame.Blend(along, line, WithAlpha(neon, 0.12f), 1);
-            if (along < kHeight && line < kWidth)
-                frame.Blend(line, along, WithAlpha(neon, 0.12f), 1);
+            if (along < kHeight && line < kWidth) frame.Blend(line, along, WithAlpha(neon, 0.12f), 1);
         }
     frame.FillAll(VerticalGradient(0, kBand + 40, Colour8(8, 8, 22, 240), Colour8(8, 8, 22, 0)));
     frame.Fill(Rect(0, 0, kWidth, kBand), Solid(Colour8(10, 10, 28, 235)));
