@@ -138,7 +138,7 @@ TEST_P(OptionPersistenceTest, APadButtonForTheAcceleratorSurvivesEscapeAndDrives
     Start("5", true);  // the option menu
     Press("Return");   // its controller item
     keyboard_->Run(60);
-    Pad("button 4 1");  // on DEVICE: the cursor moves to ACCELERATOR, the device kept
+    Pad("button 4 1", 60);  // on DEVICE: the cursor moves to ACCELERATOR, the device kept
     Press("Return");    // with button 4 held: ACCELERATOR takes it, the cursor moves on
     Pad("button 4 0");
     Press("Up");  // back on ACCELERATOR
@@ -155,7 +155,10 @@ TEST_P(OptionPersistenceTest, APadButtonForTheAcceleratorSurvivesEscapeAndDrives
     // The classic screen shows the same map; its device toggles there and back.
     Start("6", true);
     Keep(x_->GrabRoot(), "option_persistence", "classic_controller_after_restart");
-    Presses({"Right", "Left", "Up", "Return"});  // HANDLE, JOYPAD, then EXIT
+    // HANDLE, then JOYPAD again, their sounds far enough apart to be heard as two; then EXIT.
+    Press("Right");
+    keyboard_->Run(40);
+    Presses({"Left", "Up", "Return"});
     keyboard_->Run(100);
     Presses({"Up", "Return"});  // the classic main menu's quit item
     ExpectQuitsCleanly();
