@@ -101,9 +101,9 @@ Canvas CoursePicture(int slot) {
     const float margin = 1.5f * style.height / 7, capsTop = 36;
     const float x = 320 - (LetteringWidth(title, style) + style.slant * style.height) / 2;
     GlowLettering(canvas, title, x, capsTop - margin, style, 14, kTitleGlow, 0.4f);
-    canvas.FillShape(
-        LetterShape(title, x, capsTop - margin, style),
-        VerticalGradient(capsTop, capsTop + style.height, kWhite, Colour8(170, 190, 220)));
+    canvas.FillShape(LetterShape(title, x, capsTop - margin, style),
+                     VerticalGradient(capsTop, capsTop + style.height, kWhite,
+                                      Colour8(170, 190, 220)));
     return canvas;
 }
 
