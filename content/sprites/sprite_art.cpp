@@ -8,6 +8,7 @@
 #include "paint/picture_files.h"
 #include "paint/text.h"
 #include "race/course/course_description.h"
+#include "title/title_pictures.h"
 
 namespace content {
 
@@ -21,8 +22,81 @@ std::string CourseTitle(int course) {
 namespace {
 
 constexpr Colour kWhite = {1, 1, 1, 1};
+constexpr Colour kCyan = {0.30f, 0.92f, 1.0f, 1.0f};
+constexpr Colour kEdge = {0.02f, 0.02f, 0.08f, 1.0f};
+constexpr float kMarginUnits = 1.5f;  // the lettering's box margin, in grid units of height / 7
+constexpr float kGridRows = 7;
+
+Lettering WordStyle(float height) {
+    return {height, 1.3f, 0.7f, 0.18f};
+}
+
+float WordWidth(const std::string& text, const Lettering& style) {
+    return LetteringWidth(text, style) + style.slant * style.height;
+}
+
+// The top-left of the word's lettering box in the picture.
+Point WordCorner(int w, int h, const std::string& text, const Lettering& style, WordPlace place) {
+    const float width = WordWidth(text, style);
+    const float box = style.height * (1 + 2 * kMarginUnits / kGridRows);
+    const float y = (float(h) - box) / 2;
+    switch (place.align) {
+        case WordPlace::kFromLeft:
+            return {place.at, y};
+        case WordPlace::kCentred:
+            return {(float(w) - width) / 2, y};
+        case WordPlace::kToRight:
+            break;
+    }
+    return {place.at - width, y};
+}
 
 }  // namespace
+
+float WordRoom(int w, WordPlace place) {
+    switch (place.align) {
+        case WordPlace::kFromLeft:
+            return float(w) - place.at;
+        case WordPlace::kCentred:
+            return float(w);
+        case WordPlace::kToRight:
+            break;
+    }
+    return place.at;
+}
+
+float FittingHeight(const std::vector<std::pair<std::string, float>>& words, float most) {
+    float height = most;
+    for (const auto& [text, room] : words) {
+        const float width = WordWidth(text, WordStyle(most));
+        if (width > room) height = std::min(height, most * room / width);
+    }
+    return height;
+}
+
+Bytes ChromeWord(int w, int h, const std::string& text, float height, WordPlace place) {
+    const Lettering style = WordStyle(height);
+    const Point at = WordCorner(w, h, text, style, place);
+    Canvas canvas(w, h, {1, 1, 1, 0});
+    Lettering edge = style;
+    edge.weight += 0.9f;
+    canvas.FillShape(LetterShape(text, at.x, at.y, edge), Solid(kEdge));
+    const float top = at.y + kMarginUnits * height / kGridRows;
+    canvas.FillShape(LetterShape(text, at.x, at.y, style), title::Chrome(top, top + height));
+    return EncodePng(canvas);
+}
+
+Bytes NeonWord(int w, int h, const std::string& text, float height, WordPlace place) {
+    const Lettering style = WordStyle(height);
+    const Point at = WordCorner(w, h, text, style, place);
+    Canvas canvas(w, h, {kCyan.r, kCyan.g, kCyan.b, 0});
+    GlowLettering(canvas, text, at.x, at.y, style, height * 0.4f, kCyan, 0.9f);
+    Lettering tube = style;
+    tube.weight += 0.5f;
+    canvas.FillShape(LetterShape(text, at.x, at.y, tube), Solid(kCyan));
+    canvas.FillShape(LetterShape(text, at.x, at.y, style), Solid(Colour{0.85f, 1.0f, 1.0f, 1}));
+    return EncodePng(canvas);
+}
 
 Bytes Label(int w, int h, const std::string& text) {
     Canvas canvas(w, h);

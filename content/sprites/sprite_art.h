@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "builder.h"
@@ -15,6 +16,21 @@ namespace content {
 Bytes Label(int w, int h, const std::string& text);
 // The second layer: the same text over a soft bright bar.
 Bytes HighlightLabel(int w, int h, const std::string& text);
+// Where a word sits across its picture, so that the words of one screen line up.
+struct WordPlace {
+    enum Align { kFromLeft, kCentred, kToRight } align;
+    float at;  // the word's left edge (kFromLeft) or its right edge (kToRight), in texels
+};
+// How wide a picture of width w leaves room for a word placed so.
+float WordRoom(int w, WordPlace place);
+// The capital height, at most `most`, at which every word fits the room paired with it: one
+// size for a screen's column of words.
+float FittingHeight(const std::vector<std::pair<std::string, float>>& words, float most);
+// A classic pair in the game's lettering at that capital height: the word in chrome over a dark
+// edge (the first layer) and the same word lit in cyan neon (the second, drawn over it in the
+// row's fading colour).
+Bytes ChromeWord(int w, int h, const std::string& text, float height, WordPlace place);
+Bytes NeonWord(int w, int h, const std::string& text, float height, WordPlace place);
 // An opaque framed plate with its text, e.g. a wheel-menu item or a screen title.
 Bytes Plate(int w, int h, const std::string& text, Colour fill);
 // A name in the game's own lettering, left-aligned in the top-left 200 x 24 of a transparent

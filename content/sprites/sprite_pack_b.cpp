@@ -1,5 +1,6 @@
 // Sprite set B (texture pack 1): the option screens of both menu families, the wheel menus,
 // the classic menus and the entry rooms.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,27 +14,72 @@ namespace {
 
 constexpr int kSpritePackB = 1;
 
+// A classic pair's members and its word, placed in its picture.
+struct WordPair {
+    int first, second;
+    std::string text;
+    WordPlace place;
+};
+
+// The tallest capitals of the classic pairs, a little under the 32-row pictures' height.
+constexpr float kTallestWord = 17;
+// Option rows end here on the 640x480 screen, whether their picture starts at x 17 or 145, so
+// the labels read as one column before the values at x 361.
+constexpr float kLabelGutter = 271;
+constexpr WordPlace kValuePlace = {WordPlace::kFromLeft, 4};
+constexpr WordPlace kCentredPlace = {WordPlace::kCentred, 0};
+
+constexpr WordPlace RowLabelPlace(float screenX) {
+    return {WordPlace::kToRight, kLabelGutter - screenX};
+}
+
+// Pairs on consecutive members from the first, each word placed alike.
+std::vector<WordPair> Consecutive(int first, const std::vector<std::string>& texts,
+                                  WordPlace place) {
+    std::vector<WordPair> pairs;
+    for (size_t i = 0; i < texts.size(); ++i)
+        pairs.push_back({first + int(i) * 2, first + int(i) * 2 + 1, texts[i], place});
+    return pairs;
+}
+
 class PackWriter {
 public:
     explicit PackWriter(PackContent& pack) : pack_(pack) {}
     void Set(int member, Bytes bytes) {
         pack_.Set(member, NumberedName("B", member), std::move(bytes));
     }
-    // A classic pair: the plain first layer and its highlighted second layer.
-    void Pair(int first, int second, int w, int h, const std::string& text) {
-        Set(first, Label(w, h, text));
-        Set(second, HighlightLabel(w, h, text));
+    // One screen's column of classic pairs in w x h pictures, every word at the one capital
+    // height, at most `most`, that fits them all.
+    void Column(int w, int h, const std::vector<WordPair>& pairs, float most = kTallestWord) {
+        const float height = FittingHeight(Rooms(w, pairs), most);
+        for (const WordPair& p : pairs) {
+            Set(p.first, ChromeWord(w, h, p.text, height, p.place));
+            Set(p.second, NeonWord(w, h, p.text, height, p.place));
+        }
     }
-    // Pairs on consecutive members from the first.
-    void Pairs(int first, int w, int h, const std::vector<std::string>& texts) {
-        for (size_t i = 0; i < texts.size(); ++i)
-            Pair(first + int(i) * 2, first + int(i) * 2 + 1, w, h, texts[i]);
+    // An option screen's row labels (256 x 32) and values (128 x 32), all in one size.
+    void OptionScreen(const std::vector<WordPair>& labels, const std::vector<WordPair>& values) {
+        const float height = std::min(FittingHeight(Rooms(256, labels), kTallestWord),
+                                      FittingHeight(Rooms(128, values), kTallestWord));
+        Column(256, 32, labels, height);
+        Column(128, 32, values, height);
+    }
+    // A column on consecutive members from the first, each word placed alike.
+    void Column(int first, int w, int h, const std::vector<std::string>& texts, WordPlace place) {
+        Column(w, h, Consecutive(first, texts, place));
     }
     void Plates(int first, int w, int h, const std::vector<std::string>& texts, Colour fill) {
         for (size_t i = 0; i < texts.size(); ++i) Set(first + int(i), Plate(w, h, texts[i], fill));
     }
 
 private:
+    static std::vector<std::pair<std::string, float>> Rooms(int w,
+                                                            const std::vector<WordPair>& pairs) {
+        std::vector<std::pair<std::string, float>> rooms;
+        for (const WordPair& p : pairs) rooms.emplace_back(p.text, WordRoom(w, p.place));
+        return rooms;
+    }
+
     PackContent& pack_;
 };
 
@@ -74,42 +120,40 @@ void AddSpritePackB(PackSet& packs) {
     OptionBackground(out, "CONTROLLER", 5, 6, 7, 8, Colour8(60, 20, 20));
     OptionBackground(out, "VIDEO", 9, 10, 11, 12, Colour8(20, 50, 30));
 
-    // Classic controller screen.
-    out.Pair(55, 54, 256, 32, "DEVICE");
-    out.Pair(14, 13, 256, 32, "ACCELERATOR");
-    out.Pair(18, 17, 256, 32, "BRAKE");
-    out.Pair(16, 15, 256, 32, "BOOST");
-    out.Pair(45, 44, 256, 32, "TRANSFORM");
-    out.Pair(53, 52, 256, 32, "SHIFT-UP");
-    out.Pair(51, 50, 256, 32, "SHIFT-DOWN");
-    out.Pair(59, 58, 256, 32, "VIEW-CHANGE");
-    out.Pair(49, 48, 256, 32, "PAUSE");
-    out.Pair(56, 57, 128, 32, "JOYPAD");
-    out.Pair(40, 41, 128, 32, "HANDLE");
+    // Classic controller screen: rows at x 17 and 145, one column of labels either way, and the
+    // values in the labels' size.
+    const std::vector<WordPair> controllerLabels = {
+        {55, 54, "DEVICE", RowLabelPlace(17)},      {14, 13, "ACCELERATOR", RowLabelPlace(17)},
+        {18, 17, "BRAKE", RowLabelPlace(145)},      {16, 15, "BOOST", RowLabelPlace(145)},
+        {45, 44, "TRANSFORM", RowLabelPlace(17)},   {53, 52, "SHIFT-UP", RowLabelPlace(145)},
+        {51, 50, "SHIFT-DOWN", RowLabelPlace(145)}, {59, 58, "VIEW-CHANGE", RowLabelPlace(17)},
+        {49, 48, "PAUSE", RowLabelPlace(145)}};
+    std::vector<WordPair> controllerValues = {{56, 57, "JOYPAD", kValuePlace},
+                                              {40, 41, "HANDLE", kValuePlace}};
     const int buttons[10][2] = {{19, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 30},
                                 {31, 32}, {33, 34}, {35, 36}, {37, 38}, {20, 21}};
     for (int b = 0; b < 10; ++b)
-        out.Pair(buttons[b][0], buttons[b][1], 128, 32, NumberedName("BUTTON ", b + 1));
+        controllerValues.push_back(
+            {buttons[b][0], buttons[b][1], NumberedName("BUTTON ", b + 1), kValuePlace});
+    out.OptionScreen(controllerLabels, controllerValues);
     out.Set(39, Plate(512, 64, "CONTROLLER", Colour8(90, 30, 30)));
 
     // Classic video screen.
-    out.Pair(97, 96, 256, 32, "RESOLUTION");
-    out.Pair(83, 82, 256, 32, "EFFECT");
-    out.Pair(85, 84, 256, 32, "FPS LIMIT");
-    out.Pair(81, 80, 256, 32, "SHOW FPS");
-    out.Pair(76, 77, 128, 32, "640x480");
-    out.Pair(78, 79, 128, 32, "800x600");
-    out.Pair(60, 61, 128, 32, "1024x768");
-    out.Pair(64, 65, 128, 32, "1280x960");
-    out.Pair(98, 99, 128, 32, "1600x1200");
-    out.Pair(86, 87, 128, 32, "FULL EFFECT");
-    out.Pair(101, 102, 128, 32, "NO SMOKE");
-    out.Pair(89, 90, 128, 32, "NO EFFECT");
+    const std::vector<WordPair> videoLabels = {{97, 96, "RESOLUTION", RowLabelPlace(17)},
+                                               {83, 82, "EFFECT", RowLabelPlace(17)},
+                                               {85, 84, "FPS LIMIT", RowLabelPlace(17)},
+                                               {81, 80, "SHOW FPS", RowLabelPlace(17)}};
+    std::vector<WordPair> videoValues = {
+        {76, 77, "640-480", kValuePlace},    {78, 79, "800-600", kValuePlace},
+        {60, 61, "1024-768", kValuePlace},   {64, 65, "1280-960", kValuePlace},
+        {98, 99, "1600-1200", kValuePlace},  {86, 87, "FULL EFFECT", kValuePlace},
+        {101, 102, "NO SMOKE", kValuePlace}, {89, 90, "NO EFFECT", kValuePlace},
+        {91, 92, "OFF", kValuePlace},        {93, 94, "ON", kValuePlace}};
     const int rates[6][3] = {{74, 75, 60}, {72, 73, 30}, {70, 71, 20},
                              {68, 69, 15}, {66, 67, 12}, {62, 63, 10}};
-    for (const auto& r : rates) out.Pair(r[0], r[1], 128, 32, std::to_string(r[2]) + " FPS");
-    out.Pair(91, 92, 128, 32, "OFF");
-    out.Pair(93, 94, 128, 32, "ON");
+    for (const auto& r : rates)
+        videoValues.push_back({r[0], r[1], std::to_string(r[2]) + " FPS", kValuePlace});
+    out.OptionScreen(videoLabels, videoValues);
     out.Set(100, Plate(512, 64, "OPTION", Colour8(30, 60, 90)));
     for (int m : {42, 43, 46, 47, 88, 95}) out.Set(m, Placeholder(32));
 
@@ -161,13 +205,15 @@ void AddSpritePackB(PackSet& packs) {
     for (size_t i = 0; i < captions.size(); ++i) out.Set(134 + int(i), Label(256, 32, captions[i]));
 
     // Classic menus.
-    out.Pairs(159, 256, 32,
-              {"SERIES", "MODE MENU", "NETWORK", "RECORDS", "REPLAYS", "OPTIONS", "TITLE", "QUIT"});
-    out.Pairs(175, 256, 32, {"NAME ENTRY", "CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK"});
-    out.Pairs(187, 256, 32, {"SINGLE RACE", "GHOST RACE", "BACK"});
-    out.Pairs(193, 256, 32, {"REPLAY LIST", "DEMONSTRATION", "BACK"});
-    out.Pairs(199, 256, 32, {"HOST", "JOIN BY ADDRESS", "BACK"});
-    out.Pairs(205, 256, 32, {"ADDRESS", "BACK"});
+    out.Column(159, 256, 32,
+               {"SERIES", "MODE MENU", "NETWORK", "RECORDS", "REPLAYS", "OPTIONS", "TITLE", "QUIT"},
+               kCentredPlace);
+    out.Column(175, 256, 32, {"NAME ENTRY", "CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK"},
+               kCentredPlace);
+    out.Column(187, 256, 32, {"SINGLE RACE", "GHOST RACE", "BACK"}, kCentredPlace);
+    out.Column(193, 256, 32, {"REPLAY LIST", "DEMONSTRATION", "BACK"}, kCentredPlace);
+    out.Column(199, 256, 32, {"HOST", "JOIN BY ADDRESS", "BACK"}, kCentredPlace);
+    out.Column(205, 256, 32, {"ADDRESS", "BACK"}, kCentredPlace);
     const Canvas classic = Background(640, 512, "", Colour8(40, 40, 50), Colour8(5, 5, 8));
     out.Set(209, ScreenHalf(classic, true));
     out.Set(210, ScreenHalf(classic, false));
@@ -176,25 +222,27 @@ void AddSpritePackB(PackSet& packs) {
     std::vector<std::string> soundRows = {"BGM VOLUME"};
     for (int course : g_courseList) soundRows.push_back(CourseTitle(course));
     soundRows.push_back("EXIT");
-    out.Pairs(211, 256, 32, soundRows);
-    std::vector<std::string> digits;
-    for (int d = 0; d < 10; ++d) digits.push_back(std::to_string(d));
-    out.Pairs(233, 16, 32, digits);
     std::vector<std::string> music = {"DEFAULT", "RANDOM"};
     for (int b = 1; b <= 20; ++b) music.push_back(NumberedName("BGM ", b));
-    out.Pairs(253, 128, 32, music);
-    out.Pairs(297, 256, 32, {"DIFFICULTY", "LAPS", "EXIT"});
-    out.Pairs(303, 128, 32, {"EASY", "NORMAL", "HARD", "ZERO"});
+    out.OptionScreen(Consecutive(211, soundRows, RowLabelPlace(17)),
+                     Consecutive(253, music, kValuePlace));
+    std::vector<std::string> digits;
+    for (int d = 0; d < 10; ++d) digits.push_back(std::to_string(d));
+    out.Column(233, 16, 32, digits, kCentredPlace);
     const std::vector<std::string> laps = {"3 LAPS",  "5 LAPS",  "8 LAPS",
                                            "12 LAPS", "16 LAPS", "32 LAPS"};
-    out.Pairs(311, 128, 32, laps);
+    std::vector<WordPair> gameValues =
+        Consecutive(303, {"EASY", "NORMAL", "HARD", "ZERO"}, kValuePlace);
+    for (const WordPair& p : Consecutive(311, laps, kValuePlace)) gameValues.push_back(p);
+    out.OptionScreen(Consecutive(297, {"DIFFICULTY", "LAPS", "EXIT"}, RowLabelPlace(17)),
+                     gameValues);
 
     // Race entry rooms.
     std::vector<std::string> room = {"COURSE", "LAPS"};
     for (int p = 1; p <= 8; ++p) room.push_back(NumberedName("PLAYER ", p));
     room.push_back("READY");
     room.push_back("EXIT");
-    out.Pairs(323, 256, 32, room);
+    out.Column(323, 256, 32, room, kCentredPlace);
     for (int m = 0; m < 15; ++m)
         out.Set(347 + m, Plate(64, 32, std::to_string(m), Colour8(40, 90, 160)));
     out.Plates(362, 128, 32, laps, Colour8(60, 60, 90));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,37 @@ inline std::vector<int16_t> EffectSamples(int id) {
     reader.Read(reinterpret_cast<uint8_t*>(samples.data()), reader.DataSize(), &read);
     EXPECT_EQ(reader.Format()->samplesPerSec, 44100u) << "played at the output rate, unresampled";
     return samples;
+}
+
+// Seconds into the output (one channel at 44100 Hz) at which the effect starts: where its
+// opening matches the output by normalised cross-correlation, over whatever else plays under it
+// (an engine loop, the tails of the loops that a pause stops). Starts closer than 0.3 s count once.
+inline std::vector<double> FindEffect(const std::vector<float>& out, int id,
+                                      double threshold = 0.8) {
+    constexpr double kRate = 44100;
+    const std::vector<int16_t> samples = EffectSamples(id);
+    size_t lead = 0;
+    while (lead < samples.size() && samples[lead] == 0) ++lead;
+    const size_t n = std::min<size_t>(2048, samples.size() - lead);
+    std::vector<float> e(samples.begin() + long(lead), samples.begin() + long(lead + n));
+    double ee = 0;
+    for (float v : e) ee += double(v) * v;
+    std::vector<double> found;
+    if (ee == 0 || out.size() < n) return found;
+    double oo = 0;
+    for (size_t i = 0; i < n; ++i) oo += double(out[i]) * out[i];
+    for (size_t at = 0; at + n < out.size(); ++at) {
+        if (oo > 0) {
+            double eo = 0;
+            for (size_t i = 0; i < n; ++i) eo += double(e[i]) * out[at + i];
+            const double r = eo / std::sqrt(ee * oo);
+            const double t = double(at) / kRate;
+            if (r > threshold && (found.empty() || t - found.back() > 0.3)) found.push_back(t);
+        }
+        oo += double(out[at + n]) * out[at + n] - double(out[at]) * out[at];
+        if (oo < 0) oo = 0;
+    }
+    return found;
 }
 
 }  // namespace testing_support

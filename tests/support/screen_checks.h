@@ -43,7 +43,8 @@ inline bool WaitForSteps(const std::string& log, size_t count, std::chrono::seco
 // The input record's event of each key the tests press.
 inline const std::map<std::string, std::string> kKeyEvents = {
     {"Return", "pause=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"},
-    {"Right", "steering=1.0000"}, {"Left", "steering=-1.0000"}, {"s", "boost=1"}};
+    {"Right", "steering=1.0000"}, {"Left", "steering=-1.0000"}, {"s", "boost=1"},
+    {"Escape", "pause=1"}};
 
 // Key presses on the running program, which logs its input record (VLMR_TEST_INPUT_LOG). A key
 // is held until a logged step shows its event; the next press waits until the program has run

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/input/devices.h"
+#include "platform/input/test_pad.h"
 
 namespace platform {
 namespace {
@@ -88,6 +89,7 @@ public:
 
     int Poll() override {
         if (!acquired_) return kInputErrNotAcquired;
+        FeedTestPad();
         SDL_JoystickUpdate();
         if (!joystick_ || !SDL_JoystickGetAttached(joystick_)) {
             acquired_ = false;

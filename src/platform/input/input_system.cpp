@@ -1,4 +1,5 @@
 #include "platform/input/devices.h"
+#include "platform/input/test_pad.h"
 
 namespace platform {
 
@@ -6,11 +7,13 @@ int CreateInputSystem(InputSystem** system) {
     if (!system) return kInputErrInvalidArg;
     *system = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return kInputErrFail;
+    AttachTestPad();
     *system = new InputSystem;
     return kInputOk;
 }
 
 void InputSystem::Release() {
+    DetachTestPad();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     delete this;
 }
@@ -23,6 +26,12 @@ int InputSystem::CreateKeyboard(InputDevice** device) {
 
 int InputSystem::EnumControllers(ControllerCallback callback, void* user) {
     if (!callback) return kInputErrInvalidArg;
+    // A test's pad is the only controller, whatever else is plugged in.
+    if (const int pad = TestPadDeviceIndex(); pad >= 0) {
+        const char* name = SDL_JoystickNameForIndex(pad);
+        callback({pad, name ? name : ""}, user);
+        return kInputOk;
+    }
     const int count = SDL_NumJoysticks();
     if (count < 0) return kInputErrFail;
     for (int i = 0; i < count; ++i) {

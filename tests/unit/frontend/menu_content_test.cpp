@@ -1,6 +1,9 @@
 // The menus' and option screens' pictures as the game loads them: each at the size its screen
-// draws it, the disc turning in place, and every classic screen inside the 640x480 layout.
+// draws it, the disc turning in place, every classic screen inside the 640x480 layout, and the
+// classic option rows' words in one column before the values.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/game_state.h"
 #include "frontend/classic_menus.h"
@@ -108,6 +111,61 @@ TEST_F(MenuContent, EveryClassicScreenLiesInsideTheLayout) {
             EXPECT_LE(s.x + float(level->width) * s.scaleX, 640.0f) << screen.name << " " << i;
             EXPECT_LE(s.y + float(level->height) * s.scaleY, 480.0f) << screen.name << " " << i;
         }
+    }
+    g_spriteCount = 0;
+}
+
+// Each classic option screen's row words end at one column left of the values, whether the row's
+// picture starts at x 17 or 145, and the controller and video values start at one column.
+TEST_F(MenuContent, TheClassicOptionRowsLineUp) {
+    const struct {
+        const char* name;
+        void (*init)();
+        void (*draw)();
+        bool valuesFromOneColumn;
+    } screens[] = {
+        {"controller", ClassicPadConfigSceneInit, ClassicPadConfigSceneDraw, true},
+        {"video", ClassicVideoOptionSceneInit, ClassicVideoOptionSceneDraw, true},
+        {"sound", ClassicSoundOptionSceneInit, ClassicSoundOptionSceneDraw, false},
+        {"game", ClassicGameOptionSceneInit, ClassicGameOptionSceneDraw, false},
+    };
+    constexpr float kValueColumn = 361;
+    // The lettering leans forward, so a last letter open at its top right ends a little short.
+    constexpr float kLean = 5;
+    for (const auto& screen : screens) {
+        screen.init();
+        g_spriteCount = 0;
+        screen.draw();
+        float labelsEnd[2] = {1e9f, -1e9f}, valuesStart[2] = {1e9f, -1e9f};
+        int labels = 0, values = 0;
+        for (int i = 0; i < g_spriteCount; ++i) {
+            const CSpriteRecord& s = g_spriteQueue[i];
+            const platform::TextureLevel* level = Level(s.texture);
+            const bool menuPack = s.texture >> 24 == 1;
+            if (!level || !menuPack || level->height != 32 ||
+                (level->width != 256 && level->width != 128))
+                continue;
+            int left = int(level->width), right = -1;
+            for (uint32_t y = 0; y < level->height; ++y)
+                for (uint32_t x = 0; x < level->width; ++x)
+                    if (level->rgba[(size_t(y) * level->width + x) * 4 + 3] > 40) {
+                        left = std::min(left, int(x));
+                        right = std::max(right, int(x));
+                    }
+            ASSERT_GE(right, 0) << screen.name << " sprite " << i << " shows nothing";
+            float* range = level->width == 256 ? labelsEnd : valuesStart;
+            const float edge = s.x + float(level->width == 256 ? right : left);
+            range[0] = std::min(range[0], edge);
+            range[1] = std::max(range[1], edge);
+            ++(level->width == 256 ? labels : values);
+        }
+        EXPECT_GE(labels, 4) << screen.name;
+        EXPECT_LE(labelsEnd[1] - labelsEnd[0], kLean) << screen.name << ": the words end apart";
+        EXPECT_LT(labelsEnd[1], kValueColumn) << screen.name;
+        if (!screen.valuesFromOneColumn) continue;
+        EXPECT_GE(values, 4) << screen.name;
+        EXPECT_LE(valuesStart[1] - valuesStart[0], kLean) << screen.name;
+        EXPECT_GE(valuesStart[0], kValueColumn) << screen.name;
     }
     g_spriteCount = 0;
 }
