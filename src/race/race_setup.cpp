@@ -48,8 +48,9 @@ constexpr int32_t kLastRaceViews[3] = {5, 4, 3};
 int32_t ValidCourse(int32_t course) { return course >= 0 && course < kCourseCount ? course : 0; }
 int32_t ValidMachine(int32_t m) { return m >= 0 && m < kRaceMachineCount ? m : 0; }
 
-void ShowLoadingPicture(int32_t course) {
-    if (!IsTexturePackLoaded(kLoadingPicturePack)) LoadTexturePack(kLoadingPicturePack);
+}  // namespace
+
+void QueueLoadingPicture(int32_t course) {
     FillScreen(0xFF000000);
     const TextureHandle pair[2] = {MakeTextureHandle(kLoadingPicturePack, 2 + 2 * course),
                                    MakeTextureHandle(kLoadingPicturePack, 3 + 2 * course)};
@@ -60,6 +61,13 @@ void ShowLoadingPicture(int32_t course) {
         QueueSprite(MakeTextureHandle(kLoadingPicturePack, kFirstRaceNumber + race),
                     197 * w / 640, 182 * h / 480, w / 640, h / 480, 0, 0, 0, 0xFFFFFFFF);
     }
+}
+
+namespace {
+
+void ShowLoadingPicture(int32_t course) {
+    if (!IsTexturePackLoaded(kLoadingPicturePack)) LoadTexturePack(kLoadingPicturePack);
+    QueueLoadingPicture(course);
     PresentSprites();
     UnloadTexturePack(kLoadingPicturePack);
 }

@@ -26,6 +26,7 @@
 #include "render/frame_render.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
+#include "support/course_grid.h"
 #include "support/render_fixture.h"
 #include "test_paths.h"
 
@@ -83,12 +84,7 @@ protected:
             ASSERT_TRUE(LoadModelPack(pack)) << pack;
             loaded_.push_back(pack);
         }
-        BuildGatesAndSections();
-        PlaceGrid();
-        g_gameState.racers[0].car.Reset(0, 0, nullptr, kDriverLocal, g_raceState.gridPosition[0],
-                                        g_raceState.gridHeading[0]);
-        SetCourseFog();
-        InitCourseLights();
+        PlacePlayerOnTheGrid();
     }
 
     // Sixty steps in the view, then one frame; the player's machine is drawn unless the view

@@ -1,7 +1,7 @@
-// The series ending's overlay over course 3's grid, won and lost, as the renderer's frame draws
-// it on Mesa at the ending's turning points: the start, the credit held, the veil darkening
-// after the credit, and the last frame. The pictures go to the test output folder for a person
-// to look at.
+// The series' pictures as the renderer's frame draws them on Mesa: a series race's loading
+// picture with the race's number, and the ending's overlay over course 3's grid, won and lost,
+// at the ending's turning points: the start, the credit held, the veil darkening after the
+// credit, and the last frame. The pictures go to the test output folder for a person to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "race/camera/camera.h"
 #include "race/course/course_gates.h"
 #include "race/course/course_lighting.h"
+#include "race/race_scene.h"
 #include "race/race_state.h"
 #include "race/series.h"
 #include "render/draw_queues.h"
@@ -23,6 +24,7 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "sprites/sprite_queue.h"
+#include "support/course_grid.h"
 #include "support/render_fixture.h"
 #include "test_paths.h"
 
@@ -36,6 +38,7 @@ constexpr int kHeight = 480;
 constexpr int kCourse = 3;  // the series' last race
 constexpr int kRoadPack = 58, kSkyPack = 59, kBodyPack = 100;
 constexpr int kMenuPack = 0, kHudPack = 3;  // the plain white square, and the ending's pictures
+constexpr int kLoadingPack = 4;
 constexpr int kBar = kHeight / 6;  // the letterbox's bars
 
 struct Picture {
@@ -59,7 +62,7 @@ struct Picture {
     }
 };
 
-class SeriesEndingPictures : public ::testing::Test {
+class SeriesPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
@@ -75,12 +78,7 @@ protected:
         g_gameState.machine = 3;
         g_gameState.playerRacer = 0;
         g_racePhase = {};
-        BuildGatesAndSections();
-        PlaceGrid();
-        g_gameState.racers[0].car.Reset(0, 0, nullptr, kDriverLocal, g_raceState.gridPosition[0],
-                                        g_raceState.gridHeading[0]);
-        SetCourseFog();
-        InitCourseLights();
+        PlacePlayerOnTheGrid();
         ResetCamera();
         SetCameraMode(kCameraHigh);
         for (int step = 0; step < 60; ++step) UpdateCamera();
@@ -109,7 +107,7 @@ protected:
         QueueMesh(MakeMeshId(kBodyPack, 0));
         DrawSeriesEndingOverlay();
         EXPECT_EQ(RenderFrame(), 0);
-        EXPECT_TRUE(gl_.Keep("series_ending", name));
+        EXPECT_TRUE(gl_.Keep("series", name));
         return {gl_.Read()};
     }
 
@@ -118,7 +116,7 @@ protected:
     COptionData* savedOptions_ = nullptr;
 };
 
-TEST_F(SeriesEndingPictures, TitleCreditVeilAndLastFrameWonAndLost) {
+TEST_F(SeriesPictures, TitleCreditVeilAndLastFrameWonAndLost) {
     for (const bool won : {true, false}) {
         SCOPED_TRACE(won ? "won" : "lost");
         g_gameState.playerStanding = won ? 0 : 2;
@@ -151,6 +149,39 @@ TEST_F(SeriesEndingPictures, TitleCreditVeilAndLastFrameWonAndLost) {
             }
         }
     }
+}
+
+// Over the course's plan, the number of the series race, on its plate at (197, 182); a single
+// race's picture shows the plan there.
+TEST_F(SeriesPictures, ASeriesRaceLoadingPictureShowsTheRaceNumber) {
+    ASSERT_TRUE(LoadTexturePack(kLoadingPack));
+    g_gameState.scene = kSceneRace;
+    g_gameState.raceKind = 0;
+    const struct {
+        int32_t mode, race;
+        const char* name;
+    } cases[] = {{3, 0, "loading_race1"}, {3, 8, "loading_race9"}, {1, 4, "loading_single"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_gameState.raceMode = c.mode;
+        g_gameState.seriesRaceIndex = c.race;
+        const int32_t course = SeriesCourse(c.race);
+        QueueLoadingPicture(course);
+        EXPECT_EQ(RenderFrame(), 0);
+        EXPECT_TRUE(gl_.Keep("series", c.name));
+        const Picture picture{gl_.Read()};
+        // The plate's cyan rim along its top edge.
+        int rim = 0;
+        for (int x = 240; x < 400; ++x) {
+            const Pixel p = picture.At(x, 182 + 14);
+            rim += p.b > 200 && p.g > 150 && p.r < 150;
+        }
+        if (c.mode == 3)
+            EXPECT_GT(rim, 120);
+        else
+            EXPECT_LT(rim, 40);
+    }
+    UnloadTexturePack(kLoadingPack);
 }
 
 }  // namespace
