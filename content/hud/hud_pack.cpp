@@ -6,7 +6,7 @@
 #include <string>
 
 #include "packs/pack_set.h"
-#include "paint/lettering.h"
+#include "hud/hud_lettering.h"
 #include "paint/picture_files.h"
 #include "race/hud_sprites.h"
 #include "sprites/sprite_art.h"
@@ -16,87 +16,33 @@ namespace {
 
 using namespace hud_sprites;
 
-constexpr Colour kWhite = {1, 1, 1, 1};
-constexpr Colour kCyan = {0.30f, 0.85f, 1.0f, 1};
-constexpr Colour kOutline = {0.02f, 0.03f, 0.08f, 1};
-constexpr Colour kPlateFill = {0.04f, 0.07f, 0.16f, 0.82f};
-
-struct Area {
-    float x, y, w, h;
-};
-
-enum class Align { kLeft, kCentre };
-
-// The lettering that fills the box as far as both its width and height allow.
-Lettering FitLettering(const std::string& text, const Area& box, float weight, float slant) {
-    const Lettering unit = {7, weight, 1.2f, slant};
-    const float widthPerHeight = LetteringWidth(text, unit) / 7 + slant;
-    const float height = std::min(box.h * 7 / 10, box.w / widthPerHeight);
-    return {height, weight, 1.2f, slant};
-}
-
-// Text with its outline, cyan edge and light face; a glow behind for the big signs.
-void Letter(Canvas& c, const std::string& text, const Area& box, Align align, float glow = 0,
-            Colour face = kWhite, float weight = 1.3f, float slant = 0.12f) {
-    const Lettering style = FitLettering(text, box, weight, slant);
-    const float width = LetteringWidth(text, style) + style.slant * style.height;
-    const float x = align == Align::kCentre ? box.x + (box.w - width) / 2 : box.x;
-    const float y = box.y + (box.h - style.height * 10 / 7) / 2;
-    if (glow > 0) {
-        GlowLettering(c, text, x, y, style, glow, kCyan, 0.8f);
-        GlowLettering(c, text, x, y, style, glow * 0.4f, kWhite, 0.5f);
-    }
-    Lettering outline = style;
-    outline.weight = std::min(3.0f, style.weight + 1.6f);
-    c.FillShape(LetterShape(text, x, y, outline), Solid(kOutline));
-    Lettering edge = style;
-    edge.weight = std::min(3.0f, style.weight + 0.8f);
-    c.FillShape(LetterShape(text, x, y, edge), Solid(kCyan));
-    const float top = y + 1.5f * style.height / 7;
-    c.FillShape(LetterShape(text, x, y, style),
-                VerticalGradient(top, top + style.height, face, Mix(face, Colour8(170, 190, 220), 0.5f)));
-}
-
-Bytes Word(int w, int h, const std::string& text, const Area& box, Align align, float glow = 0) {
-    Canvas c(w, h);
-    Letter(c, text, box, align, glow);
-    return EncodePng(c);
-}
-
-// A dark plate with a cyan rim, for panels, headers and footers.
-void PlatePanel(Canvas& c, const Area& box, float chamfer) {
-    const Polygon plate = ChamferedRect(box.x, box.y, box.w, box.h, chamfer);
-    c.Fill(plate, Solid(kPlateFill));
-    c.FillShape(Outline(plate, 2), Solid(WithAlpha(kCyan, 0.9f)));
-}
-
 Bytes WrongWaySign() {
     Canvas c(256, 64);
     const Polygon plate = ChamferedRect(6, 6, 244, 52, 10);
     c.Fill(plate, Solid(Colour8(200, 20, 24, 235)));
-    c.FillShape(Outline(plate, 3), Solid(kWhite));
-    Letter(c, "WRONG WAY", {18, 10, 220, 44}, Align::kCentre, 0, kWhite, 1.4f);
+    c.FillShape(Outline(plate, 3), Solid(kHudWhite));
+    HudLetter(c, "WRONG WAY", {18, 10, 220, 44}, Align::kCentre, 0, kHudWhite, 1.4f);
     return EncodePng(c);
 }
 
 Bytes PausePanel() {
     Canvas c(128, 128);
-    PlatePanel(c, {2, 2, 124, 124}, 10);
-    Letter(c, "PAUSE", {20, 3, 88, 16}, Align::kCentre);
+    HudPlate(c, {2, 2, 124, 124}, 10);
+    HudLetter(c, "PAUSE", {20, 3, 88, 16}, Align::kCentre);
     return EncodePng(c);
 }
 
 Bytes PageHeader() {
     Canvas c(512, 64);
-    PlatePanel(c, {2, 6, 508, 52}, 14);
-    Letter(c, "SERIES", {14, 12, 120, 40}, Align::kLeft);
+    HudPlate(c, {2, 6, 508, 52}, 14);
+    HudLetter(c, "SERIES", {14, 12, 120, 40}, Align::kLeft);
     return EncodePng(c);
 }
 
 Bytes PageFooter() {
     Canvas c(256, 32);
-    PlatePanel(c, {2, 2, 252, 28}, 8);
-    Letter(c, "PRESS ENTER", {20, 4, 216, 24}, Align::kCentre);
+    HudPlate(c, {2, 2, 252, 28}, 8);
+    HudLetter(c, "PRESS ENTER", {20, 4, 216, 24}, Align::kCentre);
     return EncodePng(c);
 }
 
@@ -109,10 +55,10 @@ Bytes AdvertSkin(int frame) {
     for (int i = 0; i < 6; ++i) {
         const float x = float(i) * 52 - 40;
         c.Fill(Polygon{{x, 256}, {x + 22, 256}, {x + 120, 0}, {x + 98, 0}},
-               Solid(WithAlpha(kWhite, 0.12f)));
+               Solid(WithAlpha(kHudWhite, 0.12f)));
     }
-    Letter(c, frame == 0 ? "VELTRA" : "ARCLINE", {16, 60, 224, 80}, Align::kCentre, 10);
-    Letter(c, frame == 0 ? "FUEL" : "TYRES", {40, 150, 176, 50}, Align::kCentre);
+    HudLetter(c, frame == 0 ? "VELTRA" : "ARCLINE", {16, 60, 224, 80}, Align::kCentre, 10);
+    HudLetter(c, frame == 0 ? "FUEL" : "TYRES", {40, 150, 176, 50}, Align::kCentre);
     return EncodePng(c);
 }
 
@@ -120,8 +66,26 @@ Bytes AdvertSkin(int frame) {
 // place side by side.
 Bytes NameHalf(int type, int half) {
     Canvas whole(256, 32);
-    Letter(whole, kMachineNames[type], {0, 2, 236, 28}, Align::kCentre);
+    HudLetter(whole, kMachineNames[type], {0, 2, 236, 28}, Align::kCentre);
     return EncodePng(whole.Crop(half * 118, 0, 118, 32, 128, 32));
+}
+
+// The ending's title: a small line over a big word, gold for the champion. Drawn at
+// H/12 - 8, it keeps to its top 48 rows so that it stands inside the letterbox's top bar.
+Bytes EndingTitle(const std::string& over, const std::string& word, bool won) {
+    Canvas c(256, 64);
+    const Colour face = won ? Colour8(255, 214, 110) : kHudWhite;
+    HudLetter(c, over, {76, 0, 104, 17}, Align::kCentre, 0, kHudWhite, 1.2f);
+    HudLetter(c, word, {10, 13, 236, 35}, Align::kCentre, won ? 5 : 3, face, 1.4f);
+    return EncodePng(c);
+}
+
+// Under the last race's replay: the studio that made the game, and its thanks.
+Bytes EndingCredit() {
+    Canvas c(512, 32);
+    HudLetter(c, "ORRERY NINE STUDIO", {8, 2, 212, 28}, Align::kCentre, 0, Colour8(255, 214, 110));
+    HudLetter(c, "THANK YOU FOR PLAYING", {232, 2, 272, 28}, Align::kCentre);
+    return EncodePng(c);
 }
 
 std::string Digit(int d) { return std::string(1, char('0' + d)); }
@@ -134,47 +98,47 @@ void AddHudPack(PackSet& packs) {
         pack.Set(member, NumberedName("HUD", member), std::move(bytes));
     };
     for (int d = 0; d < 10; ++d) {
-        set(kBigDigit0 + d, Word(32, 64, Digit(d), {0, 0, 32, 40}, Align::kCentre));
-        set(kTimeLeftDigit0 + d, Word(64, 64, Digit(d), {4, 2, 56, 58}, Align::kCentre, 6));
-        set(kPointDigit0 + d, Word(16, 32, Digit(d), {0, 2, 16, 28}, Align::kCentre));
+        set(kBigDigit0 + d, HudWord(32, 64, Digit(d), {0, 0, 32, 40}, Align::kCentre));
+        set(kTimeLeftDigit0 + d, HudWord(64, 64, Digit(d), {4, 2, 56, 58}, Align::kCentre, 6));
+        set(kPointDigit0 + d, HudWord(16, 32, Digit(d), {0, 2, 16, 28}, Align::kCentre));
     }
-    set(kTimeSeparator, Word(16, 64, ".", {0, 0, 16, 40}, Align::kCentre));
-    set(kDash, Word(32, 64, "-", {0, 0, 32, 40}, Align::kCentre));
-    set(kMinus, Word(32, 64, "-", {0, 0, 32, 40}, Align::kCentre));
+    set(kTimeSeparator, HudWord(16, 64, ".", {0, 0, 16, 40}, Align::kCentre));
+    set(kDash, HudWord(32, 64, "-", {0, 0, 32, 40}, Align::kCentre));
+    set(kMinus, HudWord(32, 64, "-", {0, 0, 32, 40}, Align::kCentre));
     const char* const places[8] = {"1ST", "2ND", "3RD", "4", "5", "6", "7", "8"};
-    for (int p = 0; p < 8; ++p) set(kPosition0 + p, Word(64, 32, places[p], {0, 1, p < 3 ? 64.0f : 22.0f, 30}, Align::kLeft));
-    set(kPositionSuffix, Word(64, 32, "TH", {0, 1, 42, 30}, Align::kLeft));
+    for (int p = 0; p < 8; ++p) set(kPosition0 + p, HudWord(64, 32, places[p], {0, 1, p < 3 ? 64.0f : 22.0f, 30}, Align::kLeft));
+    set(kPositionSuffix, HudWord(64, 32, "TH", {0, 1, 42, 30}, Align::kLeft));
     for (int i = 0; i < 3; ++i)
-        set(kCountdown3 + i, Word(256, 256, Digit(3 - i), {40, 24, 176, 208}, Align::kCentre, 22));
-    set(kStartSign, Word(512, 128, "GO", {16, 4, 480, 120}, Align::kCentre, 20));
-    set(kCheckpointLabel, Word(256, 64, "CHECKPOINT", {4, 8, 248, 48}, Align::kLeft));
+        set(kCountdown3 + i, HudWord(256, 256, Digit(3 - i), {40, 24, 176, 208}, Align::kCentre, 22));
+    set(kStartSign, HudWord(512, 128, "GO", {16, 4, 480, 120}, Align::kCentre, 20));
+    set(kCheckpointLabel, HudWord(256, 64, "CHECKPOINT", {4, 8, 248, 48}, Align::kLeft));
     set(kAlternateSkin1, AdvertSkin(0));
     set(kAlternateSkin2, AdvertSkin(1));
-    set(kLapLabel, Word(256, 64, "LAP", {4, 8, 248, 48}, Align::kLeft));
-    set(kLapBanner, Word(256, 64, "NEXT LAP", {4, 4, 248, 56}, Align::kCentre, 8));
+    set(kLapLabel, HudWord(256, 64, "LAP", {4, 8, 248, 48}, Align::kLeft));
+    set(kLapBanner, HudWord(256, 64, "NEXT LAP", {4, 4, 248, 56}, Align::kCentre, 8));
     set(kWrongWay, WrongWaySign());
-    set(kGoalBanner, Word(512, 128, "GOAL", {9, 4, 494, 120}, Align::kCentre, 20));
+    set(kGoalBanner, HudWord(512, 128, "GOAL", {9, 4, 494, 120}, Align::kCentre, 20));
     set(kPausePanel, PausePanel());
     const char* const items[3] = {"CONTINUE", "RETRY", "EXIT"};
-    for (int i = 0; i < 3; ++i) set(kPauseItem0 + i, Word(128, 32, items[i], {8, 3, 112, 26}, Align::kLeft));
-    set(kTimeOverTitle, Word(256, 64, "TIME OVER", {4, 4, 248, 56}, Align::kCentre, 8));
-    set(kRaceTimeLabel, Word(256, 64, "RACE TIME", {0, 8, 220, 44}, Align::kLeft));
-    set(kLapTimeLabel, Word(256, 64, "LAP TIME", {0, 8, 240, 44}, Align::kLeft));
-    set(kResultsTitle, Word(256, 64, "RESULTS", {4, 4, 248, 56}, Align::kCentre, 8));
+    for (int i = 0; i < 3; ++i) set(kPauseItem0 + i, HudWord(128, 32, items[i], {8, 3, 112, 26}, Align::kLeft));
+    set(kTimeOverTitle, HudWord(256, 64, "TIME OVER", {4, 4, 248, 56}, Align::kCentre, 8));
+    set(kRaceTimeLabel, HudWord(256, 64, "RACE TIME", {0, 8, 220, 44}, Align::kLeft));
+    set(kLapTimeLabel, HudWord(256, 64, "LAP TIME", {0, 8, 240, 44}, Align::kLeft));
+    set(kResultsTitle, HudWord(256, 64, "RESULTS", {4, 4, 248, 56}, Align::kCentre, 8));
     set(kPageHeader, PageHeader());
     for (int r = 0; r < 9; ++r)
-        set(kRaceNumber1 + r, Word(256, 64, "RACE " + Digit(r + 1), {0, 12, 228, 40}, Align::kCentre));
+        set(kRaceNumber1 + r, HudWord(256, 64, "RACE " + Digit(r + 1), {0, 12, 228, 40}, Align::kCentre));
     set(kPageFooter, PageFooter());
-    for (int n = 0; n < 8; ++n) set(kRacerNumber1 + n, Word(32, 32, Digit(n + 1), {0, 1, 32, 30}, Align::kCentre));
+    for (int n = 0; n < 8; ++n) set(kRacerNumber1 + n, HudWord(32, 32, Digit(n + 1), {0, 1, 32, 30}, Align::kCentre));
     for (int type = 0; type < kMachineTypes; ++type)
         for (int half = 0; half < 2; ++half) set(MachineNameMember(type, half), NameHalf(type, half));
-    set(kPointsLabel, Word(128, 32, "PTS", {4, 2, 80, 28}, Align::kLeft));
-    set(kPlus, Word(16, 32, "+", {0, 4, 16, 24}, Align::kCentre));
-    set(kSlowMarker, Word(256, 32, "LOW FRAME RATE", {8, 2, 240, 28}, Align::kCentre));
-    set(kSeriesLost, Word(512, 64, "SERIES LOST", {16, 2, 480, 60}, Align::kCentre, 10));
-    set(kEndingLost, Word(256, 64, "SERIES OVER", {4, 4, 248, 56}, Align::kCentre, 8));
-    set(kEndingWon, Word(256, 64, "CHAMPION", {4, 4, 248, 56}, Align::kCentre, 8));
-    set(kEndingCredit, Word(512, 32, "THANK YOU FOR PLAYING", {16, 2, 480, 28}, Align::kCentre));
+    set(kPointsLabel, HudWord(128, 32, "PTS", {4, 2, 80, 28}, Align::kLeft));
+    set(kPlus, HudWord(16, 32, "+", {0, 4, 16, 24}, Align::kCentre));
+    set(kSlowMarker, HudWord(256, 32, "LOW FRAME RATE", {8, 2, 240, 28}, Align::kCentre));
+    set(kSeriesLost, HudWord(512, 64, "SERIES LOST", {16, 2, 480, 60}, Align::kCentre, 10));
+    set(kEndingLost, EndingTitle("SERIES", "COMPLETE", false));
+    set(kEndingWon, EndingTitle("SERIES", "CHAMPION", true));
+    set(kEndingCredit, EndingCredit());
 }
 
 }  // namespace content

@@ -1,6 +1,6 @@
 // Texture pack 4: the race's loading pictures, each course's plan in its own colours under its
-// name in the game's lettering, over black; and the background pair of the ghost-race replay
-// list.
+// name in the game's lettering, over black; the number of a series race shown over the plan;
+// and the background pair of the ghost-race replay list.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hud/hud_lettering.h"
 #include "packs/pack_set.h"
 #include "paint/lettering.h"
 #include "paint/picture_files.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int kLoadingPictures = 4;
 constexpr int kCourseSlots = 12;
 constexpr int kRepeatedCourse = 11;
+constexpr int kFirstRaceNumber = 26;
+constexpr int kSeriesRaces = 9;
 // The plan's room on the 640x480 screen, under the title.
 constexpr float kPlanLeft = 40, kPlanTop = 112, kPlanWidth = 560, kPlanHeight = 340;
 constexpr Colour kWhite = {1, 1, 1, 1};
@@ -107,6 +110,21 @@ Canvas CoursePicture(int slot) {
     return canvas;
 }
 
+// "RACE n" on a plate that reads over the plan, with the series' nine races as pips, the
+// races driven and this one lit.
+Bytes RaceNumber(int race) {
+    Canvas c(256, 128);
+    HudPlate(c, {5, 14, 240, 100}, 16);
+    HudLetter(c, "RACE " + std::to_string(race + 1), {24, 22, 202, 66}, Align::kCentre, 8);
+    constexpr float kPipPitch = 20, kPipWidth = 14;
+    const float left = 125 - (kSeriesRaces * kPipPitch - (kPipPitch - kPipWidth)) / 2;
+    for (int r = 0; r < kSeriesRaces; ++r) {
+        const Colour pip = r < race ? kHudWhite : r == race ? kHudCyan : Colour8(60, 80, 110);
+        c.Fill(ChamferedRect(left + float(r) * kPipPitch, 94, kPipWidth, 8, 2), Solid(pip));
+    }
+    return EncodePng(c);
+}
+
 }  // namespace
 
 void AddLoadingPicturePack(PackSet& packs) {
@@ -123,6 +141,7 @@ void AddLoadingPicturePack(PackSet& packs) {
         set(2 + 2 * slot, ScreenHalf(picture, true));
         set(3 + 2 * slot, ScreenHalf(picture, false));
     }
+    for (int race = 0; race < kSeriesRaces; ++race) set(kFirstRaceNumber + race, RaceNumber(race));
 }
 
 }  // namespace content

@@ -9,6 +9,10 @@ void RaceSceneUpdate();
 void RaceSceneExit();
 void RaceSceneDraw();
 
+// The course's loading picture (texture pack 4, loaded), with the race's number over it in a
+// series race.
+void QueueLoadingPicture(int32_t course);
+
 // Lap counts by the ROUND index 0..5; an index outside takes the first.
 int32_t LapCountOfRound(int32_t roundIndex);
 

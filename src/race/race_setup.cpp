@@ -36,6 +36,7 @@ namespace {
 
 constexpr int32_t kLapsByRound[6] = {3, 5, 8, 12, 16, 32};
 constexpr int kLoadingPicturePack = 4;
+constexpr int kFirstRaceNumber = 26;  // the series races' numbers, over the course's picture
 constexpr int kInstrumentSharedPack = 123;
 constexpr int kCommonPack = 48;
 constexpr int kCrowdLoop = 4;
@@ -47,12 +48,26 @@ constexpr int32_t kLastRaceViews[3] = {5, 4, 3};
 int32_t ValidCourse(int32_t course) { return course >= 0 && course < kCourseCount ? course : 0; }
 int32_t ValidMachine(int32_t m) { return m >= 0 && m < kRaceMachineCount ? m : 0; }
 
-void ShowLoadingPicture(int32_t course) {
-    if (!IsTexturePackLoaded(kLoadingPicturePack)) LoadTexturePack(kLoadingPicturePack);
+}  // namespace
+
+void QueueLoadingPicture(int32_t course) {
     FillScreen(0xFF000000);
     const TextureHandle pair[2] = {MakeTextureHandle(kLoadingPicturePack, 2 + 2 * course),
                                    MakeTextureHandle(kLoadingPicturePack, 3 + 2 * course)};
     DrawBackground(pair, 0xFFFFFFFF);
+    const int32_t race = g_gameState.seriesRaceIndex;
+    if (g_gameState.scene == kSceneRace && IsSeriesRace() && race >= 0 && race < kSeriesRaceCount) {
+        const float w = static_cast<float>(g_screenWidth), h = static_cast<float>(g_screenHeight);
+        QueueSprite(MakeTextureHandle(kLoadingPicturePack, kFirstRaceNumber + race),
+                    197 * w / 640, 182 * h / 480, w / 640, h / 480, 0, 0, 0, 0xFFFFFFFF);
+    }
+}
+
+namespace {
+
+void ShowLoadingPicture(int32_t course) {
+    if (!IsTexturePackLoaded(kLoadingPicturePack)) LoadTexturePack(kLoadingPicturePack);
+    QueueLoadingPicture(course);
     PresentSprites();
     UnloadTexturePack(kLoadingPicturePack);
 }

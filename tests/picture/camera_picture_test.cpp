@@ -14,6 +14,7 @@
 #include "packs/model_manager.h"
 #include "platform/gfx/x/surface_file.h"
 #include "race/camera/camera.h"
+#include "race/camera/race_camera.h"
 #include "race/course/course_gates.h"
 #include "race/course/course_lights.h"
 #include "race/course/course_scenery.h"
@@ -25,6 +26,7 @@
 #include "render/frame_render.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
+#include "support/course_grid.h"
 #include "support/render_fixture.h"
 #include "test_paths.h"
 
@@ -82,12 +84,7 @@ protected:
             ASSERT_TRUE(LoadModelPack(pack)) << pack;
             loaded_.push_back(pack);
         }
-        BuildGatesAndSections();
-        PlaceGrid();
-        g_gameState.racers[0].car.Reset(0, 0, nullptr, kDriverLocal, g_raceState.gridPosition[0],
-                                        g_raceState.gridHeading[0]);
-        SetCourseFog();
-        InitCourseLights();
+        PlacePlayerOnTheGrid();
     }
 
     // Sixty steps in the view, then one frame; the player's machine is drawn unless the view
@@ -235,6 +232,49 @@ TEST_F(CameraPictures, UnderpassOnCourseTwo) {
     const CourseLightSet& b = g_courseLights[2].b;
     EXPECT_NEAR(g_effectColors[1].y, b.colors[1][1], 1e-3f);
     EXPECT_FALSE(IsSky(frame.At(kWidth / 2, 8)));
+}
+
+// A television dolly of course 7 with the followed car at the start, the middle and the end of
+// its zone, at those points of its move: filmed head-on from beyond the zone's end, the car
+// stands in the picture wherever the shot finds it.
+TEST_F(CameraPictures, ADollyFilmsItsZoneHeadOnWhereverTheCarIs) {
+    constexpr int kCourse = 7;
+    StartOn(kCourse);
+    const CourseTvTables& tables = TvTablesOf(kCourse);
+    const TvZoneRow* zone = nullptr;
+    int choice = 0;
+    for (uint32_t z = 0; z < tables.zoneCount && !zone; ++z)
+        for (int slot = 0; slot < tables.zones[z].cameraCount && !zone; ++slot)
+            if (tables.cameras[tables.zones[z].cameras[slot]].kind == kTvDolly) {
+                zone = &tables.zones[z];
+                choice = slot;
+            }
+    ASSERT_NE(zone, nullptr);
+    const int32_t row = zone->cameras[choice];
+    for (const float share : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(share);
+        const int32_t section =
+            zone->firstSection + int32_t(float(zone->lastSection - zone->firstSection) * share);
+        const RoutePoint& p = g_raceState.route[section];
+        const RoutePoint& q = g_raceState.route[(section + 1) % g_raceState.sectionCount];
+        const float place[3] = {p.x, p.y, p.z};
+        CCarState& car = g_gameState.racers[0].car;
+        car.Reset(0, 0, nullptr, kDriverLocal, place, std::atan2(-(q.x - p.x), -(q.z - p.z)));
+        car.currentSection = section;
+        ResetCamera();
+        SetCameraMode(kCameraReplay);
+        CRaceCamera& tv = g_camera.raceCamera;
+        tv.courseCamera = row;
+        tv.zoneChoice = choice;
+        tv.mode = tv.previousMode = kTvDolly;
+        tv.zoneFrame = int32_t(float(tables.cameras[row].moveLength) * share);
+        UpdateCamera();
+        ASSERT_EQ(tv.mode, kTvDolly);
+        ApplyCameraTransforms();
+        const Frame with = Draw("course07_dolly_" + std::to_string(int(share * 100)), true);
+        const Frame bare = Draw("", false);
+        EXPECT_GT(BodyShare(with, bare) * kWidth * kHeight, 40);
+    }
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "app/game_state.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
+#include "platform/gfx/x/surface_file.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
+#include "support/xvfb.h"
 
 using namespace platform::gfx;
 
@@ -168,7 +170,7 @@ intptr_t GlWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t
 }
 }  // namespace
 
-GlRenderer::GlRenderer(int width, int height) {
+GlRenderer::GlRenderer(int width, int height) : width_(width), height_(height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("VLMR_TEST_MESSAGE_LOG", (folder_.Path() + "/messages.txt").c_str(), 1);
@@ -207,6 +209,36 @@ Pixel GlRenderer::At(int x, int y) {
     back->UnlockRect();
     back->Release();
     return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)};
+}
+
+std::vector<Pixel> GlRenderer::Read() {
+    Surface* back = nullptr;
+    g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    LockedRect locked;
+    std::vector<Pixel> pixels;
+    if (back->LockRect(&locked, nullptr, kLockReadOnly) == kOk) {
+        pixels.reserve(size_t(width_) * size_t(height_));
+        for (int y = 0; y < height_; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                                y * locked.pitch);
+            for (int x = 0; x < width_; ++x)
+                pixels.push_back({int(row[x] >> 16 & 0xFF), int(row[x] >> 8 & 0xFF),
+                                  int(row[x] & 0xFF), int(row[x] >> 24)});
+        }
+        back->UnlockRect();
+    }
+    back->Release();
+    return pixels;
+}
+
+bool GlRenderer::Keep(const std::string& folder, const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(testing_support::TestOutputDir()) / folder;
+    std::filesystem::create_directories(path);
+    Surface* back = nullptr;
+    g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    const bool written = SaveSurfaceToPng(back, (path / (name + ".png")).c_str()) == kOk;
+    back->Release();
+    return written;
 }
 
 }  // namespace render_test

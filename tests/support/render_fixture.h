@@ -107,10 +107,15 @@ public:
     bool Ready() const { return ready_; }
     // The back buffer's pixel, rows top first, as last drawn.
     Pixel At(int x, int y);
+    // The whole back buffer as last drawn, rows top first.
+    std::vector<Pixel> Read();
+    // Writes the back buffer to <test output>/<folder>/<name>.png.
+    bool Keep(const std::string& folder, const std::string& name);
 
 private:
     WorkingFolder folder_;
     platform::WindowHandle window_ = nullptr;
+    int width_, height_;
     bool ready_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "race/course/course_queries.h"
 
@@ -19,6 +20,15 @@ constexpr float kCornerDegrees = 25.0f;  // a zone turning more than this is fil
 constexpr float kRacePace = 100.0f / 6.0f;  // units per step at 100 m/s
 constexpr float kSightStep = 20.0f;
 const float kEyeHeights[] = {150.0f, 300.0f, 600.0f, 1000.0f};
+// A dolly films its zone head-on from beyond its end, backing away down the road, and frames
+// the whole zone at every point of its move, so it keeps a car of any pace in its picture.
+const float kDollyLeads[] = {250.0f, 450.0f, 700.0f, 1000.0f};  // beyond the zone's end
+constexpr float kDollyTravel = 400.0f;
+constexpr float kDollyLane = 25.0f;        // how far off the road's line a car may drive
+constexpr float kDollyFrameShare = 0.85f;  // of the frame's half-width and half-height
+constexpr float kDollyWidestFov = 50.0f;
+constexpr float kDollyLookDistance = 600.0f;
+constexpr float kNarrowestAspect = 4.0f / 3.0f;
 
 struct Flat {
     float x, z;
@@ -249,6 +259,81 @@ float WallClearance(const GeneratedCourse& course, const TvPoint& eye) {
     return std::min(kWallClearance, RunOff(course.rows[NearestRow(course, Xz(eye))]) / 2 - 1);
 }
 
+float Distance(const TvPoint& a, const TvPoint& b) {
+    return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+}
+
+TvPoint Lerp(const TvPoint& a, const TvPoint& b, float share) {
+    return {a[0] + (b[0] - a[0]) * share, a[1] + (b[1] - a[1]) * share, a[2] + (b[2] - a[2]) * share};
+}
+
+TvPoint Along(const TvPoint& from, const TvPoint& direction, float distance) {
+    return {from[0] + direction[0] * distance, from[1] + direction[1] * distance,
+            from[2] + direction[2] * distance};
+}
+
+TvPoint Unit(const TvPoint& v) {
+    const float length = std::max(std::hypot(v[0], v[1], v[2]), 1e-6f);
+    return {v[0] / length, v[1] / length, v[2] / length};
+}
+
+TvPoint CrossProduct(const TvPoint& a, const TvPoint& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+float Dot(const TvPoint& a, const TvPoint& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// A look from the eye along `forward` with y up: where each point falls on the picture plane
+// at unit distance (x right, y up), or nothing when a point lies behind the eye.
+struct ViewExtent {
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+};
+
+std::optional<ViewExtent> ExtentOf(const TvPoint& eye, const TvPoint& forward,
+                                   const std::vector<TvPoint>& points) {
+    const TvPoint right = Unit(CrossProduct(forward, {0, 1, 0}));
+    const TvPoint up = CrossProduct(right, forward);
+    ViewExtent e;
+    for (const TvPoint& p : points) {
+        const TvPoint d{p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]};
+        const float depth = Dot(d, forward);
+        if (depth < 1) return std::nullopt;
+        const float x = Dot(d, right) / depth, y = Dot(d, up) / depth;
+        e = {std::min(e.left, x), std::max(e.right, x), std::min(e.bottom, y), std::max(e.top, y)};
+    }
+    return e;
+}
+
+// The direction from the eye that centres the points in the picture.
+std::optional<TvPoint> CentreOfView(const TvPoint& eye, const std::vector<TvPoint>& points) {
+    TvPoint forward{0, 0, 0};
+    for (const TvPoint& p : points) {
+        const TvPoint d = Unit({p[0] - eye[0], p[1] - eye[1], p[2] - eye[2]});
+        forward = {forward[0] + d[0], forward[1] + d[1], forward[2] + d[2]};
+    }
+    forward = Unit(forward);
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::optional<ViewExtent> e = ExtentOf(eye, forward, points);
+        if (!e) return std::nullopt;
+        const TvPoint right = Unit(CrossProduct(forward, {0, 1, 0}));
+        const TvPoint up = CrossProduct(right, forward);
+        const float x = (e->left + e->right) / 2, y = (e->bottom + e->top) / 2;
+        forward = Unit({forward[0] + right[0] * x + up[0] * y, forward[1] + right[1] * x + up[1] * y,
+                        forward[2] + right[2] * x + up[2] * y});
+    }
+    return forward;
+}
+
+// The vertical field of view, in degrees, that holds every point inside the frame's margin
+// on the narrowest screen; beyond 180 when a point lies behind the eye.
+float FovHolding(const TvPoint& eye, const TvPoint& at, const std::vector<TvPoint>& points) {
+    const std::optional<ViewExtent> e = ExtentOf(eye, Unit({at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]}), points);
+    if (!e) return 360;
+    const float across = std::max(-e->left, e->right) / kNarrowestAspect;
+    const float upDown = std::max(-e->bottom, e->top);
+    return 2 * std::atan(std::max(across, upDown) / kDollyFrameShare) * 180 / kPi;
+}
+
 class Placer {
 public:
     Placer(const GeneratedCourse& course) : course_(course), route_(Stretches(course)) {}
@@ -315,14 +400,9 @@ public:
                     const TvPoint near = EyeBeside(course_, a, side, height, -150);
                     out.push_back(Row(near, near, 0, fov, 0.4f, kTvZooming));
                 }
-                TvCameraRow dolly = Row(EyeBeside(course_, a, side, height, 0),
-                                        EyeBeside(course_, b, side, height, 0), steps, 50, 0,
-                                        kTvDolly);
-                for (int k = 0; k < 3; ++k) {
-                    dolly.atStart[k] = a.point[k] + (k == 1 ? kCarHeight : 0);
-                    dolly.atEnd[k] = b.point[k] + (k == 1 ? kCarHeight : 0);
-                }
-                out.push_back(dolly);
+                const bool straight = std::fabs(turn) <= kCornerDegrees;
+                if (const auto dolly = straight ? HeadOnDolly(first, last, side, height, steps) : std::nullopt)
+                    out.push_back(*dolly);
                 for (const RouteStretch* s : {&middle, &a, &b}) {
                     const TvPoint fixed = EyeBeside(course_, *s, side, height, 0);
                     out.push_back(Row(fixed, fixed, 0, fov, 0.5f, kTvZooming));
@@ -333,6 +413,56 @@ public:
     }
 
 private:
+    // The places a car of the zone may stand: each route point, on the road's line and a lane
+    // to either side, at the car's height.
+    std::vector<TvPoint> ZoneCarPoints(int first, int last) const {
+        std::vector<TvPoint> points;
+        for (int i = first; i <= last; ++i)
+            for (float lane : {-kDollyLane, 0.0f, kDollyLane})
+                points.push_back(Offset(route_[i].point, route_[i].left, lane, kCarHeight));
+        return points;
+    }
+
+    // Beyond the zone's end, backing away down the road while it looks back along the zone.
+    // The director starts a course camera only after its transition shot, so the car may be
+    // anywhere in the zone by then and drive at any pace: from every point of its move the
+    // dolly frames the whole zone, as narrowly as that allows.
+    std::optional<TvCameraRow> HeadOnDolly(int first, int last, float side, float height,
+                                           int32_t steps) const {
+        const RouteStretch& b = route_[last];
+        const std::vector<TvPoint> cars = ZoneCarPoints(first, last);
+        std::optional<TvCameraRow> best;
+        for (float lead : kDollyLeads) {
+            const TvPoint eyes[2] = {EyeBeside(course_, b, side, height, lead),
+                                     EyeBeside(course_, b, side, height, lead + kDollyTravel)};
+            TvPoint ats[2];
+            bool placed = true;
+            for (int k = 0; k < 2 && placed; ++k) {
+                for (const TvPoint& car : cars)
+                    placed = placed && Distance(eyes[k], car) <= kReach;
+                const std::optional<TvPoint> look = CentreOfView(eyes[k], cars);
+                placed = placed && look.has_value();
+                if (placed) ats[k] = Along(eyes[k], *look, kDollyLookDistance);
+            }
+            if (!placed) continue;
+            // The narrowest field of view that holds every car point all along the move.
+            float fov = 0;
+            for (float share : {0.0f, 0.5f, 1.0f}) {
+                const TvPoint eye = Lerp(eyes[0], eyes[1], share);
+                fov = std::max(fov, FovHolding(eye, Lerp(ats[0], ats[1], share), cars));
+            }
+            fov = std::ceil(fov);
+            if (fov > kDollyWidestFov || (best && best->fov <= fov)) continue;
+            TvCameraRow dolly = Row(eyes[0], eyes[1], steps, fov, 0, kTvDolly);
+            for (int k = 0; k < 3; ++k) {
+                dolly.atStart[k] = ats[0][k];
+                dolly.atEnd[k] = ats[1][k];
+            }
+            best = dolly;
+        }
+        return best;
+    }
+
     const GeneratedCourse& course_;
     std::vector<RouteStretch> route_;
 };

@@ -1,6 +1,6 @@
 // The race HUD's pictures as the race loads them: every member at the size its place on the
 // screen expects, the wide ones within the room their neighbours leave, and a contact sheet
-// of the whole pack to look at.
+// of the whole pack to look at; and the series races' numbers the loading picture shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,37 +35,69 @@ constexpr Size kSizes[] = {
     {106, 107, 256, 64, 256},  {108, 108, 512, 32, 512}, {109, 116, 128, 32, 119},
 };
 
+constexpr int kLoadingPack = 4;
+constexpr int kFirstRaceNumber = 26, kSeriesRaces = 9;
+
 class HudContent : public InGameFolder {
 protected:
     void SetUp() override {
         InGameFolder::SetUp();
         ASSERT_TRUE(LoadTexturePack(kPack));
     }
-    static const platform::TextureLevel* Level(int member) {
-        const TexEntry* entry = LookupTexture(MakeTextureHandle(kPack, member));
+    static const platform::TextureLevel* Level(int member, int pack = kPack) {
+        const TexEntry* entry = LookupTexture(MakeTextureHandle(pack, member));
         if (!entry || !entry->texture || entry->texture->Levels().empty()) return nullptr;
         return &entry->texture->Levels().front();
     }
+    // The member's size, some ink and none right of the room it may fill.
+    static void ExpectSizeAndRoom(int pack, const Size& size) {
+        for (int m = size.first; m <= size.last; ++m) {
+            const platform::TextureLevel* level = Level(m, pack);
+            ASSERT_NE(level, nullptr) << pack << ":" << m;
+            EXPECT_EQ(level->width, size.width) << m;
+            EXPECT_EQ(level->height, size.height) << m;
+            const InkExtent ink = InkOf(*level);
+            EXPECT_GT(ink.count, 0u) << m;  // every member shows something
+            EXPECT_LE(ink.right, size.contentWidth) << m;
+        }
+    }
+    struct InkExtent {
+        uint32_t right = 0, bottom = 0, count = 0;
+    };
+    static InkExtent InkOf(const platform::TextureLevel& level) {
+        InkExtent ink;
+        for (uint32_t y = 0; y < level.height; ++y)
+            for (uint32_t x = 0; x < level.width; ++x)
+                if (level.rgba[(size_t(y) * level.width + x) * 4 + 3] > 16) {
+                    ink.right = std::max(ink.right, x + 1);
+                    ink.bottom = std::max(ink.bottom, y + 1);
+                    ++ink.count;
+                }
+        return ink;
+    }
 };
+
+// Drawn at H/12 - 8 over the letterbox's top bar (H/6 tall), the ending's titles keep their
+// ink inside the bar at 640 x 480 and above.
+TEST_F(HudContent, TheEndingTitlesStandInsideTheLetterbox) {
+    for (int member : {kEndingLost, kEndingWon}) EXPECT_LE(InkOf(*Level(member)).bottom, 48u) << member;
+}
 
 TEST_F(HudContent, EveryMemberHasItsSizeAndKeepsItsInkInItsRoom) {
     EXPECT_EQ(g_texManager.GetGroup(kPack)->Count(), kMemberCount);
-    for (const Size& size : kSizes)
-        for (int m = size.first; m <= size.last; ++m) {
-            const platform::TextureLevel* level = Level(m);
-            ASSERT_NE(level, nullptr) << m;
-            EXPECT_EQ(level->width, size.width) << m;
-            EXPECT_EQ(level->height, size.height) << m;
-            uint32_t inkRight = 0, ink = 0;
-            for (uint32_t y = 0; y < level->height; ++y)
-                for (uint32_t x = 0; x < level->width; ++x)
-                    if (level->rgba[(size_t(y) * level->width + x) * 4 + 3] > 16) {
-                        inkRight = std::max(inkRight, x + 1);
-                        ++ink;
-                    }
-            EXPECT_GT(ink, 0u) << m;  // every member shows something
-            EXPECT_LE(inkRight, size.contentWidth) << m;
-        }
+    for (const Size& size : kSizes) ExpectSizeAndRoom(kPack, size);
+}
+
+// Drawn over the course's plan while the race loads: a plate the width the screen leaves, each
+// race's own picture.
+TEST_F(HudContent, TheLoadingPictureHasANumberForEverySeriesRace) {
+    ASSERT_TRUE(LoadTexturePack(kLoadingPack));
+    EXPECT_EQ(g_texManager.GetGroup(kLoadingPack)->Count(), kFirstRaceNumber + kSeriesRaces);
+    ExpectSizeAndRoom(kLoadingPack, {kFirstRaceNumber, kFirstRaceNumber + kSeriesRaces - 1, 256, 128, 247});
+    for (int race = 1; race < kSeriesRaces; ++race)
+        EXPECT_NE(Level(kFirstRaceNumber + race, kLoadingPack)->rgba,
+                  Level(kFirstRaceNumber + race - 1, kLoadingPack)->rgba)
+            << race;
 }
 
 TEST_F(HudContent, ContactSheetOfThePack) {

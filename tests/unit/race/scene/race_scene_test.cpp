@@ -705,7 +705,7 @@ TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
         g_gameState.course = course;
         Enter(kSceneRace, 0, 1);
         g_raceState.viewMode = kCameraReplay;
-        int filmed = 0, inPicture = 0;
+        int filmed = 0, inPicture = 0, dollied = 0, dollyInPicture = 0;
         for (int step = 0; step < 241 + 2400; ++step) {
             Step();
             UpdateCamera();  // as the main loop does after the scene's step
@@ -716,16 +716,22 @@ TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
                 g_camera.fov * 3.14159265f / 180.0f, 4.0f / 3.0f, 5, 45000);
             const platform::gfx::Vector4 clip = platform::gfx::Vec3Transform(
                 car.position, platform::gfx::MatrixMultiply(g_camera.view, projection));
+            const bool seen = clip.w > 0 && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w;
             ++filmed;
-            if (clip.w > 0 && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w) ++inPicture;
+            inPicture += seen;
+            if (tv.mode != kTvDolly) continue;
+            ++dollied;
+            dollyInPicture += seen;
         }
         ASSERT_GT(filmed, 300);
         const double share = double(inPicture) / filmed;
-        std::printf("course %2d: followed car in the picture in %.1f %% of %d course-camera steps\n",
-                    course, 100 * share, filmed);
-        // Dollies move on their own clock, so a car slower or faster than the race pace they
-        // were laid out for can drift out of their picture near a shot's end.
-        EXPECT_GT(share, 0.7);
+        std::printf("course %2d: followed car in the picture in %.1f %% of %d course-camera steps "
+                    "(%d of %d dolly steps)\n",
+                    course, 100 * share, filmed, dollyInPicture, dollied);
+        // Dollies move on their own clock whatever the car's pace, so they film the zone
+        // head-on from beyond its end; a car loses the picture only where it leaves the road.
+        EXPECT_GT(share, 0.98);
+        EXPECT_GE(dollyInPicture, dollied * 95 / 100);
     }
     unsetenv("VLMR_TEST_AUTOPILOT");
 }
