@@ -61,6 +61,15 @@ protected:
     }
     bool MirrorShown(const Screenshot& s) const { return MirrorEdges(s) > 0.6; }
     bool MirrorHidden(const Screenshot& s) const { return MirrorEdges(s) < 0.3; }
+    // Waits for the mirror to be shown or hidden, keeps the picture and checks it.
+    void ExpectMirror(bool shown, const std::string& stage) {
+        const auto wanted = [&](const Screenshot& s) {
+            return shown ? MirrorShown(s) : MirrorHidden(s);
+        };
+        const Screenshot shot = WaitForScreen(wanted, 60s);
+        Keep(shot, kFolder, stage);
+        EXPECT_TRUE(wanted(shot)) << stage << ": " << MirrorEdges(shot);
+    }
     // The race's daylight sky at the right of the screen.
     // The cyan segments of the boost gauge, shown left of the machine while a boost runs.
     int BoostGauge(const Screenshot& s) const {
@@ -80,23 +89,13 @@ TEST_P(RaceScreenEffectsTest, F3SwitchesTheMirrorOnAndOffAtBrightnessThree) {
     const Screenshot grid = WaitForScreen([&](const Screenshot& s) { return RaceSky(s); }, 120s);
     ASSERT_TRUE(RaceSky(grid)) << ReadWholeFile(messages_);
     keyboard_->Run(30);
-    const Screenshot plain = x_->GrabRoot();
-    Keep(plain, kFolder, "race_no_mirror");
-    EXPECT_TRUE(MirrorHidden(plain)) << MirrorEdges(plain);
-
+    ExpectMirror(false, "race_no_mirror");
     keyboard_->Tap("F3");
-    const Screenshot first = WaitForScreen([&](const Screenshot& s) { return MirrorShown(s); }, 60s);
-    Keep(first, kFolder, "race_mirror");
-    ASSERT_TRUE(MirrorShown(first)) << MirrorEdges(first);
+    ExpectMirror(true, "race_mirror");
     keyboard_->Run(kCountdownSteps + 300);
-    const Screenshot racing = x_->GrabRoot();
-    Keep(racing, kFolder, "race_mirror_racing");
-    EXPECT_TRUE(MirrorShown(racing)) << MirrorEdges(racing);
-
+    ExpectMirror(true, "race_mirror_racing");
     keyboard_->Tap("F3");
-    const Screenshot off = WaitForScreen([&](const Screenshot& s) { return MirrorHidden(s); }, 60s);
-    Keep(off, kFolder, "race_mirror_off_again");
-    EXPECT_TRUE(MirrorHidden(off)) << MirrorEdges(off);
+    ExpectMirror(false, "race_mirror_off_again");
     EXPECT_EQ(ReadWholeFile(messages_), "");
 }
 
