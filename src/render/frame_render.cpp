@@ -195,14 +195,18 @@ void DrawMeshWithTexture(const MdlEntry& mesh, TextureHandle handle) {
     }
 }
 
-void DrawAlphaQueue() {
+void DrawAlphaQueue(bool asGlowSources) {
+    // The glare draws these after the lit list, which leaves lighting on.
+    if (asGlowSources) g_layer6StateApplied = false;
     BeginLayerState(kLayerAlpha);
     const int phase = (g_gameState.tickCounter / kAlphaPhaseTicks) % 3;
-    ForEachEntry(kLayerAlpha, [phase](int slot, const MdlEntry& mesh) {
+    ForEachEntry(kLayerAlpha, [phase, asGlowSources](int slot, const MdlEntry& mesh) {
         SetWorld(g_drawQueueWorld[kLayerAlpha][slot]);
-        // Glare-mode meshes only glow: the glare pass draws them.
-        if (g_drawQueueAlphaMode[slot] == kAlphaModeAnimated)
+        const uint32_t mode = g_drawQueueAlphaMode[slot];
+        if (mode == kAlphaModeAnimated)
             DrawMeshWithTexture(mesh, kAlphaPhaseTextures[phase < 0 ? 0 : phase]);
+        else if (asGlowSources && mode == kAlphaModeGlare)
+            DrawMesh(mesh);
     });
     EndLayerState(kLayerAlpha);
 }

@@ -21,7 +21,9 @@ int RenderFrame();
 void DrawQueues(bool withScreenEffects);
 // Every layer with the device's fixed-function pipeline, for adapters without effects.
 void DrawQueuesFixed();
-void DrawAlphaQueue();
+// The alpha layer's animated meshes; as the glare's glow sources also its glow-only meshes,
+// which nothing else draws.
+void DrawAlphaQueue(bool asGlowSources = false);
 void DrawLitQueue();
 
 // Each subset with its material and texture; the texture is bound only when it is not the one

@@ -128,7 +128,7 @@ void CExRender::DrawGlareSources() {
     DrawLitQueue();
     if (g_glareAlphaQueued) {
         g_glareAlphaQueued = false;
-        DrawAlphaQueue();
+        DrawAlphaQueue(true);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/game_state.h"
+#include "fonts/font_groups.h"
 #include "options/gamma_control.h"
 #include "options/option_data.h"
 #include "packs/texture_manager.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr int kPack = 41;
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+constexpr int kDim = 10;
+constexpr uint32_t kDimGrey = 0xFF000000u | kDim << 16 | kDim << 8 | kDim;
 
 std::filesystem::path OutputFolder() {
     const std::filesystem::path folder =
@@ -86,12 +89,16 @@ protected:
         g_gameState.scene = 18;
         g_mirrorAllowed = 0;
         SetCameraMode(0);
-        // Member 0 red, 1 green, 2 white, 3 the lit-list square, all 100 units square.
+        // Member 0 red, 1 green, 2 white, 3 the lit-list square, 4 a dim grey one, all 100
+        // units square; 5 green and 6 white, 10 units square.
         pack_ = std::make_unique<TestPack>(
             kPack, std::vector<MdlEntry>{MakeEntry(0, ColouredSquare(0, 0, 100, kRed), nullptr),
                                          MakeEntry(0, ColouredSquare(0, 0, 100, kGreen), nullptr),
                                          MakeEntry(0, ColouredSquare(0, 0, 100, 0xFFFFFFFF), nullptr),
-                                         MakeEntry(17, {LitSquare(0, 0, 100)}, {nullptr})});
+                                         MakeEntry(17, {LitSquare(0, 0, 100)}, {nullptr}),
+                                         MakeEntry(0, ColouredSquare(0, 0, 100, kDimGrey), nullptr),
+                                         MakeEntry(0, ColouredSquare(0, 0, 10, kGreen), nullptr),
+                                         MakeEntry(0, ColouredSquare(0, 0, 10, 0xFFFFFFFF), nullptr)});
     }
     void TearDown() override {
         ClearDrawQueues();
@@ -292,6 +299,28 @@ TEST_F(ScreenEffectsPictures, GlareAddsTheFourTapSumAndAnAfterglowThatFades) {
     EXPECT_GT(glow, 0) << "a light switched off fades over several frames";
 }
 
+TEST_F(ScreenEffectsPictures, AGlowOnlyMeshGlowsThroughTheGlareAndIsDrawnNowhereElse) {
+    ReplaceScreenEffects(3);
+    const auto frame = [&] {
+        LookFromOrigin({0, 0, -100});
+        LoadTopMatrix(MatrixTranslation(0, 0, -50));
+        QueueAlphaMesh(Mesh(4), kAlphaModeGlare);
+        LoadTopMatrix(MatrixIdentity());
+        RenderFrame();
+        return gl_.At(320, 240).r;
+    };
+    // The first glare has no afterglow yet: the four-tap sum of the grey.
+    EXPECT_NEAR(frame(), 4 * kDim, 3);
+    SavePicture("glare_glow_only");
+    g_exRender->ClearGlareReady();
+    EXPECT_EQ(frame(), 0);
+    g_exRender->SetGlareReady();
+    CExRender* ex = g_exRender;
+    g_exRender = nullptr;
+    EXPECT_EQ(frame(), 0);
+    g_exRender = ex;
+}
+
 TEST_F(ScreenEffectsPictures, HighQualityGlareHasNineTapsAndNoAfterglow) {
     ReplaceScreenEffects(4);
     ASSERT_TRUE(g_exRender->IsHighQuality());
@@ -379,5 +408,68 @@ TEST_F(ScreenEffectsPictures, HighQualityBlurKeepsTheCentreSharpAndBlendsTheEdge
     EXPECT_TRUE(Near(gl_.At(0, 240), trail));
     EXPECT_TRUE(Near(gl_.At(287, 240), Lerp(green, trail, 64 / 255.0)));
 }
+
+// Each pass puts the state back for what follows it: a scene mesh in the next frame, an
+// instrument mesh after the mirror and the blur, and a printed string at the end of the frame.
+struct PassCase {
+    const char* name;
+    int effectLevel;
+    bool glare, mirror, blur;
+};
+
+class AfterEachPass : public ScreenEffectsPictures,
+                      public ::testing::WithParamInterface<PassCase> {};
+
+int InkIn(GlRenderer& gl, int x0, int y0, int w, int h) {
+    int lit = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) lit += gl.At(x, y).r > 128;
+    return lit;
+}
+
+TEST_P(AfterEachPass, AMeshAndAPrintedStringAreStillDrawn) {
+    const PassCase& pass = GetParam();
+    ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+    ASSERT_TRUE(IsTexturePackLoaded(0) || LoadTexturePack(0));
+    ReplaceScreenEffects(pass.effectLevel);
+    CExRender& ex = *g_exRender;
+    if (!pass.glare) ex.DisableGlare();
+    ASSERT_EQ(bool(ex.Flags() & kExGlareOn), pass.glare);
+    g_optionRecord.CycleExRenderMode(pass.mirror ? 1 : 0);
+    g_mirrorAllowed = pass.mirror ? 1 : 0;
+
+    CFontGroupManager fonts;
+    ASSERT_EQ(fonts.Init(4), 1);
+    ASSERT_EQ(fonts.CreateGroup(0, 16, 2), 0);
+    fonts.SetPos(280, 300);
+    fonts.SetColor(0xFFFFFFFFu);
+    ASSERT_GE(fonts.Print("ABC"), 0);
+    CFontGroupManager* shown = g_fontGroups;
+    g_fontGroups = &fonts;
+    for (int frame = 0; frame < 2; ++frame) {
+        if (pass.blur) ex.StartMotionBlur(224);
+        LookFromOrigin({0, 0, -100});
+        g_mirrorCamera.view = MatrixLookAtRH({0, 0, 0}, {0, 0, 100}, {0, 1, 0});
+        QueueAt(Mesh(5), 0, -80, -60, -100);
+        QueueAt(Mesh(6), kLayerInstruments, 40, -25, -100);
+        RenderFrame();
+        EXPECT_EQ(ex.IsMirrorShown(), pass.mirror);
+        EXPECT_TRUE(Near(gl_.At(128, 384), {0, 255, 0})) << pass.name << " frame " << frame;
+        EXPECT_TRUE(Near(gl_.At(552, 385), {255, 255, 255})) << pass.name << " frame " << frame;
+        EXPECT_GT(InkIn(gl_, 280, 300, 100, 40), 60) << pass.name << " frame " << frame;
+    }
+    SavePicture(std::string("after_") + pass.name);
+    g_fontGroups = shown;
+    g_optionRecord.CycleExRenderMode(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, AfterEachPass,
+    ::testing::Values(PassCase{"mirror", 3, false, true, false},
+                      PassCase{"glare_normal", 3, true, false, false},
+                      PassCase{"glare_high", 4, true, false, false},
+                      PassCase{"blur_normal", 3, false, false, true},
+                      PassCase{"blur_high", 4, false, false, true}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -44,7 +44,7 @@ inline bool WaitForSteps(const std::string& log, size_t count, std::chrono::seco
 inline const std::map<std::string, std::string> kKeyEvents = {
     {"Return", "pause=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"},
     {"Right", "steering=1.0000"}, {"Left", "steering=-1.0000"}, {"s", "boost=1"},
-    {"Escape", "pause=1"}};
+    {"Escape", "pause=1"}, {"x", "transform=1"}};
 
 // Key presses on the running program, which logs its input record (VLMR_TEST_INPUT_LOG). A key
 // is held until a logged step shows its event; the next press waits until the program has run
@@ -68,6 +68,16 @@ public:
         Xdotool("keyup " + key);
         releasedAt_ = ReadLines(log_).size();
         ASSERT_TRUE(seen) << key << " never reached the program";
+    }
+    // A key the input record does not show (an option key such as F3): held while the program
+    // runs more steps than one frame can, so that a frame reads it held, then let go.
+    void Tap(const std::string& key) {
+        using namespace std::chrono_literals;
+        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
+        Xdotool("keydown " + key);
+        Run(kMaxStepsPerFrame + 1);
+        Xdotool("keyup " + key);
+        releasedAt_ = ReadLines(log_).size();
     }
     // Waits until the program has run this many more steps.
     void Run(size_t steps) {
