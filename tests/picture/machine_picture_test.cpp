@@ -229,6 +229,7 @@ TEST_F(MachinePictures, EveryStartupMachineMeshFillsAFairPartOfItsPicture) {
 namespace {
 
 // The transform animation's in-betweens show only with the start-up loader and the option on.
+// EFFECT TARGET 0 leaves the CPU's machines their flame meshes rather than booster trails.
 struct AnimationOn {
     COptionData* savedOptions = g_optionData;
     CStartupLoader* savedLoader = g_startupLoader;
@@ -236,6 +237,7 @@ struct AnimationOn {
     CStartupLoader loader;
     AnimationOn() {
         options.SetTransformAnimationActive(true);
+        options.SetEffectTarget(0);
         g_optionData = &options;
         g_startupLoader = &loader;
     }
@@ -302,6 +304,17 @@ double ShareInColour(const Picture& picture, const Picture& background, uint32_t
             inColour += distance < 45;
         }
     return covered ? double(inColour) / double(covered) : 0;
+}
+
+// The share of pixels clearly brighter in the second picture than in the first.
+double Brightened(const Picture& before, const Picture& after) {
+    size_t brighter = 0;
+    for (size_t i = 0; i < before.rgba.size(); i += 4) {
+        const int gain = after.rgba[i] + after.rgba[i + 1] + after.rgba[i + 2] -
+                         (before.rgba[i] + before.rgba[i + 1] + before.rgba[i + 2]);
+        brighter += gain > 90;
+    }
+    return double(brighter) / double(before.rgba.size() / 4);
 }
 
 // Mean difference per pixel and channel of two pictures of one size.
@@ -425,6 +438,8 @@ protected:
 // From the front right above, the left side, and behind below the wing.
 constexpr Vector3 kAngles[3] = {{0.8f, 0.55f, -1.0f}, {-1.0f, 0.25f, 0.1f}, {-0.5f, 0.3f, 1.0f}};
 constexpr int kBoostAges[4] = {12, 40, 190, 300};
+// The boost age from which a type's flames show (types 3, 4, 5, 7 and 9 light up late); 0: none.
+constexpr int kFlamesShowFrom[kMachineTypesWithBodies] = {12, 0, 12, 40, 40, 40, 0, 40, 12, 40, 0};
 // The team colours the bodies are painted in: blue, red, amber, green, violet, white, teal,
 // copper, graphite, magenta, olive.
 constexpr uint32_t kLiveryMain[kMachineTypesWithBodies] = {
@@ -474,7 +489,14 @@ TEST_F(RenderedMachines, EveryTypeFromThreeAnglesInItsFormsBoostingAndChangingFo
             CCarState car = StandingCar(type);
             car.form = car.previousForm = boostForm, car.boostCounter = kBoostAges[k];
             car.afterglowCounter = 20;
-            boosts.Add(Machine(car, k < 2 ? kAngles[2] : Vector3{1, 0.2f, 0.6f}));
+            const Vector3 eye = k < 2 ? kAngles[2] : Vector3{1, 0.2f, 0.6f};
+            const Picture flames = Machine(car, eye);
+            boosts.Add(flames);
+            // Seen from behind, the flames stand clear of the nozzles from the age they start.
+            if (k < 2 && kFlamesShowFrom[type] != 0 && kBoostAges[k] >= kFlamesShowFrom[type]) {
+                car.flameFlag = 0;
+                EXPECT_GT(Brightened(Machine(car, eye), flames), 0.004) << name << " at boost age " << kBoostAges[k];
+            }
         }
         boosts.Write(name + "_boosting");
 
