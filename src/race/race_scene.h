@@ -9,6 +9,9 @@ void RaceSceneUpdate();
 void RaceSceneExit();
 void RaceSceneDraw();
 
+// A new press of F5 hides or shows the racers' name labels (each race step).
+void HandleNameTagKey();
+
 // Lap counts by the ROUND index 0..5; an index outside takes the first.
 int32_t LapCountOfRound(int32_t roundIndex);
 

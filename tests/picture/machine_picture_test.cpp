@@ -2,14 +2,12 @@
 // light, framed by its bounding box, and read back: it must fill a fair part of the
 // picture, no more. The pictures go to the test output folder for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,16 +50,7 @@ intptr_t PictureWindowProc(platform::WindowHandle window, uint32_t message, uint
 
 void WritePicture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
                          const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "machines";
-    std::filesystem::create_directories(folder);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = width;
-    png.height = height;
-    png.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&png, (folder / (name + ".png")).c_str(), 0, rgba.data(), 0,
-                            nullptr);
+    render_test::WritePicture({int(width), int(height), rgba}, "machines", name);
 }
 
 struct MachinePicturesPlaced {
@@ -247,32 +236,10 @@ struct AnimationOn {
     }
 };
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
+using render_test::Picture;
 
 // The renderer's back buffer as last drawn.
-Picture ReadBack() {
-    Surface* back = nullptr;
-    g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
-    LockedRect locked;
-    EXPECT_EQ(back->LockRect(&locked, nullptr, kLockReadOnly), kOk);
-    Picture picture{g_screenWidth, g_screenHeight, {}};
-    picture.rgba.resize(size_t(picture.width) * picture.height * 4);
-    for (int y = 0; y < picture.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
-        for (int x = 0; x < picture.width; ++x) {
-            uint8_t* out = &picture.rgba[(size_t(y) * picture.width + x) * 4];
-            out[0] = uint8_t(row[x] >> 16), out[1] = uint8_t(row[x] >> 8), out[2] = uint8_t(row[x]);
-            out[3] = 255;
-        }
-    }
-    back->UnlockRect();
-    back->Release();
-    return picture;
-}
+Picture ReadBack() { return render_test::ReadBackBuffer(); }
 
 int ColourDistance(const uint8_t* a, const uint8_t* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
