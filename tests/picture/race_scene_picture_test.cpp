@@ -168,8 +168,8 @@ TEST_P(RaceScenePictures, NameLabelsOverTheNetworkFieldAndF5HidesThem) {
     EXPECT_GT(aroundTag, 20) << "a label over the nearest remote machine at " << tag.x << ", " << tag.y;
 }
 
-// After the third race of a series: the race's result with its points, the standings with the
-// points before and gained, and the series-lost page; the player's row blinks.
+// After the third race of a series: the results, the race's result with its points, the
+// standings with the points before and gained, and the series-lost page; the player's row blinks.
 TEST_P(RaceScenePictures, SeriesPagesAfterARace) {
     g_gameState.raceKind = 0;
     g_gameState.raceMode = 0;
@@ -182,13 +182,19 @@ TEST_P(RaceScenePictures, SeriesPagesAfterARace) {
         g_gameState.racers[i].car.racePosition = positions[i];
         g_gameState.seriesPoints[i] = points[i];
     }
+    g_raceState.currentLap = 3;
+    const int laps[3] = {3920, 3705, 3811};
+    for (int lap = 0; lap < 3; ++lap) g_raceState.lapTime[lap] = laps[lap], g_raceState.raceTime += laps[lap];
     g_raceState.hudFade = 0xB0000000;
     g_raceState.hudMask = ~g_raceState.hudFade;
 
     const struct {
         int32_t phase;
         const char* name;
-    } pages[] = {{kRaceResultPage, "race_result"}, {kRaceStandingsPage, "standings"}, {kRaceSeriesLost, "series_lost"}};
+    } pages[] = {{kRaceResults, "results"},
+                 {kRaceResultPage, "race_result"},
+                 {kRaceStandingsPage, "standings"},
+                 {kRaceSeriesLost, "series_lost"}};
     const Picture blank = Frame();
     for (const auto& page : pages) {
         g_racePhase.current = page.phase;
@@ -200,7 +206,7 @@ TEST_P(RaceScenePictures, SeriesPagesAfterARace) {
         for (size_t i = 0; i < shown.rgba.size(); i += 4)
             changed += std::abs(shown.rgba[i] - blank.rgba[i]) + std::abs(shown.rgba[i + 1] - blank.rgba[i + 1]) > 60;
         EXPECT_GT(changed / double(shown.width * shown.height), 0.01) << page.name << " " << Size();
-        if (page.phase == kRaceSeriesLost) continue;
+        if (page.phase == kRaceSeriesLost || page.phase == kRaceResults) continue;
         // Half a second on, the player's row is hidden.
         g_raceState.pageWait = 30;
         DrawRacePage();
