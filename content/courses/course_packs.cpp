@@ -71,6 +71,33 @@ Bytes Water() {
     return EncodePng(canvas);
 }
 
+// A pine in outline for the cut-out foliage: tiers of drooping boughs with ragged tips, solid
+// inside and clear outside, light so that the baked greens colour it.
+Bytes PinePicture() {
+    constexpr int kW = 64, kH = 128;
+    Canvas canvas(kW, kH);
+    uint32_t state = 7;
+    auto jitter = [&](float amount) {
+        state = state * 1664525u + 1013904223u;
+        return (float(state >> 16 & 0xFF) / 255.0f - 0.5f) * amount;
+    };
+    constexpr int kTiers = 5;
+    for (int tier = 0; tier < kTiers; ++tier) {
+        const float top = 2 + float(tier) * 20, bottom = top + 38 + float(tier) * 2;
+        const float halfWidth = 9 + float(tier) * 5.5f;
+        Polygon bough = {{kW / 2.0f, top}};
+        constexpr int kTips = 7;
+        for (int k = 0; k <= kTips; ++k) {
+            const float x = kW / 2.0f + halfWidth * (float(k) / kTips * 2 - 1);
+            const float droop = bottom - 6 * std::fabs(float(k) / kTips * 2 - 1);
+            bough.push_back({x + jitter(2), droop + (k % 2 ? -5.0f : 0.0f) + jitter(2)});
+        }
+        const float shade = 0.75f + 0.25f * float(tier) / kTiers;
+        canvas.Fill(bough, VerticalGradient(top, bottom, Colour8(250, 255, 250), Mix(Colour8(250, 255, 250), Colour8(120, 130, 120), shade)));
+    }
+    return EncodePng(canvas);
+}
+
 // The screens' own picture before the two advertising skins take over.
 Bytes ScreenPicture() {
     Canvas canvas(256, 256);
@@ -95,6 +122,7 @@ void AddCoursePacks(PackSet& packs, std::string& scenerySource) {
     surfaces.Set(3, "WALL", Surface(4, 240, 4));
     surfaces.Set(4, "WATER", Water());
     surfaces.Set(5, "ADSCREEN", ScreenPicture());
+    surfaces.Set(6, "PINE", PinePicture());
     std::vector<SceneryRecord> lists[kCourseSlots];
     for (int slot = 0; slot < kCourseSlots; ++slot) {
         const int course = slot == kCopiedCourse ? 0 : slot;

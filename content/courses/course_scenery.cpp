@@ -73,7 +73,7 @@ float FootprintOf(Kind kind) {
         case Kind::kTower: return 320;
         case Kind::kLamp: return 20;
         case Kind::kBillboard: return 160;
-        case Kind::kPine: return 70;
+        case Kind::kPine: return 90;
         case Kind::kChalet: return 160;
         case Kind::kGrandstand: return 420;
         case Kind::kFloodlight: return 40;
@@ -192,7 +192,7 @@ std::vector<Placement> PlaceDressing(int slot, const RoadLine& line) {
 }
 
 // One drawn piece of the dressing: a group of placements built into one mesh.
-enum class Part { kBody, kGlow, kScreen, kWater };
+enum class Part { kBody, kGlow, kScreen, kWater, kFoliage };
 
 struct Group {
     Part part;
@@ -203,7 +203,7 @@ struct Group {
 
 struct Builder {
     MeshBuilder mesh;
-    int plain = 0, screen = -1, water = -1;
+    int plain = 0, screen = -1, water = -1, foliage = -1;
     const CourseLights* lights;
     size_t bakedFrom = 0;
 
@@ -312,14 +312,10 @@ void BuildBody(Builder& b, const Placement& p, int slot) {
                   {std::max(a.x, c.x) + 4, o.y + 190, std::max(a.z, c.z) + 4}, Argb(255, 50, 55, 60));
             break;
         }
-        case Kind::kPine: {
-            const float h = Random(s, 90, 160);
-            b.Box({o.x - 5, o.y, o.z - 5}, {o.x + 5, o.y + 30, o.z + 5}, Argb(255, 70, 50, 30));
-            const uint32_t green = Shade(Argb(255, 30, 80, 45), Random(s, 0.8f, 1.2f));
-            for (int tier = 0; tier < 3; ++tier)
-                b.Cone({o.x, o.y + 25 + float(tier) * h * 0.25f, o.z}, 55 - 12.0f * float(tier), h * 0.45f, green);
+        case Kind::kPine:
+            // The trunk; the branches are cut-out foliage (BuildFoliage).
+            b.Box({o.x - 5, o.y, o.z - 5}, {o.x + 5, o.y + 40, o.z + 5}, Argb(255, 70, 50, 30));
             break;
-        }
         case Kind::kChalet: {
             const float w = 180, d = 130, h = 90;
             b.Box({o.x - w / 2, o.y, o.z - d / 2}, {o.x + w / 2, o.y + h, o.z + d / 2}, Argb(255, 140, 100, 60));
@@ -448,6 +444,24 @@ void BuildGlow(Builder& b, const Placement& p) {
     }
 }
 
+// A pine's branches: three crossed upright cards of the cut-out pine picture, each seen from
+// both sides, so that the sky shows between the boughs.
+void BuildFoliage(Builder& b, const Placement& p) {
+    uint32_t s = p.seed;
+    const float h = Random(s, 150, 230), half = h * 0.36f;
+    const uint32_t green = Shade(Argb(255, 60, 140, 80), Random(s, 0.8f, 1.2f));
+    const float turn = Random(s, 0, kPi);
+    for (int card = 0; card < 3; ++card) {
+        const float a = turn + float(card) * kPi / 3;
+        const Vec3 across = {std::cos(a) * half, 0, std::sin(a) * half};
+        const Vec3 up = {0, h, 0};
+        const Vec3 foot = {p.at.x, p.at.y + 12, p.at.z};
+        AddQuad(b.mesh, foot - across, across * 2.0f, up, {b.foliage, green});
+        AddQuad(b.mesh, foot + across, across * -2.0f, up, {b.foliage, green});
+    }
+    b.Bake();
+}
+
 void BuildScreen(Builder& b, const Placement& p) {
     const Vec3 side = {p.facing.z, 0, -p.facing.x};
     const Vec3 front = p.at + p.facing * 1.0f;
@@ -494,6 +508,7 @@ Builder NewBuilder(const CourseLights& lights, bool textured) {
     b.plain = b.mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, textured ? "WALL.png" : "RUNOFF.png"});
     b.screen = b.mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, "ADSCREEN.png"});
     b.water = b.mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, "WATER.png"});
+    b.foliage = b.mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, "PINE.png"});
     return b;
 }
 
@@ -503,6 +518,7 @@ const char* PartName(Part part) {
         case Part::kGlow: return "LAMPGLOW";
         case Part::kScreen: return "SCREENS";
         case Part::kWater: return "WATER";
+        case Part::kFoliage: return "FOLIAGE";
     }
     return "DRESSING";
 }
@@ -515,7 +531,8 @@ bool HasGlow(Kind kind) {
 std::vector<Group> GroupsOf(int slot, const std::vector<Placement>& placements) {
     std::vector<Group> groups;
     Group body{Part::kBody, Kind::kTower, {}}, glow{Part::kGlow, Kind::kLamp, {}},
-        screens{Part::kScreen, Kind::kBillboard, {}}, water{Part::kWater, Kind::kWater, {}};
+        screens{Part::kScreen, Kind::kBillboard, {}}, water{Part::kWater, Kind::kWater, {}},
+        foliage{Part::kFoliage, Kind::kPine, {}};
     int team = 0;
     for (const Placement& p : placements) {
         if (p.kind == Kind::kTeamBase) {
@@ -529,6 +546,7 @@ std::vector<Group> GroupsOf(int slot, const std::vector<Placement>& placements) 
         }
         if (p.kind != Kind::kBigGlow) body.placements.push_back(p);
         if (p.kind == Kind::kBillboard) screens.placements.push_back(p);
+        if (p.kind == Kind::kPine) foliage.placements.push_back(p);
         if (HasGlow(p.kind)) {
             // Course 10's furnace glows are its lights pack's pieces, the large glow the eleventh.
             if (slot == 10)
@@ -537,7 +555,7 @@ std::vector<Group> GroupsOf(int slot, const std::vector<Placement>& placements) 
                 glow.placements.push_back(p);
         }
     }
-    for (Group* g : {&body, &glow, &screens, &water})
+    for (Group* g : {&body, &glow, &screens, &water, &foliage})
         if (!g->placements.empty()) groups.push_back(*g);
     return groups;
 }
@@ -547,6 +565,7 @@ uint32_t FlagsOf(Part part) {
         case Part::kGlow: return 8;
         case Part::kScreen: return kAlphaModeAnimated;
         case Part::kWater: return 1;
+        case Part::kFoliage: return 2;  // the cut-out layer: alpha tested, no blending
         case Part::kBody: return 0;
     }
     return 0;
@@ -711,6 +730,7 @@ bool AddCourseScenery(PackSet& packs, const CourseSceneryInput& in, std::vector<
                 case Part::kGlow: BuildGlow(b, p); break;
                 case Part::kScreen: BuildScreen(b, p); break;
                 case Part::kWater: BuildWater(b, p); break;
+                case Part::kFoliage: BuildFoliage(b, p); break;
             }
         }
         const bool lit = slot == 10 && g.part == Part::kGlow;

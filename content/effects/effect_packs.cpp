@@ -20,13 +20,20 @@ uint32_t Opaque(FlameColour c, float scale = 1.0f) {
     return Argb(255, uint8_t(c.r * scale), uint8_t(c.g * scale), uint8_t(c.b * scale));
 }
 
-// A plume along +z from the nozzle: bright core, transparent tip.
-Bytes Flame(FlameColour colour, float length, float radius) {
+// A plume along +z: bright core, transparent tip. A flame drawn from inside its nozzle starts
+// with a throat of full width, so that it leaves the nozzle at full width.
+Bytes Flame(FlameColour colour, float length, float radius, float throat = 0) {
     MeshBuilder mesh;
     const int material = mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, ""});
-    AddConeZ(mesh, {0, 0, 0}, radius, length, 12, material, Opaque(colour), Argb(0, 0, 0, 0));
-    AddConeZ(mesh, {0, 0, 0}, radius * 0.45f, length * 0.6f, 8, material, Argb(255, 255, 255, 255),
-             Argb(0, 0, 0, 0));
+    if (throat > 0)
+        AddLathe(mesh, {0, 0, 0}, {0, 0, 1},
+                 {{radius * 0.45f, 0, {material, Argb(255, 255, 255, 255)}},
+                  {radius, 0, {material, Opaque(colour)}},
+                  {radius, throat, {material, Opaque(colour)}}},
+                 12);
+    AddConeZ(mesh, {0, 0, throat}, radius, length, 12, material, Opaque(colour), Argb(0, 0, 0, 0));
+    AddConeZ(mesh, {0, 0, throat}, radius * 0.45f, length * 0.6f, 8, material,
+             Argb(255, 255, 255, 255), Argb(0, 0, 0, 0));
     return mesh.ToX(kWithColours);
 }
 
@@ -91,23 +98,25 @@ void AddEffectPacks(PackSet& packs) {
         effects.Set(member, NumberedName("FX", member), std::move(bytes));
     };
     // Flame sets of three flicker variants: the main plume (A) and the short wide bursts.
+    // Types 0 and 8 draw theirs from 6 units inside the nozzle (7.5 at their scale of 0.85).
     struct FlameSet {
         int first;
         FlameColour colour;
-        float length, radius;
+        float length, radius, throat;
     };
+    constexpr float kInsideNozzle = 7.5f;
     const FlameSet sets[] = {
-        {0, {90, 150, 255}, 15, 2.5f},  {3, {120, 180, 255}, 8, 3.2f},
-        {6, {160, 210, 255}, 6, 3.6f},  {9, {255, 140, 40}, 15, 2.5f},
-        {12, {255, 170, 60}, 8, 3.2f},  {15, {255, 200, 90}, 6, 3.6f},
-        {18, {80, 255, 120}, 15, 2.5f}, {21, {140, 255, 170}, 6, 3.6f},
-        {24, {200, 90, 255}, 15, 2.5f}, {27, {220, 150, 255}, 6, 3.6f},
-        {30, {255, 60, 50}, 15, 2.5f},  {33, {255, 110, 80}, 8, 3.2f},
+        {0, {90, 150, 255}, 15, 2.5f, kInsideNozzle},  {3, {120, 180, 255}, 8, 3.2f, kInsideNozzle},
+        {6, {160, 210, 255}, 6, 3.6f, kInsideNozzle},  {9, {255, 140, 40}, 15, 2.5f, 0},
+        {12, {255, 170, 60}, 8, 3.2f, 0},              {15, {255, 200, 90}, 6, 3.6f, 0},
+        {18, {80, 255, 120}, 15, 2.5f, 0},             {21, {140, 255, 170}, 6, 3.6f, 0},
+        {24, {200, 90, 255}, 15, 2.5f, kInsideNozzle}, {27, {220, 150, 255}, 6, 3.6f, kInsideNozzle},
+        {30, {255, 60, 50}, 15, 2.5f, 0},              {33, {255, 110, 80}, 8, 3.2f, 0},
     };
     const float flicker[3] = {1.0f, 0.88f, 1.12f};
     for (const FlameSet& s : sets)
         for (int v = 0; v < 3; ++v)
-            set(s.first + v, Flame(s.colour, s.length * flicker[v], s.radius));
+            set(s.first + v, Flame(s.colour, s.length * flicker[v], s.radius, s.throat));
     // Ignition frames of types 3 and 5 (even and odd nozzles) and the steady frames.
     for (int i = 0; i < 16; ++i)
         set(36 + i, Flame({255, 220, 80}, 2.5f + 0.3f * (i % 8), 1.2f + 0.1f * (i % 8)));

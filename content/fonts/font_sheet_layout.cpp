@@ -9,11 +9,9 @@
 namespace content {
 namespace {
 
-// Capitals about 18 pixels tall in 32-pixel rows; the race HUD's small digits about 7 wide in
-// their 11 x 16 cells.
+// Capitals about 18 pixels tall in 32-pixel rows.
 const GlyphStyle kFrontEndStyle = {{TypeFace::kSansOblique, 26, 0.80f}, 25};
 const GlyphStyle kCapitalStyle = {{TypeFace::kSansOblique, 26, 0.62f}, 25};
-const GlyphStyle kSmallStyle = {{TypeFace::kSansOblique, 15, 0.78f}, 13};
 
 // Font type 0 is laid out by each glyph's ink: its rectangle is the ink, the 12 texels that
 // the front end's spacing of -12 takes back and a gap of 2 between letters, split evenly on
@@ -84,7 +82,7 @@ GlyphCell FontGlyphCell(int fontType, int character) {
 }
 
 const GlyphStyle& FontGlyphStyle(int fontType) {
-    return fontType == 0 ? kFrontEndStyle : fontType == 1 ? kCapitalStyle : kSmallStyle;
+    return fontType == 0 ? kFrontEndStyle : kCapitalStyle;
 }
 
 int OverlayGlyphMember(int character) {

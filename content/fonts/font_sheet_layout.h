@@ -14,7 +14,8 @@ struct GlyphCell {
     std::string text;                 // what the cell shows
 };
 
-// How a font type's cells are set: the type, and the baseline's row within the cell.
+// How the cells of font types 0 and 1 are set: the type, and the baseline's row within the
+// cell. Type 2 (the race HUD's strip) is the game's own lettering.
 struct GlyphStyle {
     TypeStyle type;
     int baseline;

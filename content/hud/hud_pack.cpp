@@ -105,8 +105,15 @@ void AddHudPack(PackSet& packs) {
     set(kTimeSeparator, HudWord(16, 64, ".", {0, 0, 16, 40}, Align::kCentre));
     set(kDash, HudWord(32, 64, "-", {0, 0, 32, 40}, Align::kCentre));
     set(kMinus, HudWord(32, 64, "-", {0, 0, 32, 40}, Align::kCentre));
-    const char* const places[8] = {"1ST", "2ND", "3RD", "4", "5", "6", "7", "8"};
-    for (int p = 0; p < 8; ++p) set(kPosition0 + p, HudWord(64, 32, places[p], {0, 1, p < 3 ? 64.0f : 22.0f, 30}, Align::kLeft));
+    // A big numeral and, for the first three, a small raised suffix: the result rows leave
+    // the place 37 pixels before the racer's number.
+    const char* const suffixes[3] = {"ST", "ND", "RD"};
+    for (int p = 0; p < 8; ++p) {
+        Canvas c(64, 32);
+        HudLetter(c, Digit(p + 1), {0, 1, 22, 30}, Align::kLeft);
+        if (p < 3) HudLetter(c, suffixes[p], {19, 2, 17, 15}, Align::kLeft);
+        set(kPosition0 + p, EncodePng(c));
+    }
     set(kPositionSuffix, HudWord(64, 32, "TH", {0, 1, 42, 30}, Align::kLeft));
     for (int i = 0; i < 3; ++i)
         set(kCountdown3 + i, HudWord(256, 256, Digit(3 - i), {40, 24, 176, 208}, Align::kCentre, 22));
@@ -129,7 +136,13 @@ void AddHudPack(PackSet& packs) {
     for (int r = 0; r < 9; ++r)
         set(kRaceNumber1 + r, HudWord(256, 64, "RACE " + Digit(r + 1), {0, 12, 228, 40}, Align::kCentre));
     set(kPageFooter, PageFooter());
-    for (int n = 0; n < 8; ++n) set(kRacerNumber1 + n, HudWord(32, 32, Digit(n + 1), {0, 1, 32, 30}, Align::kCentre));
+    // Racer numbers on a plate of their own, so that they never read as part of the place.
+    for (int n = 0; n < 8; ++n) {
+        Canvas c(32, 32);
+        HudPlate(c, {3, 3, 26, 26}, 5);
+        HudLetter(c, Digit(n + 1), {7, 6, 18, 20}, Align::kCentre);
+        set(kRacerNumber1 + n, EncodePng(c));
+    }
     for (int type = 0; type < kMachineTypes; ++type)
         for (int half = 0; half < 2; ++half) set(MachineNameMember(type, half), NameHalf(type, half));
     set(kPointsLabel, HudWord(128, 32, "PTS", {4, 2, 80, 28}, Align::kLeft));

@@ -113,6 +113,18 @@ std::vector<Piece> FormMeshes(const Livery& livery) {
     return forms;
 }
 
+// The boost gauge of types 0 and 9: its count-down number stands at the gauge's own left end
+// (and, in the second stage, a little further left and lower), so the bar starts past a dark
+// window that holds it wherever it stands.
+Piece GaugeBase(const Livery& livery) {
+    Piece base = Panel(3.4f, 0, 24, 2.6f, livery);
+    const Piece window = Panel(-2.2f, -1.4f, 3.4f, 2.6f, livery);
+    base.rects.insert(base.rects.end(), window.rects.begin(), window.rects.end());
+    return base;
+}
+
+std::vector<Piece> GaugeSegments() { return Segments(24, 3.8f, 0.4f, 20.0f, 1.8f, false, kGaugeCyan); }
+
 struct Cluster {
     int pack;
     bool flat;  // lies in xz, stood up by the drawer
@@ -123,8 +135,8 @@ struct Cluster {
 Cluster Type0() {
     const Livery l = LiveryOf(0);
     Cluster c{4, false, {}, RevBar(48, 1, 23, 7.6f, 1.0f, 2.8f), Numerals(1, 6, 2.2f, 1.2f, 3.6f, 4.6f, kReadout),
-              Lamps(3, 1.2f, 1.2f, 1.8f, 0, 1.3f), Segments(24, 3.0f, 0.4f, 20.8f, 1.8f, false, kGaugeCyan),
-              Segments(4, 3.0f, 3.3f, 20.8f, 1.6f, false, kStageHot), {}, {}};
+              Lamps(3, 1.2f, 1.2f, 1.8f, 0, 1.3f), GaugeSegments(), Segments(4, 3.8f, 3.3f, 20.0f, 1.6f, false, kStageHot),
+              {}, {}};
     c.fixed[64] = Panel(0, 0, 8, 7, l);
     c.fixed[79] = Panel(0, 0, 24, 11.2f, l);
     c.fixed[80] = Box(1 + 22 * 0.85f - 0.12f, 7.1f, 1 + 22 * 0.85f + 0.12f, 10.8f, kRevRed);
@@ -132,8 +144,8 @@ Cluster Type0() {
     c.fixed[71] = Box(18.5f, 2.0f, 22.5f, 5.5f, kLampOn);
     c.fixed[73] = Box(18.5f, 2.0f, 22.5f, 5.5f, l.main);
     c.fixed[60] = Outline(-0.3f, -0.3f, 24.3f, 11.5f, l.accent);
-    c.fixed[35] = Panel(0, 0, 24, 2.6f, l);
-    c.fixed[74] = Panel(0, 2.9f, 24, 5.2f, l);
+    c.fixed[35] = GaugeBase(l);
+    c.fixed[74] = Panel(3.4f, 2.9f, 24, 5.2f, l);
     return c;
 }
 
@@ -199,12 +211,11 @@ Cluster Type5() {
 Cluster Type9() {
     const Livery l = LiveryOf(9);
     Cluster c{31, true, {}, RevBar(20, 1, 23, 6.0f, 1.0f, 2.6f), Numerals(1, 7, 2.2f, 1.2f, 3.6f, 4.6f, kReadout),
-              Lamps(3, 1.0f, 1.2f, 1.6f, 0, 1.1f), Segments(24, 3.0f, 0.4f, 20.8f, 1.8f, false, kGaugeCyan),
-              {}, {}, {}};
+              Lamps(3, 1.0f, 1.2f, 1.6f, 0, 1.1f), GaugeSegments(), {}, {}, {}};
     c.fixed[28] = Panel(0, 0, 8, 7, l);
     c.fixed[36] = Panel(0, 0, 24, 14, l);
     c.fixed[57] = Box(1 + 22 * 0.85f - 0.12f, 5.6f, 1 + 22 * 0.85f + 0.12f, 9.0f, kRevRed);
-    c.fixed[0] = Panel(0, 0, 24, 2.6f, l);
+    c.fixed[0] = GaugeBase(l);
     return c;
 }
 

@@ -113,7 +113,8 @@ void DrawPoints(int32_t points, float tensX, float unitsX, float y, uint32_t col
 }
 
 void DrawRacerRow(int32_t racer, int32_t positionShown, float y, uint32_t colour) {
-    DrawPositionSprite(59, y, positionShown, 1, 59 + 64, true, colour);
+    // The rows show the place alone: its suffix would stand over the racer's number.
+    if (positionShown >= 0 && positionShown < kGridSlots) SpriteCentred(kPosition0 + positionShown, 59, y, colour);
     SpriteCentred(kRacerNumber1 + racer, 96, y, colour);
     const int32_t type = std::clamp(g_raceState.racerMachine[racer], 0, kMachineTypes - 1);
     SpriteCentred(MachineNameMember(type, 0), 138, y, colour);

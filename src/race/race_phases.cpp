@@ -459,6 +459,10 @@ void EndRaceScene(int32_t nextScene) {
     g_gameState.scenePhase = kPhaseExit;
 }
 
+void HandleNameTagKey() {
+    if ((g_keyState[kKeyF5] & 0x80) && !(g_prevKeyState[kKeyF5] & 0x80)) ToggleNameTags();
+}
+
 void RaceSceneUpdate() {
     Prologue();
     switch (g_racePhase.current) {
@@ -481,6 +485,6 @@ void RaceSceneUpdate() {
     }
     if (g_gameState.scene == kSceneRace && g_frameTimer) g_frameTimer->UpdateSlowFlag();
     if (g_gameState.scene == kSceneSeriesEnding) UpdateSeriesEnding();
-    if ((g_keyState[kKeyF5] & 0x80) && !(g_prevKeyState[kKeyF5] & 0x80)) ToggleNameTags();
+    HandleNameTagKey();
     g_raceState.hudMask = ~g_raceState.hudFade;
 }

@@ -12,6 +12,8 @@ void RaceSceneDraw();
 // The course's loading picture (texture pack 4, loaded), with the race's number over it in a
 // series race.
 void QueueLoadingPicture(int32_t course);
+// A new press of F5 hides or shows the racers' name labels (each race step).
+void HandleNameTagKey();
 
 // Lap counts by the ROUND index 0..5; an index outside takes the first.
 int32_t LapCountOfRound(int32_t roundIndex);

@@ -2,14 +2,12 @@
 // light, framed by its bounding box, and read back: it must fill a fair part of the
 // picture, no more. The pictures go to the test output folder for a person to look at.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,16 +50,7 @@ intptr_t PictureWindowProc(platform::WindowHandle window, uint32_t message, uint
 
 void WritePicture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
                          const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "machines";
-    std::filesystem::create_directories(folder);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = width;
-    png.height = height;
-    png.format = PNG_FORMAT_RGBA;
-    png_image_write_to_file(&png, (folder / (name + ".png")).c_str(), 0, rgba.data(), 0,
-                            nullptr);
+    render_test::WritePicture({int(width), int(height), rgba}, "machines", name);
 }
 
 struct MachinePicturesPlaced {
@@ -229,6 +218,7 @@ TEST_F(MachinePictures, EveryStartupMachineMeshFillsAFairPartOfItsPicture) {
 namespace {
 
 // The transform animation's in-betweens show only with the start-up loader and the option on.
+// EFFECT TARGET 0 leaves the CPU's machines their flame meshes rather than booster trails.
 struct AnimationOn {
     COptionData* savedOptions = g_optionData;
     CStartupLoader* savedLoader = g_startupLoader;
@@ -236,6 +226,7 @@ struct AnimationOn {
     CStartupLoader loader;
     AnimationOn() {
         options.SetTransformAnimationActive(true);
+        options.SetEffectTarget(0);
         g_optionData = &options;
         g_startupLoader = &loader;
     }
@@ -245,32 +236,10 @@ struct AnimationOn {
     }
 };
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
+using render_test::Picture;
 
 // The renderer's back buffer as last drawn.
-Picture ReadBack() {
-    Surface* back = nullptr;
-    g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
-    LockedRect locked;
-    EXPECT_EQ(back->LockRect(&locked, nullptr, kLockReadOnly), kOk);
-    Picture picture{g_screenWidth, g_screenHeight, {}};
-    picture.rgba.resize(size_t(picture.width) * picture.height * 4);
-    for (int y = 0; y < picture.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
-        for (int x = 0; x < picture.width; ++x) {
-            uint8_t* out = &picture.rgba[(size_t(y) * picture.width + x) * 4];
-            out[0] = uint8_t(row[x] >> 16), out[1] = uint8_t(row[x] >> 8), out[2] = uint8_t(row[x]);
-            out[3] = 255;
-        }
-    }
-    back->UnlockRect();
-    back->Release();
-    return picture;
-}
+Picture ReadBack() { return render_test::ReadBackBuffer(); }
 
 int ColourDistance(const uint8_t* a, const uint8_t* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
@@ -302,6 +271,17 @@ double ShareInColour(const Picture& picture, const Picture& background, uint32_t
             inColour += distance < 45;
         }
     return covered ? double(inColour) / double(covered) : 0;
+}
+
+// The share of pixels clearly brighter in the second picture than in the first.
+double Brightened(const Picture& before, const Picture& after) {
+    size_t brighter = 0;
+    for (size_t i = 0; i < before.rgba.size(); i += 4) {
+        const int gain = after.rgba[i] + after.rgba[i + 1] + after.rgba[i + 2] -
+                         (before.rgba[i] + before.rgba[i + 1] + before.rgba[i + 2]);
+        brighter += gain > 90;
+    }
+    return double(brighter) / double(before.rgba.size() / 4);
 }
 
 // Mean difference per pixel and channel of two pictures of one size.
@@ -425,6 +405,8 @@ protected:
 // From the front right above, the left side, and behind below the wing.
 constexpr Vector3 kAngles[3] = {{0.8f, 0.55f, -1.0f}, {-1.0f, 0.25f, 0.1f}, {-0.5f, 0.3f, 1.0f}};
 constexpr int kBoostAges[4] = {12, 40, 190, 300};
+// The boost age from which a type's flames show (types 3, 4, 5, 7 and 9 light up late); 0: none.
+constexpr int kFlamesShowFrom[kMachineTypesWithBodies] = {12, 0, 12, 40, 40, 40, 0, 40, 12, 40, 0};
 // The team colours the bodies are painted in: blue, red, amber, green, violet, white, teal,
 // copper, graphite, magenta, olive.
 constexpr uint32_t kLiveryMain[kMachineTypesWithBodies] = {
@@ -474,7 +456,14 @@ TEST_F(RenderedMachines, EveryTypeFromThreeAnglesInItsFormsBoostingAndChangingFo
             CCarState car = StandingCar(type);
             car.form = car.previousForm = boostForm, car.boostCounter = kBoostAges[k];
             car.afterglowCounter = 20;
-            boosts.Add(Machine(car, k < 2 ? kAngles[2] : Vector3{1, 0.2f, 0.6f}));
+            const Vector3 eye = k < 2 ? kAngles[2] : Vector3{1, 0.2f, 0.6f};
+            const Picture flames = Machine(car, eye);
+            boosts.Add(flames);
+            // Seen from behind, the flames stand clear of the nozzles from the age they start.
+            if (k < 2 && kFlamesShowFrom[type] != 0 && kBoostAges[k] >= kFlamesShowFrom[type]) {
+                car.flameFlag = 0;
+                EXPECT_GT(Brightened(Machine(car, eye), flames), 0.004) << name << " at boost age " << kBoostAges[k];
+            }
         }
         boosts.Write(name + "_boosting");
 

@@ -1,6 +1,7 @@
 #include "support/render_fixture.h"
 
 #include <SDL.h>
+#include <png.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -150,6 +151,40 @@ int RecordingRenderer::Init() {
 
 RecordingDevice* RecordingRenderer::Device() {
     return static_cast<RecordingDevice*>(g_d3dDevice);
+}
+
+Picture ReadBackBuffer() {
+    Surface* back = nullptr;
+    g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    LockedRect locked;
+    Picture picture{g_screenWidth, g_screenHeight, {}};
+    picture.rgba.resize(size_t(picture.width) * size_t(picture.height) * 4);
+    if (back->LockRect(&locked, nullptr, kLockReadOnly) == kOk) {
+        for (int y = 0; y < picture.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                                size_t(y) * size_t(locked.pitch));
+            for (int x = 0; x < picture.width; ++x) {
+                uint8_t* out = &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+                out[0] = uint8_t(row[x] >> 16), out[1] = uint8_t(row[x] >> 8), out[2] = uint8_t(row[x]);
+                out[3] = 255;
+            }
+        }
+        back->UnlockRect();
+    }
+    back->Release();
+    return picture;
+}
+
+bool WritePicture(const Picture& picture, const std::string& folder, const std::string& name) {
+    const std::filesystem::path path = std::filesystem::path(testing_support::TestOutputDir()) / folder;
+    std::filesystem::create_directories(path);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = uint32_t(picture.width);
+    png.height = uint32_t(picture.height);
+    png.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&png, (path / (name + ".png")).c_str(), 0, picture.rgba.data(), 0,
+                                   nullptr) != 0;
 }
 
 ::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance) {

@@ -95,6 +95,18 @@ struct Pixel {
     int r, g, b, a = 255;
 };
 
+// A picture read back from the renderer, rows top first, RGBA.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+// The renderer's back buffer as last drawn.
+Picture ReadBackBuffer();
+// Kept as <test output>/<folder>/<name>.png for a person to look at.
+bool WritePicture(const Picture& picture, const std::string& folder, const std::string& name);
+
 // Within tolerance in red, green and blue.
 ::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance = 3);
 

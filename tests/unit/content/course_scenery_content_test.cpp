@@ -1,16 +1,24 @@
-// The courses' scenery as the packs hold it: every list within its triangle budget, and every
-// minimap where the race holds it, on screen right of centre and clear of the lap list at the
-// race views' fields of view.
+// The courses' scenery as the packs hold it: every list within its triangle budget, every
+// course's dressing clear of its road, walls and the craft's paths in plan (with a plan view
+// of each to look at), and every minimap where the race holds it, on screen right of centre
+// and clear of the lap list at the race views' fields of view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/x/x_mesh.h"
+#include "race/course/course_collision.h"
+#include "race/course/course_queries.h"
 #include "race/course/course_scenery.h"
 #include "race/course/minimap.h"
 #include "support/game_folder.h"
+#include "support/xvfb.h"
+#include "unit/race/course/course_plan_view.h"
 
 namespace {
 
@@ -34,6 +42,168 @@ TEST_F(CourseSceneryContent, EveryListStaysWithinItsTriangleBudget) {
         }
         EXPECT_LE(triangles, 40000u) << course;
         EXPECT_GT(triangles, 0u) << course;
+    }
+}
+
+// A mesh's vertex positions.
+std::vector<Vector3> Positions(const platform::XMesh& mesh) {
+    std::vector<Vector3> points(mesh.VertexCount());
+    for (size_t v = 0; v < points.size(); ++v)
+        std::memcpy(&points[v], mesh.Vertices().data() + v * mesh.VertexStride(), sizeof(Vector3));
+    return points;
+}
+
+// Road, walls, roof, sky and ground are the course itself; everything else is dressing.
+bool IsDressing(const std::string& name) {
+    for (const char* course : {"ROAD", "KERB", "RUNOFF", "WALL", "ROOF", "SKY", "TRACK", "GROUND"})
+        if (name == course) return false;
+    return true;
+}
+
+float SegmentDistance(float px, float pz, float ax, float az, float bx, float bz) {
+    const float dx = bx - ax, dz = bz - az, length2 = dx * dx + dz * dz;
+    const float t = length2 > 0 ? std::clamp(((px - ax) * dx + (pz - az) * dz) / length2, 0.0f, 1.0f) : 0;
+    return std::hypot(px - (ax + t * dx), pz - (az + t * dz));
+}
+
+// The walls' edges in cells of the plan, each edge in every cell within reach of it.
+class WallGrid {
+public:
+    static constexpr float kCell = 100, kReach = 60;
+    explicit WallGrid(const CourseCollisionRow& row) {
+        for (uint32_t w = 0; w < row.wallSetCount; ++w) {
+            const WallSet& wall = row.wallSets[w];
+            for (uint32_t k = 0; k < wall.vertexCount; ++k) {
+                const float* a = wall.vertices[k];
+                const float* b = wall.vertices[(k + 1) % wall.vertexCount];
+                edges_.push_back({a[0], a[1], b[0], b[1]});
+                for (int cx = Cell(std::min(a[0], b[0]) - kReach); cx <= Cell(std::max(a[0], b[0]) + kReach); ++cx)
+                    for (int cz = Cell(std::min(a[1], b[1]) - kReach); cz <= Cell(std::max(a[1], b[1]) + kReach); ++cz)
+                        cells_[Key(cx, cz)].push_back(edges_.size() - 1);
+            }
+        }
+    }
+    // The distance to the nearest wall, or kReach when none is nearer.
+    float Distance(float x, float z) const {
+        const auto cell = cells_.find(Key(Cell(x), Cell(z)));
+        float nearest = kReach;
+        if (cell == cells_.end()) return nearest;
+        for (size_t e : cell->second) {
+            const Edge& edge = edges_[e];
+            nearest = std::min(nearest, SegmentDistance(x, z, edge.ax, edge.az, edge.bx, edge.bz));
+        }
+        return nearest;
+    }
+
+private:
+    struct Edge {
+        float ax, az, bx, bz;
+    };
+    static int Cell(float v) { return int(std::floor(v / kCell)); }
+    static int64_t Key(int x, int z) { return int64_t(x) << 32 ^ int64_t(uint32_t(z)); }
+    std::vector<Edge> edges_;
+    std::map<int64_t, std::vector<size_t>> cells_;
+};
+
+// The craft that cross a course in plan: the airships along their lanes (they keep flying
+// with the program's tick: the whole lane, past everything the course holds), and course 3's
+// fly-over for its frames.
+struct CraftPath {
+    float ax, az, bx, bz;
+    MeshId craft;
+};
+
+std::vector<CraftPath> CraftPathsOf(int course) {
+    constexpr float kPastDressing = 5000;
+    float farthest = -1e30f;
+    const CourseCollisionRow& row = g_courseCollision[course];
+    for (uint32_t s = 0; s < row.fallbackSetCount; ++s) farthest = std::max(farthest, row.fallbackSets[s].maximum[1]);
+    struct Lane {
+        int course, member;
+        float x, z;
+    };
+    constexpr Lane kAirships[] = {{4, 0, -10115, -6689}, {6, 1, 10115, -6689}, {5, 2, -4836, -9800}};
+    std::vector<CraftPath> paths;
+    for (const Lane& lane : kAirships)
+        if (lane.course == course) paths.push_back({lane.x, lane.z, lane.x, farthest + kPastDressing, MakeMeshId(83, lane.member)});
+    if (course == 3) {
+        InitFlyover();
+        const CFlyover& f = g_flyover;
+        paths.push_back({f.position[0], f.position[2], f.position[0] + f.velocity[0] * kFlyoverFrames,
+                         f.position[2] + f.velocity[2] * kFlyoverFrames, MakeMeshId(83, 3)});
+    }
+    return paths;
+}
+
+// Every dressing triangle, its edges walked 10 units at a time and its centre: off the ground
+// the cars drive on, over 50 units from every wall (45 between the walked points), and clear
+// of every craft's path by the craft's own half span and 50 more.
+TEST_F(CourseSceneryContent, DressingStandsClearOfRoadWallsAndCraftInPlan) {
+    constexpr float kWallClearance = 50, kStep = 10;
+    for (int course = 0; course < kSceneryCourses; ++course) {
+        SCOPED_TRACE(testing::Message() << "course " << course);
+        const CourseCollisionRow& row = g_courseCollision[course];
+        const WallGrid walls(row);
+        // The checks can fail: the route lies on the ground the cars drive on, a wall on itself.
+        float height, normal[3];
+        const float onRoute[3] = {row.routePoints[0].x, 0, row.routePoints[0].z};
+        ASSERT_EQ(GetGroundHeight(course, onRoute, &height, normal), kGroundFound);
+        ASSERT_EQ(walls.Distance(row.wallSets[0].vertices[0][0], row.wallSets[0].vertices[0][1]), 0.0f);
+        std::vector<CraftPath> paths = CraftPathsOf(course);
+        std::vector<float> reach;
+        std::vector<PlanLine> plan;
+        for (const CraftPath& path : paths) {
+            const MdlEntry* craft = Loaded(path.craft);
+            ASSERT_NE(craft, nullptr);
+            float span = 0;
+            for (const Vector3& p : Positions(*craft->mesh)) span = std::max(span, std::hypot(p.x, p.z));
+            reach.push_back(span + kWallClearance);
+            const float nx = path.bz - path.az, nz = path.ax - path.bx, n = std::hypot(nx, nz);
+            for (float side : {-1.0f, 1.0f}) {
+                const float ox = nx / n * reach.back() * side, oz = nz / n * reach.back() * side;
+                plan.push_back({path.ax + ox, path.az + oz, path.bx + ox, path.bz + oz, 0xFF40FF});
+            }
+        }
+        int dressing = 0, faults = 0;
+        auto check = [&](float x, float z, float wallsNeeded) {
+            const float point[3] = {x, 0, z};
+            bool fault = GetGroundHeight(course, point, &height, normal) == kGroundFound;
+            fault |= walls.Distance(x, z) < wallsNeeded;
+            for (size_t c = 0; c < paths.size(); ++c)
+                fault |= SegmentDistance(x, z, paths[c].ax, paths[c].az, paths[c].bx, paths[c].bz) < reach[c];
+            if (fault && ++faults <= 5) ADD_FAILURE() << "dressing at " << x << ", " << z;
+        };
+        const SceneryList& list = g_sceneryLists[course];
+        for (int i = 0; i < list.count; ++i) {
+            const MdlEntry* entry = Loaded(list.records[i].mesh);
+            ASSERT_NE(entry, nullptr) << i;
+            if (!IsDressing(entry->name)) continue;
+            ++dressing;
+            const platform::XMesh& mesh = *entry->mesh;
+            const std::vector<Vector3> points = Positions(mesh);
+            const std::vector<uint32_t>& indices = mesh.Indices();
+            for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+                const Vector3 corner[3] = {points[indices[t]], points[indices[t + 1]], points[indices[t + 2]]};
+                check((corner[0].x + corner[1].x + corner[2].x) / 3, (corner[0].z + corner[1].z + corner[2].z) / 3,
+                      kWallClearance);
+                for (int k = 0; k < 3; ++k) {
+                    const Vector3& a = corner[k];
+                    const Vector3& b = corner[(k + 1) % 3];
+                    plan.push_back({a.x, a.z, b.x, b.z, 0xFFA040});
+                    const int steps = int(std::hypot(b.x - a.x, b.z - a.z) / kStep) + 1;
+                    for (int s = 0; s < steps; ++s) {
+                        const float f = float(s) / float(steps);
+                        check(a.x + (b.x - a.x) * f, a.z + (b.z - a.z) * f,
+                              s == 0 ? kWallClearance : kWallClearance - kStep / 2);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(faults, 0);
+        // Every course but the copy of course 0, which its one merged record draws, is dressed.
+        if (course != 11) EXPECT_GT(dressing, 0);
+        const std::string path = testing_support::TestOutputDir() + "/scenery_plan_" + std::to_string(course) + ".png";
+        EXPECT_TRUE(testing_support::WritePng(DrawCoursePlan(row, 1400, nullptr, plan), path)) << path;
     }
 }
 

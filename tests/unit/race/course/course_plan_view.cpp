@@ -98,13 +98,20 @@ void DrawCameras(const Frame& frame, const CourseTvTables& cameras) {
 }  // namespace
 
 testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int width,
-                                           const CourseTvTables* cameras) {
+                                           const CourseTvTables* cameras,
+                                           const std::vector<PlanLine>& extra) {
     float minimum[2] = {1e30f, 1e30f}, maximum[2] = {-1e30f, -1e30f};
     for (uint32_t s = 0; s < row.fallbackSetCount; ++s) {
         for (int a = 0; a < 2; ++a) {
             minimum[a] = std::min(minimum[a], row.fallbackSets[s].minimum[a]);
             maximum[a] = std::max(maximum[a], row.fallbackSets[s].maximum[a]);
         }
+    }
+    for (const PlanLine& line : extra) {
+        minimum[0] = std::min({minimum[0], line.ax, line.bx});
+        maximum[0] = std::max({maximum[0], line.ax, line.bx});
+        minimum[1] = std::min({minimum[1], line.az, line.bz});
+        maximum[1] = std::max({maximum[1], line.az, line.bz});
     }
     const float margin = 200;
     const float scale = float(width) / (maximum[0] - minimum[0] + 2 * margin);
@@ -134,5 +141,6 @@ testing_support::Screenshot DrawCoursePlan(const CourseCollisionRow& row, int wi
             Dot(frame, p.x, p.z, 2, cameras ? ZoneColour(*cameras, i) : RouteColour(p.w));
     }
     if (cameras) DrawCameras(frame, *cameras);
+    for (const PlanLine& line : extra) Line(frame, line.ax, line.az, line.bx, line.bz, line.colour);
     return shot;
 }

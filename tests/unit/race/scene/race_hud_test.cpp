@@ -253,15 +253,24 @@ TEST_F(SceneryLists, EveryCourseHasItsRecordCountAndResolvableMeshes) {
 }
 
 TEST_F(SceneryLists, RecordsAndFlagsFillTheirLayers) {
-    for (int course : {2, 6, 8, 10}) {
+    for (int course : {2, 3, 6, 8, 10}) {
         for (int pack : {kCoursePacks[course][0], kCoursePacks[course][1], kCoursePacks[course][2]})
             if (!g_mdlManager.GetGroup(pack)) ASSERT_TRUE(LoadModelPack(pack)) << pack;
         if (!g_mdlManager.GetGroup(83)) ASSERT_TRUE(LoadModelPack(83));
+        g_gameState.course = course;
+        // Course 3's fly-over adds its own first frame.
+        int expected[kDrawLayerCount] = {};
+        if (course == 3) {
+            InitFlyover();
+            ResetDrawQueues();
+            ResetMatrixStack();
+            DrawFlyover();
+            for (int layer = 0; layer < kDrawLayerCount; ++layer) expected[layer] = g_drawQueueCount[layer];
+            InitFlyover();
+        }
         ResetDrawQueues();
         ResetMatrixStack();
-        g_gameState.course = course;
         DrawCourseScenery();
-        int expected[kDrawLayerCount] = {};
         for (int i = 0; i < g_sceneryLists[course].count; ++i) {
             const FlaggedMesh& r = g_sceneryLists[course].records[i];
             const MdlEntry* entry = LookupModel(r.mesh);
@@ -269,6 +278,7 @@ TEST_F(SceneryLists, RecordsAndFlagsFillTheirLayers) {
             if (r.flags == 1) ++expected[kLayerUvScroll];
             if (r.flags == kAlphaModeAnimated) ++expected[kLayerAlpha], ++expected[kLayerLit];
             if (r.flags == 8) ++expected[entry->category], ++expected[kLayerLit];
+            if (r.flags == 2) ++expected[kLayerCutOut];
         }
         // The airship of course 6 on its own layer.
         if (course == 6) ++expected[4];

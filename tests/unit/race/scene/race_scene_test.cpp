@@ -12,6 +12,7 @@
 #include "app/game_state.h"
 #include "options/option_data.h"
 #include "race/camera/camera.h"
+#include "race/instrument_tables.h"
 #include "race/machine/machine_tables.h"
 #include "race/race_draw.h"
 #include "race/race_pages.h"
@@ -20,6 +21,8 @@
 #include "race/replay_store.h"
 #include "race/select_list.h"
 #include "race/series.h"
+#include "render/draw_queues.h"
+#include "render/matrix_stack.h"
 #include "support/game_folder.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
@@ -145,6 +148,32 @@ TEST_F(RaceSceneTest, CountdownSignsEffectsAndTheGridHold) {
     EXPECT_GT(std::hypot(car.position.x - g_raceState.gridPosition[0][0],
                          car.position.z - g_raceState.gridPosition[0][2]),
               10.0f);
+}
+
+// The cluster floats in front of the camera in every race view, the two chase views as well as
+// the cockpit; a replay shows it but in the television view.
+TEST_F(RaceSceneTest, InstrumentsShowInEveryRaceViewAndInReplaysButTheTelevisionView) {
+    Enter(kSceneRace, 0, 1);
+    const GameFolderVisit visit;
+    ASSERT_TRUE(visit.Entered());
+    for (const InstrumentTables& t : kInstrumentTables) ASSERT_TRUE(LoadModelPack(t.pack)) << t.pack;
+    struct Case {
+        int scene, view;
+        bool instruments;
+    };
+    const Case cases[] = {{kSceneRace, kCameraChase, true},           {kSceneRace, kCameraSpeedChase, true},
+                          {kSceneRace, kCameraCockpit, true},         {kSceneReplayPlayback, kCameraReplay, false},
+                          {kSceneReplayPlayback, kCameraSpeedChase, true}, {kSceneReplayPlayback, kCameraCockpit, true}};
+    for (const Case& c : cases) {
+        g_gameState.scene = c.scene;
+        SetCameraMode(c.view);
+        ResetDrawQueues();
+        ResetMatrixStack();
+        RaceSceneDraw();
+        EXPECT_EQ(g_drawQueueCount[kLayerInstruments] > 0, c.instruments) << c.scene << " view " << c.view;
+    }
+    g_gameState.scene = kSceneRace;
+    ResetDrawQueues();
 }
 
 // Course 9 over two laps with the CPU driving the player's car.
