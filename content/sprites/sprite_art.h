@@ -11,10 +11,11 @@
 
 namespace content {
 
-// White text on transparent: the first layer of a classic pair, tinted when drawn.
-Bytes Label(int w, int h, const std::string& text);
+// White text on transparent: the first layer of a classic pair, tinted when drawn. The text
+// keeps to the left textWidth pixels (all of them by default).
+Bytes Label(int w, int h, const std::string& text, int textWidth = 0);
 // The second layer: the same text over a soft bright bar.
-Bytes HighlightLabel(int w, int h, const std::string& text);
+Bytes HighlightLabel(int w, int h, const std::string& text, int textWidth = 0);
 // An opaque framed plate with its text, e.g. a wheel-menu item or a screen title.
 Bytes Plate(int w, int h, const std::string& text, Colour fill);
 // A name in the game's own lettering, left-aligned in the top-left 200 x 24 of a transparent

@@ -6,12 +6,15 @@
 #include "frontend/course_select.h"
 #include "packs/pack_set.h"
 #include "paint/picture_files.h"
+#include "sprites/machine_icons.h"
 #include "sprites/sprite_art.h"
 
 namespace content {
 namespace {
 
 constexpr int kSpritePackB = 1;
+// The room's rows show names from x 200; their pictures start at x 40.
+constexpr int kRoomItemWords = 150;
 
 class PackWriter {
 public:
@@ -189,16 +192,19 @@ void AddSpritePackB(PackSet& packs) {
                                            "12 LAPS", "16 LAPS", "32 LAPS"};
     out.Pairs(311, 128, 32, laps);
 
-    // Race entry rooms.
+    // Race entry rooms: the item words keep left of the values printed at x 200; item 10 is
+    // the guest's ready and the host's start.
     std::vector<std::string> room = {"COURSE", "LAPS"};
     for (int p = 1; p <= 8; ++p) room.push_back(NumberedName("PLAYER ", p));
-    room.push_back("READY");
+    room.push_back("READY/START");
     room.push_back("EXIT");
-    out.Pairs(323, 256, 32, room);
-    for (int m = 0; m < 15; ++m)
-        out.Set(347 + m, Plate(64, 32, std::to_string(m), Colour8(40, 90, 160)));
-    out.Plates(362, 128, 32, laps, Colour8(60, 60, 90));
-    out.Set(368, Letter(32, "-", 32, 32));
+    for (size_t i = 0; i < room.size(); ++i) {
+        out.Set(323 + int(i) * 2, Label(256, 32, room[i], kRoomItemWords));
+        out.Set(324 + int(i) * 2, HighlightLabel(256, 32, room[i], kRoomItemWords));
+    }
+    for (int m = 0; m < kMachineTypeCount; ++m) out.Set(347 + m, MachineIcon(m));
+    for (size_t i = 0; i < laps.size(); ++i) out.Set(362 + int(i), Label(128, 32, laps[i]));
+    out.Set(368, Letter(32, "-", 20, 24));
 
     // Records viewer machine names and the character-grid name entry.
     for (int m = 0; m < 15; ++m) out.Set(369 + m, LetteredName(256, 32, kMachineNames[m]));

@@ -213,12 +213,7 @@ void ShutdownAll() {
     StopLoopSounds();
     StopAllSound();
     platform::SleepMs(0);
-    if (g_racePeer) {
-        g_racePeer->Close();
-        g_racePeer->Release();
-        delete g_racePeer;
-        g_racePeer = nullptr;
-    }
+    DeleteRacePeer();
     GetQuadMarksB().Release();
     GetQuadMarksA().Release();
     if (g_sparkTrails) {

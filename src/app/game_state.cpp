@@ -85,12 +85,7 @@ void StartSystems() {
 }
 
 void StopSystems() {
-    if (g_racePeer) {
-        g_racePeer->Close();
-        g_racePeer->Release();
-        delete g_racePeer;
-        g_racePeer = nullptr;
-    }
+    DeleteRacePeer();
     delete g_raceSession;
     g_raceSession = nullptr;
     delete g_frameTimer;

@@ -16,6 +16,7 @@
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
 #include "frontend/wheel_menus.h"
+#include "net/entry_room.h"
 #include "net/lobby/lobby_scene.h"
 #include "race/records_scene.h"
 #include "race/race_scene.h"
@@ -47,6 +48,10 @@ constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSc
 constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
 constexpr SceneOps kViewerScene = {ViewerSceneInit, ViewerSceneUpdate, ViewerSceneExit,
                                    ViewerSceneDraw};
+constexpr SceneOps kClassicEntryRoom = {ClassicEntryRoomSceneInit, ClassicEntryRoomSceneUpdate,
+                                        ClassicEntryRoomSceneExit, ClassicEntryRoomSceneDraw};
+constexpr SceneOps kEntryRoom = {EntryRoomSceneInit, EntryRoomSceneUpdate, EntryRoomSceneExit,
+                                 EntryRoomSceneDraw};
 constexpr SceneOps kLobbyScene = {LobbySceneInit, LobbySceneUpdate, LobbySceneExit, LobbySceneDraw};
 constexpr SceneOps kClassicMain = {ClassicMenuSceneInit, ClassicMenuSceneUpdate,
                                    ClassicMenuSceneExit,
@@ -123,8 +128,8 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 30 host-address entry
     kPlaceholder,    // 31 host a network race
     kPlaceholder,    // 32 join a network race
-    kPlaceholder,    // 33 classic race entry room
-    kPlaceholder,    // 34 race entry room
+    kClassicEntryRoom,  // 33 classic race entry room
+    kEntryRoom,      // 34 race entry room
     kLobbyScene,     // 35 lobby
     kToMainMenu,     // 36 car showcase
     kClassicMode,    // 37 classic mode menu

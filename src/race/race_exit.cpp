@@ -33,10 +33,7 @@ void RaceSceneExit() {
     if (g_streakOverlay) g_streakOverlay->Stop();
     if (g_exRender) g_exRender->ResetMotionBlur();
     if (g_racePeer) {
-        g_racePeer->Close();
-        g_racePeer->Release();
-        delete g_racePeer;
-        g_racePeer = nullptr;
+        DeleteRacePeer();
         g_gameState.networkRole = 0;
     }
     ClearRaceParticles();

@@ -12,6 +12,14 @@
 
 CRacePeer* g_racePeer = nullptr;
 
+void DeleteRacePeer() {
+    if (!g_racePeer) return;
+    g_racePeer->Close();
+    g_racePeer->Release();
+    delete g_racePeer;
+    g_racePeer = nullptr;
+}
+
 CRacePeer::CRacePeer() = default;
 
 CRacePeer::CRacePeer(Setup setup) : setup_(std::move(setup)) {}

@@ -70,3 +70,6 @@ private:
 };
 
 extern CRacePeer* g_racePeer;
+
+// Ends the game's peer, if any: closed, released, deleted, and g_racePeer cleared.
+void DeleteRacePeer();

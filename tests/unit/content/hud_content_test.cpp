@@ -9,6 +9,7 @@
 #include "packs/texture_manager.h"
 #include "race/hud_sprites.h"
 #include "support/game_folder.h"
+#include "support/pack_pictures.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -16,13 +17,7 @@ namespace {
 
 using namespace hud_sprites;
 
-struct Size {
-    int first, last;
-    uint32_t width, height;
-    uint32_t contentWidth;  // the ink must end before this column
-};
-
-constexpr Size kSizes[] = {
+const std::vector<testing_support::PackMemberSize> kSizes = {
     {0, 9, 32, 64, 32},        {10, 10, 16, 64, 16},     {11, 12, 32, 64, 32},
     {13, 22, 64, 64, 64},      {23, 31, 64, 32, 64},     {32, 34, 256, 256, 256},
     {35, 35, 512, 128, 496},   {36, 36, 256, 64, 256},   {37, 38, 256, 256, 256},
@@ -42,30 +37,13 @@ protected:
         ASSERT_TRUE(LoadTexturePack(kPack));
     }
     static const platform::TextureLevel* Level(int member) {
-        const TexEntry* entry = LookupTexture(MakeTextureHandle(kPack, member));
-        if (!entry || !entry->texture || entry->texture->Levels().empty()) return nullptr;
-        return &entry->texture->Levels().front();
+        return testing_support::PackPicture(kPack, member);
     }
 };
 
 TEST_F(HudContent, EveryMemberHasItsSizeAndKeepsItsInkInItsRoom) {
     EXPECT_EQ(g_texManager.GetGroup(kPack)->Count(), kMemberCount);
-    for (const Size& size : kSizes)
-        for (int m = size.first; m <= size.last; ++m) {
-            const platform::TextureLevel* level = Level(m);
-            ASSERT_NE(level, nullptr) << m;
-            EXPECT_EQ(level->width, size.width) << m;
-            EXPECT_EQ(level->height, size.height) << m;
-            uint32_t inkRight = 0, ink = 0;
-            for (uint32_t y = 0; y < level->height; ++y)
-                for (uint32_t x = 0; x < level->width; ++x)
-                    if (level->rgba[(size_t(y) * level->width + x) * 4 + 3] > 16) {
-                        inkRight = std::max(inkRight, x + 1);
-                        ++ink;
-                    }
-            EXPECT_GT(ink, 0u) << m;  // every member shows something
-            EXPECT_LE(inkRight, size.contentWidth) << m;
-        }
+    testing_support::ExpectPackSizes(kPack, kSizes);
 }
 
 TEST_F(HudContent, ContactSheetOfThePack) {
@@ -78,24 +56,10 @@ TEST_F(HudContent, ContactSheetOfThePack) {
     for (int m = 0; m < kMemberCount; ++m) {
         const platform::TextureLevel* level = Level(m);
         ASSERT_NE(level, nullptr) << m;
-        // Each picture shrunk to fit its cell, over a grey checker so that white and clear differ.
+        // Each picture shrunk to fit its cell.
         const float scale = std::min(1.0f, 128.0f / float(std::max(level->width, level->height)));
-        const int x0 = (m % kColumns) * kCell + 4, y0 = (m / kColumns) * kCell + 4;
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const uint32_t checker = ((x / 8 + y / 8) % 2) ? 0x505060u : 0x303040u;
-                uint32_t colour = checker;
-                const uint32_t sx = uint32_t(float(x) / scale), sy = uint32_t(float(y) / scale);
-                if (sx < level->width && sy < level->height) {
-                    const uint8_t* p = &level->rgba[(size_t(sy) * level->width + sx) * 4];
-                    const float a = p[3] / 255.0f;
-                    auto mix = [&](int shift, uint8_t c) {
-                        return uint32_t(float((checker >> shift) & 0xFF) * (1 - a) + float(c) * a) << shift;
-                    };
-                    colour = mix(16, p[0]) | mix(8, p[1]) | mix(0, p[2]);
-                }
-                sheet.pixels[size_t(y0 + y) * size_t(sheet.width) + size_t(x0 + x)] = colour;
-            }
+        testing_support::DrawOnChecker(sheet, *level, (m % kColumns) * kCell + 4, (m / kColumns) * kCell + 4,
+                                       128, 128, scale);
     }
     const std::string folder = testing_support::TestOutputDir() + "/hud";
     std::filesystem::create_directories(folder);
