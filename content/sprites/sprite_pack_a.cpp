@@ -25,6 +25,14 @@ Bytes SparkGlow() {
     return EncodePng(canvas);
 }
 
+// The dash and blank of the overlay glyphs, and the address entry's separators and cursor: a
+// solid bar as wide as a digit, across the middle of the digits' rows.
+Bytes GlyphBar() {
+    Canvas canvas(32, 32);
+    canvas.Fill(ChamferedRect(1, 10, 19, 4, 1), Solid({1, 1, 1, 1}));
+    return EncodePng(canvas);
+}
+
 Bytes ReplayBackground(bool left) {
     return ScreenHalf(Background(640, 512, "REPLAY", Colour8(20, 40, 70), Colour8(4, 6, 14)), left);
 }
@@ -46,7 +54,7 @@ void AddSpritePackA(PackSet& packs) {
     // The letter wheel's order: A, B, dash, delete, C, D, E, end, F..S, other, T..Z.
     set(20, Letter(32, "A", 24, 24));
     set(21, Letter(32, "B", 24, 24));
-    set(22, Letter(32, "-", 24, 24));
+    set(22, GlyphBar());
     set(23, Letter(32, "<", 24, 24));
     for (int i = 0; i < 3; ++i) set(24 + i, Letter(32, std::string(1, char('C' + i)), 24, 24));
     set(27, Letter(32, "OK", 24, 24));

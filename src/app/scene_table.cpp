@@ -16,8 +16,12 @@
 #include "frontend/title_menu_scene.h"
 #include "frontend/title_prompt_scene.h"
 #include "frontend/wheel_menus.h"
+#include "net/address_scene.h"
+#include "net/classic_address_scene.h"
 #include "net/entry_room.h"
+#include "net/host_join_scenes.h"
 #include "net/lobby/lobby_scene.h"
+#include "net/network_menus.h"
 #include "race/records_scene.h"
 #include "race/race_scene.h"
 #include "race/viewer/model_viewer_scene.h"
@@ -85,6 +89,18 @@ constexpr SceneOps kClassicMode = {
 constexpr SceneOps kModeMenu = {ModeMenuSceneInit,
                                 [] { ModeMenuSceneUpdate(g_modeMenuScene, kModeMenuBackItem); },
                                 ModeMenuSceneExit, [] { DrawWheelMenu(g_modeMenuScene); }};
+constexpr SceneOps kClassicNet = {
+    ClassicNetMenuSceneInit, [] { UpdateClassicMenu(g_classicNetMenuScene); },
+    ClassicNetMenuSceneExit, [] { DrawClassicMenu(g_classicNetMenuScene); }};
+constexpr SceneOps kNetMenu = {NetMenuSceneInit,
+                               [] { ModeMenuSceneUpdate(g_netMenuScene, kModeMenuBackItem); },
+                               NetMenuSceneExit, [] { DrawWheelMenu(g_netMenuScene); }};
+constexpr SceneOps kClassicAddr = {ClassicAddressSceneInit, ClassicAddressSceneUpdate,
+                                   StopMusicSceneExit, ClassicAddressSceneDraw};
+constexpr SceneOps kAddressEntry = {AddressSceneInit, AddressSceneUpdate, AddressSceneExit,
+                                    AddressSceneDraw};
+constexpr SceneOps kHostRace = {HostSceneInit, HostSceneUpdate, HostSceneExit, nullptr};
+constexpr SceneOps kJoinRace = {JoinSceneInit, JoinSceneUpdate, JoinSceneExit, nullptr};
 constexpr SceneOps kMachineSelect = {MachineSelectSceneInit, MachineSelectSceneUpdate,
                                      MachineSelectSceneExit, MachineSelectSceneDraw};
 constexpr SceneOps kCourseSelect = {CourseSelectSceneInit, CourseSelectSceneUpdate,
@@ -122,12 +138,12 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kRaceScene,      // 24 saved-replay playback
     kToClassicMain,  // 25 name entry, letter wheel
     kToMainMenu,     // 26 name entry, character grid
-    kToClassicMain,  // 27 classic network menu
-    kToMainMenu,     // 28 network menu
-    kPlaceholder,    // 29 classic host-address entry
-    kPlaceholder,    // 30 host-address entry
-    kPlaceholder,    // 31 host a network race
-    kPlaceholder,    // 32 join a network race
+    kClassicNet,     // 27 classic network menu
+    kNetMenu,        // 28 network menu
+    kClassicAddr,    // 29 classic host-address entry
+    kAddressEntry,   // 30 host-address entry
+    kHostRace,       // 31 host a network race
+    kJoinRace,       // 32 join a network race
     kClassicEntryRoom,  // 33 classic race entry room
     kEntryRoom,      // 34 race entry room
     kLobbyScene,     // 35 lobby

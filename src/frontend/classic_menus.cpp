@@ -14,21 +14,6 @@ namespace {
 
 constexpr int kClassicMainMusic = 125;
 
-// Pairs of a plain and a lit picture on consecutive members, one row per exit, 36 apart.
-template <int N>
-struct ClassicItems {
-    SpriteMenuItem items[N];
-};
-template <int N>
-constexpr ClassicItems<N> MakeClassicItems(int firstMember, float x, float y) {
-    ClassicItems<N> table{};
-    for (int i = 0; i < N; ++i)
-        table.items[i] = {x, y + 36.0f * float(i),
-                          int32_t(MakeTextureHandle(1, firstMember + 2 * i)),
-                          int32_t(MakeTextureHandle(1, firstMember + 2 * i + 1))};
-    return table;
-}
-
 constexpr auto kMainItems = MakeClassicItems<8>(159, 192.0f, 110.0f);
 constexpr auto kOptionItems = MakeClassicItems<6>(175, 192.0f, 140.0f);
 constexpr auto kModeItems = MakeClassicItems<3>(187, 192.0f, 180.0f);

@@ -21,6 +21,21 @@ public:
 class CClassicOptionMenuScene : public CClassicMenuScene {};
 class CClassicModeMenuScene : public CClassicMenuScene {};
 
+// Pairs of a plain and a lit picture on consecutive members, one row per exit, 36 apart.
+template <int N>
+struct ClassicItems {
+    SpriteMenuItem items[N];
+};
+template <int N>
+constexpr ClassicItems<N> MakeClassicItems(int firstMember, float x, float y) {
+    ClassicItems<N> table{};
+    for (int i = 0; i < N; ++i)
+        table.items[i] = {x, y + 36.0f * float(i),
+                          int32_t(MakeTextureHandle(1, firstMember + 2 * i)),
+                          int32_t(MakeTextureHandle(1, firstMember + 2 * i + 1))};
+    return table;
+}
+
 extern CClassicMenuScene g_classicMenuScene;
 extern CClassicOptionMenuScene g_classicOptionMenuScene;
 extern CClassicModeMenuScene g_classicModeMenuScene;

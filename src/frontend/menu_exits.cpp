@@ -43,6 +43,15 @@ constexpr MenuExit kMenuExits[] = {
     {5, 2, 11, kU, kU, false, false},
     {5, 3, 13, kU, kU, false, false},
     {5, 4, 3, kU, kU, true, false},
+    // classic network menu
+    {27, 0, 31, kU, kU, true, false},
+    {27, 1, 29, kU, kU, true, false},
+    {27, 2, 2, kU, kU, true, false},
+    // network menu
+    {28, 0, 35, kU, kU, true, false},
+    {28, 1, 31, kU, kU, true, false},
+    {28, 2, 30, kU, kU, true, false},
+    {28, 3, 3, kU, kU, true, false},
     // classic mode menu
     {37, 0, 16, kSingle, 3, true, false},
     {37, 1, 20, kSingle, 2, false, false},

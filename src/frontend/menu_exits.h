@@ -1,5 +1,5 @@
-// Where each item of the main, mode and option menus leads: the next scene, the race kind and
-// mode the race reads, whether the menu music stops and whether the game ends.
+// Where each item of the main, mode, option and network menus leads: the next scene, the race
+// kind and mode the race reads, whether the menu music stops and whether the game ends.
 #pragma once
 
 #include <cstdint>

@@ -36,32 +36,6 @@ constexpr Decoration kDecorations[] = {
 constexpr int kDecorationCount = int(std::size(kDecorations));
 static_assert(kDecorationCount >= 5, "background, glow, disc and two markers at least");
 
-// Every item hangs this far right of the hub, so that the wheel turns it about the disc.
-constexpr float kItemCentreOffset = -64.0f;
-constexpr float kWheelHubDistance = 164.0f;
-constexpr float kItemHalfHeight = 32.0f;
-
-template <int N>
-struct WheelTable {
-    PictureItem items[N];
-    float centreOffsets[N];
-    PictureItem captions[N];
-    WheelMenuItems View() const { return {N, items, centreOffsets, captions}; }
-};
-template <int N>
-constexpr WheelTable<N> MakeWheelTable(int firstItem, int firstCaption) {
-    WheelTable<N> table{};
-    for (int i = 0; i < N; ++i) {
-        table.items[i] = {kWheelHubX + kWheelHubDistance + kItemCentreOffset,
-                          kWheelHubY - kItemHalfHeight,
-                          int32_t(MakeTextureHandle(1, firstItem + i))};
-        table.centreOffsets[i] = kItemCentreOffset;
-        table.captions[i] = {380.0f, 100.0f + 30.0f * float(i),
-                             int32_t(MakeTextureHandle(1, firstCaption + i))};
-    }
-    return table;
-}
-
 constexpr auto kMainTable = MakeWheelTable<9>(109, 134);
 constexpr auto kOptionTable = MakeWheelTable<5>(118, 143);
 constexpr auto kModeTable = MakeWheelTable<4>(123, 148);

@@ -7,6 +7,7 @@
 
 #include "frontend/widgets/menu_reveal.h"
 #include "frontend/widgets/wheel_menu.h"
+#include "packs/texture_manager.h"
 
 class CWheelMenuScene {
 public:
@@ -40,6 +41,33 @@ constexpr int kModeMenuBackItem = 3;
 
 // The wheel and its disc turn about this point of the 640x480 layout.
 constexpr float kWheelHubX = 20.0f, kWheelHubY = 240.0f;
+
+// The items of a wheel menu on consecutive members of pack 1, captions likewise. Every item
+// hangs this far right of the hub, so that the wheel turns it about the disc.
+constexpr float kWheelItemCentreOffset = -64.0f;
+constexpr float kWheelHubDistance = 164.0f;
+constexpr float kWheelItemHalfHeight = 32.0f;
+
+template <int N>
+struct WheelTable {
+    PictureItem items[N];
+    float centreOffsets[N];
+    PictureItem captions[N];
+    WheelMenuItems View() const { return {N, items, centreOffsets, captions}; }
+};
+template <int N>
+constexpr WheelTable<N> MakeWheelTable(int firstItem, int firstCaption) {
+    WheelTable<N> table{};
+    for (int i = 0; i < N; ++i) {
+        table.items[i] = {kWheelHubX + kWheelHubDistance + kWheelItemCentreOffset,
+                          kWheelHubY - kWheelItemHalfHeight,
+                          int32_t(MakeTextureHandle(1, firstItem + i))};
+        table.centreOffsets[i] = kWheelItemCentreOffset;
+        table.captions[i] = {380.0f, 100.0f + 30.0f * float(i),
+                             int32_t(MakeTextureHandle(1, firstCaption + i))};
+    }
+    return table;
+}
 
 // Choice -1, every colour clear, no spin, the widgets set.
 void StartWheelMenu(CWheelMenuScene& scene, const WheelMenuItems& items);

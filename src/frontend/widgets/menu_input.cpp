@@ -80,6 +80,10 @@ bool IsDirectionHeld(MenuDirection direction) {
     return DirectionHeld(direction, g_keyState, g_joyState);
 }
 
+bool IsNewKeyPress(int key) {
+    return key > kKeyNone && key < 256 && Held(g_keyState[key]) && !Held(g_prevKeyState[key]);
+}
+
 bool IsConfirmPress() {
     return AnyGroupNewlyPressed(kConfirmGroups);
 }

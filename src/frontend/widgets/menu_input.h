@@ -11,6 +11,8 @@ bool IsDecidePress();
 bool IsNewDirectionPress(MenuDirection direction);
 // The direction's key or the controller axis past 500 now.
 bool IsDirectionHeld(MenuDirection direction);
+// The key held now and not in the previous step.
+bool IsNewKeyPress(int key);
 // Z or ACCELERATOR, A or BRAKE, Return / keypad Enter or PAUSE, or the five decide keys.
 bool IsConfirmPress();
 // A or BRAKE, S or BOOST, X or TRANSFORM.

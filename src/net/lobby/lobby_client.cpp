@@ -5,6 +5,13 @@
 
 CLobbyClient* g_lobbyClient = nullptr;
 
+void ReleaseLobbyClient() {
+    if (!g_lobbyClient) return;
+    g_lobbyClient->Stop();
+    delete g_lobbyClient;
+    g_lobbyClient = nullptr;
+}
+
 namespace {
 
 bool IsCp932Lead(uint8_t byte) {

@@ -45,3 +45,6 @@ private:
 // The lobby connection of the current network race, or null when it did not come through the
 // lobby.
 extern CLobbyClient* g_lobbyClient;
+
+// Stops and deletes the lobby connection, if there is one.
+void ReleaseLobbyClient();

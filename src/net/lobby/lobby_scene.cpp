@@ -243,10 +243,7 @@ void LobbySceneInit() {
         g_fontGroups->SetVisible(true);
         g_fontGroups->ResetStyle();
     }
-    if (g_lobbyClient) {
-        g_lobbyClient->Stop();
-        delete g_lobbyClient;
-    }
+    ReleaseLobbyClient();
     const CNetworkConf& conf = GetNetworkConf();
     g_lobbyClient = new CLobbyClient(conf.GetLobbyHost(), conf.GetLobbyPort(), kLobbyVersion,
                                      g_optionData->GetPlayerName());
@@ -323,11 +320,7 @@ void LobbySceneExit() {
         }
     }
     s.fontGroup = -1;
-    if (!s.keepClient && g_lobbyClient) {
-        g_lobbyClient->Stop();
-        delete g_lobbyClient;
-        g_lobbyClient = nullptr;
-    }
+    if (!s.keepClient) ReleaseLobbyClient();
     if (s.nextScene != kSceneHostRace && s.nextScene != kSceneJoinRace) StopMusic();
 }
 

@@ -71,5 +71,5 @@ private:
 
 extern CRacePeer* g_racePeer;
 
-// Ends the game's peer, if any: closed, released, deleted, and g_racePeer cleared.
+// Closes, releases and deletes the race peer, if there is one.
 void DeleteRacePeer();

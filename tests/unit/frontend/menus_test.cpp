@@ -4,6 +4,7 @@
 #include "frontend/menu_exits.h"
 #include "frontend/wheel_menus.h"
 #include "frontend/widgets/menu_style.h"
+#include "net/network_menus.h"
 #include "options/option_data.h"
 #include "sprites/color_fade.h"
 #include "support/menu_fixture.h"
@@ -26,6 +27,12 @@ void UpdateModeMenu() {
 void UpdateWheelModeMenu() {
     ModeMenuSceneUpdate(g_modeMenuScene, kModeMenuBackItem);
 }
+void UpdateClassicNetMenu() {
+    UpdateClassicMenu(g_classicNetMenuScene);
+}
+void UpdateNetMenu() {
+    ModeMenuSceneUpdate(g_netMenuScene, kModeMenuBackItem);
+}
 
 const MenuOps kMenus[] = {
     {2, ClassicMenuSceneInit, ClassicMenuSceneUpdate, ClassicMenuSceneExit},
@@ -34,6 +41,8 @@ const MenuOps kMenus[] = {
     {5, OptionMenuSceneInit, OptionMenuSceneUpdate, OptionMenuSceneExit},
     {37, ClassicModeMenuSceneInit, UpdateModeMenu, ClassicModeMenuSceneExit},
     {38, ModeMenuSceneInit, UpdateWheelModeMenu, ModeMenuSceneExit},
+    {27, ClassicNetMenuSceneInit, UpdateClassicNetMenu, ClassicNetMenuSceneExit},
+    {28, NetMenuSceneInit, UpdateNetMenu, NetMenuSceneExit},
 };
 
 constexpr int32_t kKept = -99;  // next scene or race kind left as it was
@@ -60,31 +69,20 @@ const ExitCase kExitCases[] = {
     {37, 0, 16, 1, 3, true, false},          {37, 1, 20, 1, 2, false, false},
     {37, 2, 2, kKept, kKept, false, false},  {38, 0, 16, 1, 3, true, false},
     {38, 1, 16, 0, 1, true, false},          {38, 2, 20, 1, 2, false, false},
-    {38, 3, 3, kKept, kKept, false, false},
+    {38, 3, 3, kKept, kKept, false, false},   {27, 0, 31, kKept, kKept, true, false},
+    {27, 1, 29, kKept, kKept, true, false},  {27, 2, 2, kKept, kKept, true, false},
+    {28, 0, 35, kKept, kKept, true, false},  {28, 1, 31, kKept, kKept, true, false},
+    {28, 2, 30, kKept, kKept, true, false},  {28, 3, 3, kKept, kKept, true, false},
 };
 
-class MenusTest : public MenuFixture {
+class MenusTest : public MenuOptionsFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        options_.SetDefaults();
-        savedOptions_ = g_optionData;
-        g_optionData = &options_;
-        ResetGameState();
-    }
-    void TearDown() override {
-        g_optionData = savedOptions_;
-        MenuFixture::TearDown();
-    }
     static void Step(void (*update)(), int steps) {
         for (int i = 0; i < steps; ++i) {
             Hold({});
             update();
         }
     }
-
-    COptionData options_{};
-    COptionData* savedOptions_ = nullptr;
 };
 
 TEST_F(MenusTest, EveryItemLeadsWhereItsExitSays) {
