@@ -13,8 +13,8 @@ namespace content {
 namespace {
 
 constexpr int kSpritePackB = 1;
-// The room's rows show names from x 200; their pictures start at x 40.
-constexpr int kRoomItemWords = 150;
+// The room's rows show names from x 200; their pictures start at x 56, after the ready mark.
+constexpr int kRoomItemWords = 140;
 
 class PackWriter {
 public:

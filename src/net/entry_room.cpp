@@ -324,9 +324,9 @@ constexpr SpriteMenuItem RoomItem(int32_t item, float x, float y) {
 }  // namespace
 
 const SpriteMenuItem kEntryRoomItems[kRoomItemCount] = {
-    RoomItem(0, 40, 60),  RoomItem(1, 40, 96),  RoomItem(2, 40, 142),  RoomItem(3, 40, 168),
-    RoomItem(4, 40, 194), RoomItem(5, 40, 220), RoomItem(6, 40, 246),  RoomItem(7, 40, 272),
-    RoomItem(8, 40, 298), RoomItem(9, 40, 324), RoomItem(10, 40, 376), RoomItem(11, 40, 412),
+    RoomItem(0, 56, 60),  RoomItem(1, 56, 96),  RoomItem(2, 56, 142),  RoomItem(3, 56, 168),
+    RoomItem(4, 56, 194), RoomItem(5, 56, 220), RoomItem(6, 56, 246),  RoomItem(7, 56, 272),
+    RoomItem(8, 56, 298), RoomItem(9, 56, 324), RoomItem(10, 56, 376), RoomItem(11, 56, 412),
 };
 
 const SpriteMenuItem kClassicEntryRoomItems[kRoomItemCount] = {

@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kMenuPack = 1;
 
-// Items start at x 40 and the names at x 200; icons, lap pictures and dashes fill their cells.
+// Items start at x 56 and the names at x 200; icons, lap pictures and dashes fill their cells.
 const std::vector<testing_support::PackMemberSize> kSizes = {
-    {kRoomItemPictures, kRoomItemPictures + 2 * kRoomItemCount - 1, 256, 32, 150},
+    {kRoomItemPictures, kRoomItemPictures + 2 * kRoomItemCount - 1, 256, 32, 140},
     {kRoomMachineIcons, kRoomMachineIcons + kMachineTypeCount - 1, 64, 32, 64},
     {kRoomLapPictures, kRoomLapPictures + kRoomLapChoices - 1, 128, 32, 128},
     {kRoomDashMark, kRoomDashMark, 32, 32, 22},
