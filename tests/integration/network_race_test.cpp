@@ -128,7 +128,9 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     host.game.keyboard->Press("Return");
     ASSERT_TRUE(host.Reaches(18, hostFrom, 60s)) << ReadWholeFile(host.SceneLog());
     ASSERT_TRUE(guest.Reaches(18, guestFrom, 60s)) << ReadWholeFile(guest.SceneLog());
-    for (Seat* seat : {&host, &guest}) seat->game.keyboard->Run(900);
+    // Some fifteen seconds in, in short waits: a loaded machine draws few frames.
+    for (int wait = 0; wait < 9; ++wait)
+        for (Seat* seat : {&host, &guest}) seat->game.keyboard->Run(100);
     Keep(host, "18_race");
     Keep(guest, "18_race");
 
@@ -140,7 +142,7 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
         ASSERT_LT(std::chrono::steady_clock::now(), until) << ReadWholeFile(host.SceneLog());
         for (Seat* seat : {&host, &guest}) {
             if (seat->Reaches(1, seat == &host ? hostFrom : guestFrom, 0s)) continue;
-            seat->game.keyboard->Run(300);
+            seat->game.keyboard->Run(60);
             Keep(*seat, "18_race_end");
             seat->TapSpace();
         }
