@@ -98,9 +98,9 @@ Bytes NeonWord(int w, int h, const std::string& text, float height, WordPlace pl
     return EncodePng(canvas);
 }
 
-Bytes Label(int w, int h, const std::string& text) {
+Bytes Label(int w, int h, const std::string& text, int textWidth) {
     Canvas canvas(w, h);
-    DrawTextCentred(canvas, {2, 1, w - 4, h - 2}, text, kWhite, h * 3 / 4);
+    DrawTextCentred(canvas, {2, 1, (textWidth > 0 ? textWidth : w) - 4, h - 2}, text, kWhite, h * 3 / 4);
     return EncodePng(canvas);
 }
 
@@ -119,13 +119,14 @@ Bytes LetteredName(int w, int h, const std::string& text) {
     return EncodePng(canvas);
 }
 
-Bytes HighlightLabel(int w, int h, const std::string& text) {
+Bytes HighlightLabel(int w, int h, const std::string& text, int textWidth) {
     Canvas canvas(w, h, {1, 1, 1, 0});
     for (int y = 0; y < h; ++y) {
         const float t = 1.0f - std::abs(2.0f * y / float(h - 1) - 1.0f);
-        canvas.Fill(Rect(0, float(y), float(w), 1), Solid(Colour8(255, 255, 255, int(90 * t))));
+        canvas.Fill(Rect(0, float(y), float(textWidth > 0 ? textWidth : w), 1),
+                    Solid(Colour8(255, 255, 255, int(90 * t))));
     }
-    DrawTextCentred(canvas, {2, 1, w - 4, h - 2}, text, kWhite, h * 3 / 4);
+    DrawTextCentred(canvas, {2, 1, (textWidth > 0 ? textWidth : w) - 4, h - 2}, text, kWhite, h * 3 / 4);
     return EncodePng(canvas);
 }
 

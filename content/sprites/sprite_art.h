@@ -12,10 +12,11 @@
 
 namespace content {
 
-// White text on transparent: the first layer of a classic pair, tinted when drawn.
-Bytes Label(int w, int h, const std::string& text);
+// White text on transparent: the first layer of a classic pair, tinted when drawn. The text
+// keeps to the left textWidth pixels (all of them by default).
+Bytes Label(int w, int h, const std::string& text, int textWidth = 0);
 // The second layer: the same text over a soft bright bar.
-Bytes HighlightLabel(int w, int h, const std::string& text);
+Bytes HighlightLabel(int w, int h, const std::string& text, int textWidth = 0);
 // Where a word sits across its picture, so that the words of one screen line up.
 struct WordPlace {
     enum Align { kFromLeft, kCentred, kToRight } align;

@@ -7,12 +7,15 @@
 #include "frontend/course_select.h"
 #include "packs/pack_set.h"
 #include "paint/picture_files.h"
+#include "sprites/machine_icons.h"
 #include "sprites/sprite_art.h"
 
 namespace content {
 namespace {
 
 constexpr int kSpritePackB = 1;
+// The room's rows show names from x 200; their pictures start at x 56, after the ready mark.
+constexpr int kRoomItemWords = 140;
 
 // A classic pair's members and its word, placed in its picture.
 struct WordPair {
@@ -237,16 +240,17 @@ void AddSpritePackB(PackSet& packs) {
     out.OptionScreen(Consecutive(297, {"DIFFICULTY", "LAPS", "EXIT"}, RowLabelPlace(17)),
                      gameValues);
 
-    // Race entry rooms.
+    // Race entry rooms: the item words keep left of the values printed at x 200; item 10 is
+    // the guest's ready and the host's start.
     std::vector<std::string> room = {"COURSE", "LAPS"};
     for (int p = 1; p <= 8; ++p) room.push_back(NumberedName("PLAYER ", p));
-    room.push_back("READY");
+    room.push_back("READY/START");
     room.push_back("EXIT");
-    out.Column(323, 256, 32, room, kCentredPlace);
-    for (int m = 0; m < 15; ++m)
-        out.Set(347 + m, Plate(64, 32, std::to_string(m), Colour8(40, 90, 160)));
+    // The entry room's words end left of the names drawn over the same row.
+    out.Column(323, 256, 32, room, {WordPlace::kToRight, float(kRoomItemWords)});
+    for (int m = 0; m < kMachineTypeCount; ++m) out.Set(347 + m, MachineIcon(m));
     out.Plates(362, 128, 32, laps, Colour8(60, 60, 90));
-    out.Set(368, Letter(32, "-", 32, 32));
+    out.Set(368, Letter(32, "-", 20, 24));
 
     // Records viewer machine names and the character-grid name entry.
     for (int m = 0; m < 15; ++m) out.Set(369 + m, LetteredName(256, 32, kMachineNames[m]));

@@ -23,6 +23,8 @@ enum SceneId : int32_t {
     kSceneSavedReplayPlayback = 24,
     kSceneHostRace = 31,
     kSceneJoinRace = 32,
+    kSceneClassicEntryRoom = 33,
+    kSceneEntryRoom = 34,
     kSceneLobby = 35,
     kSceneModelViewer = 41,
     kSceneCount = 42,

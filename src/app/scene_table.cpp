@@ -18,6 +18,7 @@
 #include "frontend/wheel_menus.h"
 #include "net/address_scene.h"
 #include "net/classic_address_scene.h"
+#include "net/entry_room.h"
 #include "net/host_join_scenes.h"
 #include "net/lobby/lobby_scene.h"
 #include "net/network_menus.h"
@@ -51,6 +52,10 @@ constexpr SceneOps kRecordsScene = {RecordSceneInit, RecordSceneUpdate, RecordSc
 constexpr SceneOps kRaceScene = {RaceSceneInit, RaceSceneUpdate, RaceSceneExit, RaceSceneDraw};
 constexpr SceneOps kViewerScene = {ViewerSceneInit, ViewerSceneUpdate, ViewerSceneExit,
                                    ViewerSceneDraw};
+constexpr SceneOps kClassicEntryRoom = {ClassicEntryRoomSceneInit, ClassicEntryRoomSceneUpdate,
+                                        ClassicEntryRoomSceneExit, ClassicEntryRoomSceneDraw};
+constexpr SceneOps kEntryRoom = {EntryRoomSceneInit, EntryRoomSceneUpdate, EntryRoomSceneExit,
+                                 EntryRoomSceneDraw};
 constexpr SceneOps kLobbyScene = {LobbySceneInit, LobbySceneUpdate, LobbySceneExit, LobbySceneDraw};
 constexpr SceneOps kClassicMain = {ClassicMenuSceneInit, ClassicMenuSceneUpdate,
                                    ClassicMenuSceneExit,
@@ -139,8 +144,8 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kAddressEntry,   // 30 host-address entry
     kHostRace,       // 31 host a network race
     kJoinRace,       // 32 join a network race
-    kPlaceholder,    // 33 classic race entry room
-    kPlaceholder,    // 34 race entry room
+    kClassicEntryRoom,  // 33 classic race entry room
+    kEntryRoom,      // 34 race entry room
     kLobbyScene,     // 35 lobby
     kToMainMenu,     // 36 car showcase
     kClassicMode,    // 37 classic mode menu

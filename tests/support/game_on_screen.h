@@ -32,33 +32,52 @@ inline std::string ScreenSizeName(const ::testing::TestParamInfo<ScreenSize>& in
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
+// A game running on its own X server from its own folder, its window focused.
+struct LaunchedGame {
+    std::string messages;  // the message-box log
+    std::unique_ptr<GameProcess> game;
+    std::unique_ptr<XConnection> x;
+    std::unique_ptr<Keyboard> keyboard;
+    Window window = 0;
+};
+
+// Starts the game with these variables besides the display, software GL, the message log and
+// the input log, and waits for its window (a fatal failure when it does not come).
+inline void LaunchGame(const XvfbServer& server, const std::string& folder,
+                       std::map<std::string, std::string> env, LaunchedGame& out) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(server.Started());
+    out.messages = folder + "/messages.txt";
+    env["DISPLAY"] = server.Display();
+    env["LIBGL_ALWAYS_SOFTWARE"] = "1";
+    env["VLMR_TEST_MESSAGE_LOG"] = out.messages;
+    const std::string steps = folder + "/steps.log";
+    env["VLMR_TEST_INPUT_LOG"] = steps;
+    out.game = std::make_unique<GameProcess>(folder, env);
+    out.x = std::make_unique<XConnection>(server.Display());
+    ASSERT_TRUE(out.x->Open());
+    const auto window = out.x->WaitForWindow(kGameWindowTitle, 30s);
+    ASSERT_TRUE(window) << ReadWholeFile(out.messages);
+    out.window = *window;
+    ASSERT_TRUE(Focus(server.Display(), out.window));
+    out.keyboard = std::make_unique<Keyboard>(server.Display(), steps);
+}
+
 class GameOnScreen : public ::testing::TestWithParam<ScreenSize> {
 protected:
     // Starts the game with these variables besides the display, software GL and the message
     // log, and waits for its window. A game that never showed one ends the test there: its
     // body would drive a window and a keyboard that are not there.
     void Launch(std::map<std::string, std::string> env) {
-        OpenGameWindow(std::move(env));
-        if (HasFatalFailure()) throw std::runtime_error("the game showed no window");
-    }
-    void OpenGameWindow(std::map<std::string, std::string> env) {
-        using namespace std::chrono_literals;
         size_ = GetParam();
-        ASSERT_TRUE(server_.Started());
-        messages_ = work_.Path() + "/messages.txt";
-        env["DISPLAY"] = server_.Display();
-        env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-        env["VLMR_TEST_MESSAGE_LOG"] = messages_;
-        const std::string steps = work_.Path() + "/steps.log";
-        env["VLMR_TEST_INPUT_LOG"] = steps;
-        game_ = std::make_unique<GameProcess>(work_.Path(), env);
-        x_ = std::make_unique<XConnection>(server_.Display());
-        ASSERT_TRUE(x_->Open());
-        const auto window = x_->WaitForWindow(kGameWindowTitle, 90s);
-        ASSERT_TRUE(window) << ReadWholeFile(messages_);
-        window_ = *window;
-        ASSERT_TRUE(Focus(server_.Display(), window_));
-        keyboard_ = std::make_unique<Keyboard>(server_.Display(), steps);
+        LaunchedGame launched;
+        LaunchGame(server_, work_.Path(), std::move(env), launched);
+        if (HasFatalFailure()) throw std::runtime_error("the game showed no window");
+        messages_ = launched.messages;
+        game_ = std::move(launched.game);
+        x_ = std::move(launched.x);
+        keyboard_ = std::move(launched.keyboard);
+        window_ = launched.window;
     }
 
     Screenshot WaitForScreen(const std::function<bool(const Screenshot&)>& test,

@@ -91,3 +91,15 @@ bool IsConfirmPress() {
 bool IsCancelPress() {
     return AnyGroupNewlyPressed(kCancelGroups);
 }
+
+bool IsTransformPress() {
+    return GroupNewlyPressed({{kKeyX}, kButtonTransform});
+}
+
+bool IsShiftUpPress() {
+    return GroupNewlyPressed({{kKeyDown, kKeyNumpad2}, kButtonShiftUp});
+}
+
+bool IsShiftDownPress() {
+    return GroupNewlyPressed({{kKeyUp, kKeyNumpad8}, kButtonShiftDown});
+}

@@ -17,3 +17,8 @@ bool IsNewKeyPress(int key);
 bool IsConfirmPress();
 // A or BRAKE, S or BOOST, X or TRANSFORM.
 bool IsCancelPress();
+// The driving controls as new presses: X or TRANSFORM; Down, keypad 2 or SHIFT-UP; Up, keypad 8
+// or SHIFT-DOWN.
+bool IsTransformPress();
+bool IsShiftUpPress();
+bool IsShiftDownPress();

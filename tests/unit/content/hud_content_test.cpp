@@ -9,6 +9,7 @@
 #include "packs/texture_manager.h"
 #include "race/hud_sprites.h"
 #include "support/game_folder.h"
+#include "support/pack_pictures.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -16,13 +17,7 @@ namespace {
 
 using namespace hud_sprites;
 
-struct Size {
-    int first, last;
-    uint32_t width, height;
-    uint32_t contentWidth;  // the ink must end before this column
-};
-
-constexpr Size kSizes[] = {
+const std::vector<testing_support::PackMemberSize> kSizes = {
     {0, 9, 32, 64, 32},        {10, 10, 16, 64, 16},     {11, 12, 32, 64, 32},
     {13, 22, 64, 64, 64},      {23, 31, 64, 32, 64},     {32, 34, 256, 256, 256},
     {35, 35, 512, 128, 496},   {36, 36, 256, 64, 256},   {37, 38, 256, 256, 256},
@@ -45,21 +40,7 @@ protected:
         ASSERT_TRUE(LoadTexturePack(kPack));
     }
     static const platform::TextureLevel* Level(int member, int pack = kPack) {
-        const TexEntry* entry = LookupTexture(MakeTextureHandle(pack, member));
-        if (!entry || !entry->texture || entry->texture->Levels().empty()) return nullptr;
-        return &entry->texture->Levels().front();
-    }
-    // The member's size, some ink and none right of the room it may fill.
-    static void ExpectSizeAndRoom(int pack, const Size& size) {
-        for (int m = size.first; m <= size.last; ++m) {
-            const platform::TextureLevel* level = Level(m, pack);
-            ASSERT_NE(level, nullptr) << pack << ":" << m;
-            EXPECT_EQ(level->width, size.width) << m;
-            EXPECT_EQ(level->height, size.height) << m;
-            const InkExtent ink = InkOf(*level);
-            EXPECT_GT(ink.count, 0u) << m;  // every member shows something
-            EXPECT_LE(ink.right, size.contentWidth) << m;
-        }
+        return testing_support::PackPicture(pack, member);
     }
     struct InkExtent {
         uint32_t right = 0, bottom = 0, count = 0;
@@ -85,7 +66,7 @@ TEST_F(HudContent, TheEndingTitlesStandInsideTheLetterbox) {
 
 TEST_F(HudContent, EveryMemberHasItsSizeAndKeepsItsInkInItsRoom) {
     EXPECT_EQ(g_texManager.GetGroup(kPack)->Count(), kMemberCount);
-    for (const Size& size : kSizes) ExpectSizeAndRoom(kPack, size);
+    testing_support::ExpectPackSizes(kPack, kSizes);
 }
 
 // Drawn over the course's plan while the race loads: a plate the width the screen leaves, each
@@ -93,7 +74,8 @@ TEST_F(HudContent, EveryMemberHasItsSizeAndKeepsItsInkInItsRoom) {
 TEST_F(HudContent, TheLoadingPictureHasANumberForEverySeriesRace) {
     ASSERT_TRUE(LoadTexturePack(kLoadingPack));
     EXPECT_EQ(g_texManager.GetGroup(kLoadingPack)->Count(), kFirstRaceNumber + kSeriesRaces);
-    ExpectSizeAndRoom(kLoadingPack, {kFirstRaceNumber, kFirstRaceNumber + kSeriesRaces - 1, 256, 128, 247});
+    testing_support::ExpectPackSizes(kLoadingPack,
+                                     {{kFirstRaceNumber, kFirstRaceNumber + kSeriesRaces - 1, 256, 128, 247}});
     for (int race = 1; race < kSeriesRaces; ++race)
         EXPECT_NE(Level(kFirstRaceNumber + race, kLoadingPack)->rgba,
                   Level(kFirstRaceNumber + race - 1, kLoadingPack)->rgba)
@@ -110,24 +92,10 @@ TEST_F(HudContent, ContactSheetOfThePack) {
     for (int m = 0; m < kMemberCount; ++m) {
         const platform::TextureLevel* level = Level(m);
         ASSERT_NE(level, nullptr) << m;
-        // Each picture shrunk to fit its cell, over a grey checker so that white and clear differ.
+        // Each picture shrunk to fit its cell.
         const float scale = std::min(1.0f, 128.0f / float(std::max(level->width, level->height)));
-        const int x0 = (m % kColumns) * kCell + 4, y0 = (m / kColumns) * kCell + 4;
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const uint32_t checker = ((x / 8 + y / 8) % 2) ? 0x505060u : 0x303040u;
-                uint32_t colour = checker;
-                const uint32_t sx = uint32_t(float(x) / scale), sy = uint32_t(float(y) / scale);
-                if (sx < level->width && sy < level->height) {
-                    const uint8_t* p = &level->rgba[(size_t(sy) * level->width + sx) * 4];
-                    const float a = p[3] / 255.0f;
-                    auto mix = [&](int shift, uint8_t c) {
-                        return uint32_t(float((checker >> shift) & 0xFF) * (1 - a) + float(c) * a) << shift;
-                    };
-                    colour = mix(16, p[0]) | mix(8, p[1]) | mix(0, p[2]);
-                }
-                sheet.pixels[size_t(y0 + y) * size_t(sheet.width) + size_t(x0 + x)] = colour;
-            }
+        testing_support::DrawOnChecker(sheet, *level, (m % kColumns) * kCell + 4, (m / kColumns) * kCell + 4,
+                                       128, 128, scale);
     }
     const std::string folder = testing_support::TestOutputDir() + "/hud";
     std::filesystem::create_directories(folder);
