@@ -20,10 +20,12 @@ public:
 };
 class CClassicOptionMenuScene : public CClassicMenuScene {};
 class CClassicModeMenuScene : public CClassicMenuScene {};
+class CClassicReplayMenuScene : public CClassicMenuScene {};
 
 extern CClassicMenuScene g_classicMenuScene;
 extern CClassicOptionMenuScene g_classicOptionMenuScene;
 extern CClassicModeMenuScene g_classicModeMenuScene;
+extern CClassicReplayMenuScene g_classicReplayMenuScene;
 
 // Choice -1, the background clear, the items set.
 void StartClassicMenu(CClassicMenuScene& scene, int count, const SpriteMenuItem* items);
@@ -39,3 +41,5 @@ void ClassicOptionMenuSceneInit();
 void ClassicOptionMenuSceneExit();
 void ClassicModeMenuSceneInit();
 void ClassicModeMenuSceneExit();
+void ClassicReplayMenuSceneInit();
+void ClassicReplayMenuSceneExit();

@@ -13,5 +13,7 @@ bool IsNewDirectionPress(MenuDirection direction);
 bool IsDirectionHeld(MenuDirection direction);
 // Z or ACCELERATOR, A or BRAKE, Return / keypad Enter or PAUSE, or the five decide keys.
 bool IsConfirmPress();
+// A or BRAKE.
+bool IsBrakePress();
 // A or BRAKE, S or BOOST, X or TRANSFORM.
 bool IsCancelPress();

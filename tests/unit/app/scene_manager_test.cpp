@@ -118,9 +118,7 @@ TEST(SceneTable, UnbuiltScreensOfTheMenusLeadBackWhereTheirBackItemLeads) {
     const struct {
         int scene, back;
     } cases[] = {
-        {20, kSceneMainMenu},        {26, kSceneMainMenu},        {28, kSceneMainMenu},
-        {36, kSceneMainMenu},        {40, kSceneMainMenu},        {25, kSceneClassicMainMenu},
-        {27, kSceneClassicMainMenu}, {39, kSceneClassicMainMenu}};
+        {28, kSceneMainMenu}, {36, kSceneMainMenu}, {27, kSceneClassicMainMenu}};
     for (const auto& c : cases) {
         g_gameState.scene = c.scene;
         g_gameState.scenePhase = kPhaseInit;
