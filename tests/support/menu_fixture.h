@@ -14,6 +14,7 @@
 #include "fonts/font_groups.h"
 #include "input/control_mapping.h"
 #include "input/input_devices.h"
+#include "options/option_data.h"
 #include "sound/sound_manager.h"
 #include "sprites/sprite_queue.h"
 #include "support/render_fixture.h"
@@ -118,6 +119,27 @@ protected:
 private:
     std::unique_ptr<render_test::RecordingRenderer> renderer_;
     CFontGroupManager* savedFonts_ = nullptr;
+};
+
+// The bench with an option record of defaults of its own and the game state reset.
+class MenuFixtureWithOptions : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        options_.SetDefaults();
+        savedOptions_ = g_optionData;
+        g_optionData = &options_;
+        ResetGameState();
+    }
+    void TearDown() override {
+        g_optionData = savedOptions_;
+        MenuFixture::TearDown();
+    }
+
+    COptionData options_{};
+
+private:
+    COptionData* savedOptions_ = nullptr;
 };
 
 inline std::vector<CSpriteRecord> QueuedSprites() {

@@ -16,19 +16,11 @@ namespace {
 constexpr int kWheelMove = 2, kWheelDelete = 3, kWheelType = 5, kWheelEnd = 6;
 constexpr int kGridMove = 98, kGridDelete = 104, kGridType = 85, kGridEnd = 84;
 
-class NameEntryTest : public MenuFixture {
+class NameEntryTest : public MenuFixtureWithOptions {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        options_.SetDefaults();
-        savedOptions_ = g_optionData;
-        g_optionData = &options_;
-        ResetGameState();
-    }
     void TearDown() override {
         if (g_gameState.scene == 26) NameGridSceneExit();
-        g_optionData = savedOptions_;
-        MenuFixture::TearDown();
+        MenuFixtureWithOptions::TearDown();
     }
     void StartWheel(const char* stored) {
         options_.SetPlayerName(stored);
@@ -55,9 +47,6 @@ protected:
         for (int guard = 0; position != target && guard < 40; ++guard) Tap(update, kKeyRight);
         Step(update, {});
     }
-
-    COptionData options_{};
-    COptionData* savedOptions_ = nullptr;
 };
 
 TEST_F(NameEntryTest, AHeldDirectionMovesAtThePressThen17StepsLaterThenEverySix) {

@@ -241,19 +241,23 @@ TEST_F(DataSlotTest, TheGhostListGoesOnToTheMachineSelectOnlyWithASingleRace) {
     EXPECT_EQ(g_gameState.raceKind, kSeries);
 }
 
-TEST_F(DataSlotTest, AFileTheLoaderRefusesChangesNothingInTheGameState) {
+TEST_F(DataSlotTest, AFileTheLoaderRefusesChangesNeitherTheGameStateNorTheLoadedReplay) {
     Save(0, kSingle, 4, 9, "GOOD");
     std::string bytes = WorkingFolder::Read(CReplayStore::MakeFileName(0));
     const int32_t badMachine = 99;
     std::memcpy(&bytes[sizeof(ReplayHeader) + offsetof(ReplayTrackHeader, machine)], &badMachine, 4);
     WorkingFolder::Write(CReplayStore::MakeFileName(1), bytes);
     WorkingFolder::Write(CReplayStore::MakeFileName(2), bytes.substr(0, 4000));
+    ASSERT_TRUE(DataSlotLoadSlot(0));
+    const auto loaded = std::make_unique<ReplayBlock>(store_->GetPlayback());
     g_gameState.machine = 2;
     g_gameState.course = 3;
     g_gameState.raceKind = kSeries;
     g_gameState.transmission = 0;
     for (int32_t slot : {1, 2, 5}) {
         EXPECT_FALSE(DataSlotLoadSlot(slot)) << slot;
+        EXPECT_EQ(std::memcmp(&store_->GetPlayback(), loaded.get(), sizeof(ReplayBlock)), 0)
+            << "the replay loaded before stays";
         EXPECT_EQ(g_gameState.machine, 2);
         EXPECT_EQ(g_gameState.course, 3);
         EXPECT_EQ(g_gameState.raceKind, kSeries);
