@@ -71,7 +71,8 @@ protected:
     void Shot(const std::string& stage) { Keep(x_->GrabRoot(), "screens", stage); }
     // Escape, which ends the game from any menu.
     void Escape() {
-        const std::string command = "DISPLAY=" + server_.Display() + " xdotool key Escape";
+        const std::string command =
+            "DISPLAY=" + server_.Display() + " xdotool keydown Escape sleep 0.5 keyup Escape";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     void ExpectEnds() {
@@ -311,7 +312,8 @@ TEST_P(ReplayAndNameScreensTest, NameEntriesReplayMenusAndDataSlotLists) {
     Keep(ghosts, "screens", "20_ghost_slots");
     const RowText single = ReadRow(ghosts, 1), series = ReadRow(ghosts, 2);
     EXPECT_TRUE(single.machine && single.name && single.course && !single.kind);
-    EXPECT_FALSE(series.machine || series.name || series.noData) << "CAN'T USE";
+    EXPECT_FALSE(series.machine || series.kind || series.noData) << "CAN'T USE";
+    EXPECT_GT(Lit(ghosts, 277, 87 + 30 * 2 + 4, 110, 22), 60) << "CAN'T USE";
     EXPECT_TRUE(ReadRow(ghosts, 3).noData);
     Press("Up");
     Press("Return");  // EXIT

@@ -34,7 +34,7 @@ struct Decoration {
     int32_t texture;
 };
 // The frame with the name's box and the cursor's box drawn in.
-constexpr Decoration kFrame = {64, -16, int32_t(MakeTextureHandle(1, 384))};
+constexpr Decoration kFrame = {64, 0, int32_t(MakeTextureHandle(1, 384))};
 // The markers of delete, type and end, the current mode's lit.
 constexpr Decoration kModeMarkers[kModeCount] = {{96, 330, int32_t(MakeTextureHandle(1, 385))},
                                                  {256, 330, int32_t(MakeTextureHandle(1, 386))},
