@@ -32,7 +32,8 @@ constexpr uint32_t kVeil = 0xB446284A;
 constexpr uint32_t kSeriesLostVeil = 0x80000000;
 constexpr uint32_t kMenuText = 0x00F0F0F0;
 constexpr int32_t kSingleRaceKind = 1;
-constexpr int32_t kLastRaceKind = 3;
+// Race kind 3 has no label: its replays are not listed.
+constexpr int32_t kLastLabelledKind = 2;
 
 FontStringHandle g_standingNames[kGridSlots];
 
@@ -272,7 +273,7 @@ uint32_t RowTextColour(uint32_t rowColour) {
 
 bool IsShownReplay(const CReplayListEntry& entry) {
     return entry.machine >= 0 && entry.machine < kMachineTypeCount && entry.course >= 0 &&
-           entry.course < kCourseCount && entry.raceKind >= 0 && entry.raceKind <= kLastRaceKind;
+           entry.course < kCourseCount && entry.raceKind >= 0 && entry.raceKind <= kLastLabelledKind;
 }
 
 void DrawReplaySlotRow(int32_t slot, float x, float y, uint32_t colour,

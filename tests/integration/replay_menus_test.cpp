@@ -101,7 +101,7 @@ protected:
         const float y = 87 + 30.0f * float(row) + 4;
         return {Lit(shot, 170, y, 75, 18) > 20, Lit(shot, 250, y, 85, 18) > 20,
                 Lit(shot, 340, y, 180, 18) > 20, Lit(shot, 530, y, 50, 22) > 20,
-                Lit(shot, 290, y, 100, 22) > 60 && Lit(shot, 170, y, 110, 18) == 0};
+                Lit(shot, 290, y, 100, 22) > 60 && Lit(shot, 170, y, 118, 18) == 0};
     }
     std::string scenes_;
     size_t sceneLine_ = 0;

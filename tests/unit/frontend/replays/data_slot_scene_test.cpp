@@ -273,7 +273,7 @@ TEST(ReplaySlotRows, OnlyEntriesWhoseNumbersIndexTheTablesAreShown) {
     const struct {
         int32_t machine, course, raceKind;
         bool shown;
-    } cases[] = {{0, 0, 0, true},   {14, 11, 3, true}, {-1, 0, 1, false}, {15, 0, 1, false},
+    } cases[] = {{0, 0, 0, true},   {14, 11, 2, true}, {0, 0, 3, false}, {-1, 0, 1, false}, {15, 0, 1, false},
                  {0, -1, 1, false}, {0, 12, 1, false}, {0, 0, -1, false}, {0, 0, 4, false}};
     for (const auto& c : cases) {
         CReplayListEntry entry{c.machine, c.course, {}, c.raceKind, 0, 0, 0};
