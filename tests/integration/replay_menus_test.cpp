@@ -69,6 +69,16 @@ protected:
         for (int i = 0; i < times; ++i) Press(key);
     }
     void Shot(const std::string& stage) { Keep(x_->GrabRoot(), "screens", stage); }
+    // From the main menu's first item: REPLAYS, then REPLAY LIST; the replay menu kept as the
+    // stage when one is named.
+    void OpenReplayList(const std::string& menuStage = "") {
+        Presses("Down", 4);
+        Press("Return");
+        ExpectScene(40, 150);
+        if (!menuStage.empty()) Shot(menuStage);
+        Press("Return");
+        ExpectScene(21, 60);
+    }
     // Escape, which ends the game from any menu.
     void Escape() {
         const std::string command =
@@ -181,11 +191,7 @@ TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
     std::filesystem::create_directories(frames);
     Start(3, {{"VLMR_TEST_FRAME_DUMP", frames}});
     keyboard_->Run(120);  // the captions
-    Presses("Down", 4);
-    Press("Return");  // REPLAYS
-    ExpectScene(40, 150);
-    Press("Return");  // REPLAY LIST
-    ExpectScene(21, 60);
+    OpenReplayList();
     const Screenshot list = x_->GrabRoot();
     Keep(list, "screens", "21_replay_list_with_a_damaged_file");
     for (int row : {1, 3}) {
@@ -203,11 +209,7 @@ TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
     EXPECT_EQ(Bytes(Path("replay03.dat")), good);
     EXPECT_EQ(Bytes(Path("save.dat")), save);
     // Slot 3 still plays, filmed by the director's cameras.
-    Presses("Down", 4);
-    Press("Return");
-    ExpectScene(40, 150);
-    Press("Return");
-    ExpectScene(21, 60);
+    OpenReplayList();
     Presses("Down", 3);
     Press("Return");
     ExpectScene(22, 0);
@@ -276,21 +278,17 @@ TEST_P(ReplayAndNameScreensTest, NameEntriesReplayMenusAndDataSlotLists) {
     SaveReplays();
     Start(2);
     // The letter wheel from the classic option menu: the stored name deleted, a full name of
-    // eight letters, a ninth refused, a delete, then the end.
+    // eight letters, a ninth refused, a delete, then the end, left of the first letter.
     Presses("Down", 5);
     Press("Return");  // OPTIONS
     ExpectScene(4, 30);
     Press("Return");  // NAME ENTRY
     ExpectScene(25, 40);
-    Presses("a", 7);  // "UNKNOWN"
-    for (int letter = 0; letter < 8; ++letter) {
-        Press("Return");
-        keyboard_->PressBriefly("Right");
-    }
-    Press("Return");  // "I": the name is full
+    Presses("a", 7);       // "UNKNOWN"
+    Presses("Return", 9);  // A, the ninth refused
     Shot("25_name_wheel_full");
     Press("a");
-    for (int i = 0; i < 9; ++i) keyboard_->PressBriefly("Left");  // from I round to the end
+    keyboard_->PressBriefly("Left");
     Shot("25_name_wheel_on_the_end");
     Press("Return");
     ExpectScene(2, 60);
@@ -319,12 +317,7 @@ TEST_P(ReplayAndNameScreensTest, NameEntriesReplayMenusAndDataSlotLists) {
     Press("Return");  // EXIT
     ExpectScene(3, 150);
 
-    Presses("Down", 4);
-    Press("Return");
-    ExpectScene(40, 150);
-    Shot("40_replay_menu");
-    Press("Return");
-    ExpectScene(21, 60);
+    OpenReplayList("40_replay_menu");
     const Screenshot replays = x_->GrabRoot();
     Keep(replays, "screens", "21_replay_list");
     for (int row : {1, 2}) {
@@ -335,24 +328,27 @@ TEST_P(ReplayAndNameScreensTest, NameEntriesReplayMenusAndDataSlotLists) {
     Press("Return");
     ExpectScene(3, 150);
 
-    // The character row from the main menu shows the name the wheel stored; a letter typed and
-    // then Escape ends the game keeping the stored name.
+    // The character row from the main menu shows the name the wheel stored; two deletes and a
+    // letter typed, then Escape ends the game keeping the stored name.
     Presses("Down", 5);
     Press("Return");  // NAME ENTRY
     ExpectScene(26, 40);
     Shot("26_name_grid");
+    Presses("a", 2);
     Press("Return");
     Escape();
     ExpectEnds();
-    EXPECT_EQ(SavedName(work_.Path()), "ABCDEFG");
+    EXPECT_EQ(SavedName(work_.Path()), "AAAAAAA");
 
-    // Started again, the row edits the name kept: a delete, then the end.
+    // Started again, the row edits the name kept: full with one letter, a ninth refused, two
+    // deletes, then the end.
     Start(3);
     keyboard_->Run(120);
     Presses("Down", 5);
     Press("Return");
     ExpectScene(26, 40);
-    Press("a");
+    Presses("Return", 2);
+    Presses("a", 2);
     Press("Down");  // end
     Shot("26_name_grid_end");
     Press("Return");
@@ -360,7 +356,7 @@ TEST_P(ReplayAndNameScreensTest, NameEntriesReplayMenusAndDataSlotLists) {
     Press("Up");
     Press("Return");  // QUIT
     ExpectEnds();
-    EXPECT_EQ(SavedName(work_.Path()), "ABCDEF");
+    EXPECT_EQ(SavedName(work_.Path()), "AAAAAA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReplayAndNameScreensTest, AllScreenSizes(), ScreenSizeName);

@@ -69,16 +69,16 @@ public:
         releasedAt_ = ReadLines(log_).size();
         ASSERT_TRUE(seen) << key << " never reached the program";
     }
-    // A press shorter than the delay after which a held direction repeats: down for 50 ms,
-    // tried again until a logged step shows it. However slow the frames, the key is then held
-    // for the steps of one frame or of 50 ms, fewer than 17.
+    // A press shorter than the delay after which a held direction repeats: down for 20 ms,
+    // tried again until a logged step shows it, so that it is held for the steps of a frame or
+    // two rather than until the test has seen it.
     void PressBriefly(const std::string& key) {
         using namespace std::chrono_literals;
         const std::string& event = kKeyEvents.at(key);
         for (int attempt = 0; attempt < 20; ++attempt) {
             ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
             const size_t from = ReadLines(log_).size();
-            Xdotool("keydown " + key + " sleep 0.05 keyup " + key);
+            Xdotool("keydown " + key + " sleep 0.02 keyup " + key);
             // The frame that read the key down has logged all its steps by then.
             ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + kMaxStepsPerFrame + 1, 30s));
             const std::vector<std::string> steps = ReadLines(log_);

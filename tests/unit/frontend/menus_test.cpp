@@ -63,28 +63,14 @@ const ExitCase kExitCases[] = {
     {38, 3, 3, kKept, kKept, false, false},
 };
 
-class MenusTest : public MenuFixture {
+class MenusTest : public MenuFixtureWithOptions {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        options_.SetDefaults();
-        savedOptions_ = g_optionData;
-        g_optionData = &options_;
-        ResetGameState();
-    }
-    void TearDown() override {
-        g_optionData = savedOptions_;
-        MenuFixture::TearDown();
-    }
     static void Step(void (*update)(), int steps) {
         for (int i = 0; i < steps; ++i) {
             Hold({});
             update();
         }
     }
-
-    COptionData options_{};
-    COptionData* savedOptions_ = nullptr;
 };
 
 TEST_F(MenusTest, EveryItemLeadsWhereItsExitSays) {

@@ -14,19 +14,8 @@
 
 namespace {
 
-class TitleScenesTest : public MenuFixture {
+class TitleScenesTest : public MenuFixtureWithOptions {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        options_.SetDefaults();
-        savedOptions_ = g_optionData;
-        g_optionData = &options_;
-        ResetGameState();
-    }
-    void TearDown() override {
-        g_optionData = savedOptions_;
-        MenuFixture::TearDown();
-    }
 
     // Runs update steps with no key held until the scene asks to leave; the steps it took.
     static int StepsUntilExit(void (*update)(), int limit = 2000) {
@@ -52,9 +41,6 @@ protected:
         }
         ASSERT_EQ(g_titleMenuScene.state, kTitleStateMenu);
     }
-
-    COptionData options_{};
-    COptionData* savedOptions_ = nullptr;
 };
 
 TEST_F(TitleScenesTest, LogoRunsItsFullCourseOrSkipsToTheFadeOutOnAPress) {
