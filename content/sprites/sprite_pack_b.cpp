@@ -254,11 +254,18 @@ void AddSpritePackB(PackSet& packs) {
 
     // Records viewer machine names and the character-grid name entry.
     for (int m = 0; m < 15; ++m) out.Set(369 + m, LetteredName(256, 32, kMachineNames[m]));
+    // Drawn at (64, 0) of the screen: a frame down to row 472, a box round the name at
+    // (93, 120) and one round the row's character under the cursor at (393, 239).
     Canvas frame(512, 512);
-    frame.FillShape(
-        {Rect(8, 8, 496, 6), Rect(8, 498, 496, 6), Rect(8, 8, 6, 496), Rect(498, 8, 6, 496)},
-        Solid(Colour8(120, 180, 255)));
-    frame.Fill(Rect(14, 14, 484, 484), Solid(Colour8(10, 20, 40, 160)));
+    const auto box = [&](float x, float y, float w, float h, float line, Colour colour) {
+        frame.FillShape({Rect(x, y, w, line), Rect(x, y + h - line, w, line), Rect(x, y, line, h),
+                         Rect(x + w - line, y, line, h)},
+                        Solid(colour));
+    };
+    box(8, 8, 496, 464, 6, Colour8(120, 180, 255));
+    frame.Fill(Rect(14, 14, 484, 452), Solid(Colour8(10, 20, 40, 160)));
+    box(26, 112, 200, 48, 3, Colour8(120, 180, 255));
+    box(333, 236, 28, 40, 3, Colour8(255, 200, 80));
     out.Set(384, EncodePng(frame));
     out.Set(385, Label(128, 32, "DELETE"));
     out.Set(386, Label(128, 32, "TYPE"));

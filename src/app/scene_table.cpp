@@ -2,6 +2,8 @@
 
 #include "frontend/classic_menus.h"
 #include "frontend/logo_scene.h"
+#include "frontend/names/name_grid_scene.h"
+#include "frontend/names/name_wheel_scene.h"
 #include "frontend/options/classic_game_option_scene.h"
 #include "frontend/options/classic_pad_config_scene.h"
 #include "frontend/options/classic_sound_option_scene.h"
@@ -11,6 +13,7 @@
 #include "frontend/options/sound_option_scene.h"
 #include "frontend/options/stop_music_scene_exit.h"
 #include "frontend/options/video_option_scene.h"
+#include "frontend/replays/data_slot_scene.h"
 #include "frontend/select/course_select_scene.h"
 #include "frontend/select/machine_select_scene.h"
 #include "frontend/title_menu_scene.h"
@@ -105,6 +108,17 @@ constexpr SceneOps kMachineSelect = {MachineSelectSceneInit, MachineSelectSceneU
                                      MachineSelectSceneExit, MachineSelectSceneDraw};
 constexpr SceneOps kCourseSelect = {CourseSelectSceneInit, CourseSelectSceneUpdate,
                                     CourseSelectSceneExit, CourseSelectSceneDraw};
+constexpr SceneOps kDataSlots = {DataSlotSceneInit, DataSlotSceneUpdate, DataSlotSceneExit,
+                                  DataSlotSceneDraw};
+constexpr SceneOps kNameWheel = {NameWheelSceneInit, NameWheelSceneUpdate, NameWheelSceneExit,
+                                 NameWheelSceneDraw};
+constexpr SceneOps kNameGrid = {NameGridSceneInit, NameGridSceneUpdate, NameGridSceneExit,
+                                NameGridSceneDraw};
+constexpr SceneOps kClassicReplay = {
+    ClassicReplayMenuSceneInit, [] { UpdateClassicMenu(g_classicReplayMenuScene); },
+    ClassicReplayMenuSceneExit, [] { DrawClassicMenu(g_classicReplayMenuScene); }};
+constexpr SceneOps kReplayMenu = {ReplayMenuSceneInit, ReplayMenuSceneUpdate, ReplayMenuSceneExit,
+                                  [] { DrawWheelMenuB(g_replayMenuScene); }};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -131,13 +145,13 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kCourseSelect,   // 17 course select
     kRaceScene,      // 18 race
     kNoScene,        // 19
-    kToMainMenu,     // 20 data slot select
-    kPlaceholder,    // 21 data slot select, second use
+    kDataSlots,      // 20 data slot select
+    kDataSlots,      // 21 data slot select, second use
     kRaceScene,      // 22 replay playback
     kRaceScene,      // 23 series ending
     kRaceScene,      // 24 saved-replay playback
-    kToClassicMain,  // 25 name entry, letter wheel
-    kToMainMenu,     // 26 name entry, character grid
+    kNameWheel,      // 25 name entry, letter wheel
+    kNameGrid,       // 26 name entry, character grid
     kClassicNet,     // 27 classic network menu
     kNetMenu,        // 28 network menu
     kClassicAddr,    // 29 classic host-address entry
@@ -150,7 +164,7 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kToMainMenu,     // 36 car showcase
     kClassicMode,    // 37 classic mode menu
     kModeMenu,       // 38 mode menu
-    kToClassicMain,  // 39 classic replay menu
-    kToMainMenu,     // 40 replay menu
+    kClassicReplay,  // 39 classic replay menu
+    kReplayMenu,     // 40 replay menu
     kViewerScene,    // 41 model viewer
 };

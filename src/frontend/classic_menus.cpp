@@ -17,8 +17,10 @@ constexpr int kClassicMainMusic = 125;
 constexpr auto kMainItems = MakeClassicItems<8>(159, 192.0f, 110.0f);
 constexpr auto kOptionItems = MakeClassicItems<6>(175, 192.0f, 140.0f);
 constexpr auto kModeItems = MakeClassicItems<3>(187, 192.0f, 180.0f);
+constexpr auto kReplayItems = MakeClassicItems<3>(193, 192.0f, 180.0f);
 
-constexpr int32_t kClassicMainScene = 2, kClassicOptionScene = 4, kClassicModeScene = 37;
+constexpr int32_t kClassicMainScene = 2, kClassicOptionScene = 4, kClassicModeScene = 37,
+                  kClassicReplayScene = 39;
 
 }  // namespace
 
@@ -31,6 +33,7 @@ void DrawClassicBackground(uint32_t colour) {
 CClassicMenuScene g_classicMenuScene;
 CClassicOptionMenuScene g_classicOptionMenuScene;
 CClassicModeMenuScene g_classicModeMenuScene;
+CClassicReplayMenuScene g_classicReplayMenuScene;
 
 void StartClassicMenu(CClassicMenuScene& scene, int count, const SpriteMenuItem* items) {
     scene.choice = -1;
@@ -88,4 +91,14 @@ void ClassicModeMenuSceneInit() {
 
 void ClassicModeMenuSceneExit() {
     ApplyMenuExit(kClassicModeScene, g_classicModeMenuScene.choice);
+}
+
+void ClassicReplayMenuSceneInit() {
+    StartClassicMenu(g_classicReplayMenuScene, int(std::size(kReplayItems.items)),
+                     kReplayItems.items);
+    g_gameState.scenePhase = kPhaseUpdate;
+}
+
+void ClassicReplayMenuSceneExit() {
+    ApplyReplayMenuExit(kClassicReplayScene, g_classicReplayMenuScene.choice);
 }

@@ -20,6 +20,7 @@ public:
 };
 class CClassicOptionMenuScene : public CClassicMenuScene {};
 class CClassicModeMenuScene : public CClassicMenuScene {};
+class CClassicReplayMenuScene : public CClassicMenuScene {};
 
 // Pairs of a plain and a lit picture on consecutive members, one row per exit, 36 apart.
 template <int N>
@@ -39,6 +40,7 @@ constexpr ClassicItems<N> MakeClassicItems(int firstMember, float x, float y) {
 extern CClassicMenuScene g_classicMenuScene;
 extern CClassicOptionMenuScene g_classicOptionMenuScene;
 extern CClassicModeMenuScene g_classicModeMenuScene;
+extern CClassicReplayMenuScene g_classicReplayMenuScene;
 
 // Choice -1, the background clear, the items set.
 void StartClassicMenu(CClassicMenuScene& scene, int count, const SpriteMenuItem* items);
@@ -54,3 +56,5 @@ void ClassicOptionMenuSceneInit();
 void ClassicOptionMenuSceneExit();
 void ClassicModeMenuSceneInit();
 void ClassicModeMenuSceneExit();
+void ClassicReplayMenuSceneInit();
+void ClassicReplayMenuSceneExit();

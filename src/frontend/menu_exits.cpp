@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "app/game_state.h"
+#include "race/replay_store.h"
 #include "sound/sound_manager.h"
 
 namespace {
@@ -81,4 +82,27 @@ void ApplyMenuExit(int32_t scene, int32_t choice) {
     }
     if (exit->stopMusic) StopMusic();
     if (exit->quit) g_quitRequested = 1;
+}
+
+void ApplyReplayMenuExit(int32_t scene, int32_t choice) {
+    constexpr int32_t kClassicReplayMenu = 39, kReplayList = 21, kReplayRaceMode = 3;
+    const bool classic = scene == kClassicReplayMenu;
+    switch (choice) {
+        case 0:
+            g_gameState.nextScene = kReplayList;
+            g_gameState.raceMode = kReplayRaceMode;
+            if (classic) StopMusic();
+            break;
+        case 1:
+            if (g_replayStore && g_replayStore->AnyFileExists()) {
+                g_gameState.nextScene = kSceneSavedReplayPlayback;
+                g_gameState.raceMode = kReplayRaceMode;
+            }
+            StopMusic();
+            break;
+        case 2:
+            g_gameState.nextScene = classic ? kSceneClassicMainMenu : kSceneMainMenu;
+            break;
+        default: break;
+    }
 }

@@ -21,3 +21,6 @@ const MenuExit* FindMenuExit(int32_t scene, int32_t choice);
 // Writes the row's next scene and race settings, stops the music and sets the quit flag
 // where the row says so.
 void ApplyMenuExit(int32_t scene, int32_t choice);
+// The replay menus (39, 40): the replay list, the demonstration when a replay file exists (else
+// the same menu again), or back to their main menu.
+void ApplyReplayMenuExit(int32_t scene, int32_t choice);

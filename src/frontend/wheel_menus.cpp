@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kMainMenuMusic = 138;
-constexpr int32_t kMainScene = 3, kOptionScene = 5, kModeScene = 38;
+constexpr int32_t kMainScene = 3, kOptionScene = 5, kModeScene = 38, kReplayScene = 40;
 constexpr int kMainBackItem = 8, kOptionBackItem = 4;
 
 struct Decoration {
@@ -39,6 +39,7 @@ static_assert(kDecorationCount >= 5, "background, glow, disc and two markers at 
 constexpr auto kMainTable = MakeWheelTable<9>(109, 134);
 constexpr auto kOptionTable = MakeWheelTable<5>(118, 143);
 constexpr auto kModeTable = MakeWheelTable<4>(123, 148);
+constexpr auto kReplayTable = MakeWheelTable<3>(127, 152);
 
 uint32_t WithAlphaOf(uint32_t colour, uint32_t alphaSource) {
     return (colour & 0x00FFFFFFu) | (alphaSource & 0xFF000000u);
@@ -56,6 +57,7 @@ void QueueDecoration(const Decoration& d, float scaleX, float scaleY, float cent
 CMainMenuScene g_mainMenuScene;
 COptionMenuScene g_optionMenuScene;
 CModeMenuScene g_modeMenuScene;
+CReplayMenuScene g_replayMenuScene;
 
 void StartWheelMenu(CWheelMenuScene& scene, const WheelMenuItems& items) {
     scene.choice = -1;
@@ -161,4 +163,17 @@ void ModeMenuSceneInit() {
 
 void ModeMenuSceneExit() {
     ApplyMenuExit(kModeScene, g_modeMenuScene.choice);
+}
+
+void ReplayMenuSceneInit() {
+    StartWheelMenu(g_replayMenuScene, kReplayTable.View());
+    g_gameState.scenePhase = kPhaseUpdate;
+}
+
+void ReplayMenuSceneUpdate() {
+    ModeMenuSceneUpdate(g_replayMenuScene, kReplayMenuBackItem);
+}
+
+void ReplayMenuSceneExit() {
+    ApplyReplayMenuExit(kReplayScene, g_replayMenuScene.choice);
 }

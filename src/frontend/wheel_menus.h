@@ -22,10 +22,12 @@ public:
 class CMainMenuScene : public CWheelMenuScene {};
 class COptionMenuScene : public CWheelMenuScene {};
 class CModeMenuScene : public CWheelMenuScene {};
+class CReplayMenuScene : public CWheelMenuScene {};
 
 extern CMainMenuScene g_mainMenuScene;
 extern COptionMenuScene g_optionMenuScene;
 extern CModeMenuScene g_modeMenuScene;
+extern CReplayMenuScene g_replayMenuScene;
 
 // A wheel menu's compiled-in items: the wheel pictures with their centre offsets and the
 // captions the reveal fades in, one of each per exit.
@@ -38,6 +40,7 @@ struct WheelMenuItems {
 
 // The mode menu's back item, which the network menu's shares.
 constexpr int kModeMenuBackItem = 3;
+constexpr int kReplayMenuBackItem = 2;
 
 // The wheel and its disc turn about this point of the 640x480 layout.
 constexpr float kWheelHubX = 20.0f, kWheelHubY = 240.0f;
@@ -87,3 +90,6 @@ void OptionMenuSceneUpdate();
 void OptionMenuSceneExit();
 void ModeMenuSceneInit();
 void ModeMenuSceneExit();
+void ReplayMenuSceneInit();
+void ReplayMenuSceneUpdate();
+void ReplayMenuSceneExit();

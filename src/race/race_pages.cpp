@@ -31,6 +31,9 @@ constexpr uint32_t kRecordRed = 0xFFFF4444;
 constexpr uint32_t kVeil = 0xB446284A;
 constexpr uint32_t kSeriesLostVeil = 0x80000000;
 constexpr uint32_t kMenuText = 0x00F0F0F0;
+constexpr int32_t kSingleRaceKind = 1;
+// Race kind 3 has no label: its replays are not listed.
+constexpr int32_t kLastLabelledKind = 2;
 
 FontStringHandle g_standingNames[kGridSlots];
 
@@ -209,6 +212,8 @@ void PrintMenuText(float x, float y, float scale, uint32_t colour, const char* t
     g_fontGroups->Print(text);
 }
 
+constexpr ReplaySlotRowStyle kReplaySaveRowStyle = {250, 250, 1, true, false};
+
 void DrawReplaySaveMenu() {
     const CRaceState& s = g_raceState;
     if (!BeginGroup(kMenuGroup, (s.slotItemColour[0] >> 24) != 0)) {
@@ -223,22 +228,7 @@ void DrawReplaySaveMenu() {
             PrintMenuText(x, y + 7, 0.7f, colour, "NO SAVE");
             continue;
         }
-        const int32_t slot = s.slotPage * 10 + row - 1;
-        char text[16];
-        std::snprintf(text, sizeof text, "DATA%02d", slot);
-        PrintMenuText(x, y + 5, 0.7f, colour, text);
-        const CReplayListEntry* entry = g_replayStore ? &g_replayStore->GetListEntry(slot) : nullptr;
-        if (!entry || !IsShownReplay(*entry)) {
-            PrintMenuText(x + 250, y + 6, 0.7f, colour, "NO DATA");
-            continue;
-        }
-        char name[kReplayNameBytes + 1];
-        std::memcpy(name, entry->name, kReplayNameBytes);
-        name[kReplayNameBytes] = 0;
-        PrintMenuText(x + 100, y + 9, 0.5f, colour, kMachineNames[entry->machine]);
-        PrintMenuText(x + 180, y + 9, 0.5f, colour, name);
-        PrintMenuText(x + 270, y + 9, 0.5f, colour, GetCourseDescription(entry->course).name);
-        PrintMenuText(x + 460, y + 6, 0.7f, colour, RaceKindLabel(entry->raceKind));
+        DrawReplaySlotRow(s.slotPage * 10 + row - 1, x, y, colour, kReplaySaveRowStyle);
     }
 }
 
@@ -284,7 +274,32 @@ uint32_t RowTextColour(uint32_t rowColour) {
 
 bool IsShownReplay(const CReplayListEntry& entry) {
     return entry.machine >= 0 && entry.machine < kMachineTypeCount && entry.course >= 0 &&
-           entry.course < kCourseCount && entry.raceKind >= 0 && entry.raceKind <= 2;
+           entry.course < kCourseCount && entry.raceKind >= 0 && entry.raceKind <= kLastLabelledKind;
+}
+
+void DrawReplaySlotRow(int32_t slot, float x, float y, uint32_t colour,
+                       const ReplaySlotRowStyle& style) {
+    const float big = 0.7f * style.textScale, small = 0.5f * style.textScale;
+    char text[16];
+    std::snprintf(text, sizeof text, "DATA%02d", int(slot));
+    PrintMenuText(x, y + 5, big, colour, text);
+    const CReplayListEntry* entry = g_replayStore ? &g_replayStore->GetListEntry(slot) : nullptr;
+    if (!entry || !IsShownReplay(*entry)) {
+        PrintMenuText(x + style.noDataX, y + 6, big, colour, "NO DATA");
+        return;
+    }
+    if (style.singleRacesOnly && entry->raceKind != kSingleRaceKind) {
+        PrintMenuText(x + style.unusableX, y + 6, big, colour, "CAN'T USE");
+        return;
+    }
+    // The file's name bytes are shown as they are, cut at the field's end.
+    char name[kReplayNameBytes + 1];
+    std::memcpy(name, entry->name, kReplayNameBytes);
+    name[kReplayNameBytes] = 0;
+    PrintMenuText(x + 100, y + 9, small, colour, kMachineNames[entry->machine]);
+    PrintMenuText(x + 180, y + 9, small, colour, name);
+    PrintMenuText(x + 270, y + 9, small, colour, GetCourseDescription(entry->course).name);
+    if (style.showRaceKind) PrintMenuText(x + 460, y + 6, big, colour, RaceKindLabel(entry->raceKind));
 }
 
 const char* RaceKindLabel(int32_t raceKind) {

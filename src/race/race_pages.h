@@ -30,6 +30,21 @@ RacePage RacePageOfPhase(int32_t phase);
 uint32_t RowTextColour(uint32_t rowColour);
 // A replay list slot is shown when its machine, course and race kind are in range.
 bool IsShownReplay(const CReplayListEntry& entry);
+
+// How a list of replay slots lays out its rows: the race's replay-save menu and the data-slot
+// list.
+struct ReplaySlotRowStyle {
+    float noDataX;    // "NO DATA", right of the row
+    float unusableX;  // "CAN'T USE"
+    float textScale;  // times each text's own scale
+    bool showRaceKind;
+    bool singleRacesOnly;  // a replay of another race kind "CAN'T USE"
+};
+// One slot's row at (x, y) of the 640x480 layout, positions scaled by W/640 on both axes, into
+// the current font group: "DATA%02d", then the replay's machine, player name, course and race
+// kind from the file list, or why there is none.
+void DrawReplaySlotRow(int32_t slot, float x, float y, uint32_t colour,
+                       const ReplaySlotRowStyle& style);
 // "GP", "TA" or "OL" by race kind.
 const char* RaceKindLabel(int32_t raceKind);
 // The rows of the standings page: racers by rank, equal ranks in racer order.

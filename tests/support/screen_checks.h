@@ -44,7 +44,7 @@ inline bool WaitForSteps(const std::string& log, size_t count, std::chrono::seco
 inline const std::map<std::string, std::string> kKeyEvents = {
     {"Return", "pause=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"},
     {"Right", "steering=1.0000"}, {"Left", "steering=-1.0000"}, {"s", "boost=1"},
-    {"Escape", "pause=1"}, {"x", "transform=1"}};
+    {"Escape", "pause=1"}, {"x", "transform=1"}, {"a", "brake=1.0000"}};
 
 // Key presses on the running program, which logs its input record (VLMR_TEST_INPUT_LOG). A key
 // is held until a logged step shows its event; the next press waits until the program has run
@@ -78,6 +78,25 @@ public:
         Run(kMaxStepsPerFrame + 1);
         Xdotool("keyup " + key);
         releasedAt_ = ReadLines(log_).size();
+    }
+    // A press shorter than the delay after which a held direction repeats: down for 20 ms,
+    // tried again until a logged step shows it, so that it is held for the steps of a frame or
+    // two rather than until the test has seen it.
+    void PressBriefly(const std::string& key) {
+        using namespace std::chrono_literals;
+        const std::string& event = kKeyEvents.at(key);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
+            const size_t from = ReadLines(log_).size();
+            Xdotool("keydown " + key + " sleep 0.02 keyup " + key);
+            // The frame that read the key down has logged all its steps by then.
+            ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + kMaxStepsPerFrame + 1, 30s));
+            const std::vector<std::string> steps = ReadLines(log_);
+            releasedAt_ = steps.size();
+            for (size_t i = from; i < steps.size(); ++i)
+                if (steps[i].find(event) != std::string::npos) return;
+        }
+        FAIL() << key << " never reached the program";
     }
     // Waits until the program has run this many more steps.
     void Run(size_t steps) {

@@ -41,14 +41,15 @@ bool AnyGroupNewlyPressed(const PressGroup (&groups)[N]) {
     return false;
 }
 
+constexpr PressGroup kBrakeGroup = {{kKeyA}, kButtonBrake};
 constexpr PressGroup kDecideKeys = {{kKeyReturn, kKeyNumpadEnter, kKeySpace, kKeyX, kKeyZ},
                                     kNoButton};
 constexpr PressGroup kConfirmGroups[] = {{{kKeyZ}, kButtonAccelerator},
-                                         {{kKeyA}, kButtonBrake},
+                                         kBrakeGroup,
                                          {{kKeyReturn, kKeyNumpadEnter}, kButtonPause},
                                          kDecideKeys};
 constexpr PressGroup kCancelGroups[] = {
-    {{kKeyA}, kButtonBrake}, {{kKeyS}, kButtonBoost}, {{kKeyX}, kButtonTransform}};
+    kBrakeGroup, {{kKeyS}, kButtonBoost}, {{kKeyX}, kButtonTransform}};
 
 bool DirectionHeld(MenuDirection direction, const uint8_t* keys,
                    const platform::JoystickState& joy) {
@@ -86,6 +87,10 @@ bool IsNewKeyPress(int key) {
 
 bool IsConfirmPress() {
     return AnyGroupNewlyPressed(kConfirmGroups);
+}
+
+bool IsBrakePress() {
+    return GroupNewlyPressed(kBrakeGroup);
 }
 
 bool IsCancelPress() {

@@ -15,6 +15,8 @@ bool IsDirectionHeld(MenuDirection direction);
 bool IsNewKeyPress(int key);
 // Z or ACCELERATOR, A or BRAKE, Return / keypad Enter or PAUSE, or the five decide keys.
 bool IsConfirmPress();
+// A or BRAKE.
+bool IsBrakePress();
 // A or BRAKE, S or BOOST, X or TRANSFORM.
 bool IsCancelPress();
 // The driving controls as new presses: X or TRANSFORM; Down, keypad 2 or SHIFT-UP; Up, keypad 8

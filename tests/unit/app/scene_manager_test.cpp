@@ -118,8 +118,7 @@ TEST(SceneTable, UnbuiltScreensOfTheMenusLeadBackWhereTheirBackItemLeads) {
     const struct {
         int scene, back;
     } cases[] = {
-        {20, kSceneMainMenu},        {26, kSceneMainMenu},        {36, kSceneMainMenu},
-        {40, kSceneMainMenu},        {25, kSceneClassicMainMenu}, {39, kSceneClassicMainMenu}};
+        {36, kSceneMainMenu}};
     for (const auto& c : cases) {
         g_gameState.scene = c.scene;
         g_gameState.scenePhase = kPhaseInit;

@@ -1,0 +1,364 @@
+// The replay and name screens in the real program: a single race chosen through the menus and
+// saved to a slot, the replay list showing and playing it through the television cameras (a
+// damaged file beside it lists as empty and changes nothing), the ghost race against it, and the
+// name typed on both entry screens, kept across a restart; screenshots of the data-slot lists,
+// the replay menus and both name entries at 640x480 and 1024x768.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_state.h"
+#include "options/option_data.h"
+#include "race/car/car_state.h"
+#include "race/car/machine_specs.h"
+#include "race/replay_store.h"
+#include "support/game_on_screen.h"
+#include "support/saved_game.h"
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+namespace {
+
+constexpr int32_t kReplayFileBytes = 3200344;
+
+class ReplayMenusTest : public GameOnScreen {
+protected:
+    // The game at the scene, on the disk audio driver and logging its scene changes; the save
+    // is written before the first start only, so later starts read what the game kept.
+    void Start(int scene, std::map<std::string, std::string> env = {}) {
+        if (!std::filesystem::exists(Path("save.dat")))
+            ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
+        scenes_ = Path("scenes.log");
+        sceneLine_ = ReadLines(scenes_).size();
+        env["SDL_AUDIODRIVER"] = "disk";
+        env["SDL_DISKAUDIOFILE"] = Path("audio.raw");
+        env["VLMR_TEST_SILENT_STREAMS"] = "1";
+        env["VLMR_TEST_START_SCENE"] = std::to_string(scene);
+        env["VLMR_TEST_SCENE_LOG"] = scenes_;
+        Launch(env);
+        ExpectScene(scene);
+    }
+    std::string Path(const std::string& name) const { return work_.Path() + "/" + name; }
+    // Waits until the game has changed to the scene since the last scene waited for, then lets
+    // it run the steps.
+    void ExpectScene(int scene, size_t steps = 60, std::chrono::seconds timeout = 120s) {
+        const auto lines = WaitForLines(scenes_, sceneLine_, [&](const auto& changes) {
+            for (const std::string& change : changes)
+                if (std::atoi(change.c_str()) == scene) return true;
+            return false;
+        }, timeout);
+        ASSERT_TRUE(lines) << "scene " << scene << " never came\n" << ReadWholeFile(scenes_)
+                           << ReadWholeFile(messages_);
+        for (const std::string& change : *lines) {
+            ++sceneLine_;
+            if (std::atoi(change.c_str()) == scene) break;
+        }
+        keyboard_->Run(steps);
+    }
+    void Presses(const std::string& key, int times) {
+        for (int i = 0; i < times; ++i) Press(key);
+    }
+    void Shot(const std::string& stage) { Keep(x_->GrabRoot(), "screens", stage); }
+    // From the main menu's first item: REPLAYS, then REPLAY LIST; the replay menu kept as the
+    // stage when one is named.
+    void OpenReplayList(const std::string& menuStage = "") {
+        Presses("Down", 4);
+        Press("Return");
+        ExpectScene(40, 150);
+        if (!menuStage.empty()) Shot(menuStage);
+        Press("Return");
+        ExpectScene(21, 60);
+    }
+    // Escape, which ends the game from any menu.
+    void Escape() {
+        const std::string command =
+            "DISPLAY=" + server_.Display() + " xdotool keydown Escape sleep 0.5 keyup Escape";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    void ExpectEnds() {
+        const auto status = game_->Wait(60s);
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(ReadWholeFile(messages_), "");
+    }
+    void Stop() {
+        game_->Signal(SIGTERM);
+        ExpectEnds();
+    }
+    // Lit pixels in a rectangle of the 640x480 layout, scaled as the data-slot rows are: by
+    // W/640 on both axes.
+    int Lit(const Screenshot& shot, float x, float y, float w, float h) const {
+        const float s = float(shot.width) / 640;
+        return Count(shot, int(x * s), int(y * s), int(w * s), int(h * s),
+                     [](uint32_t rgb) { return Brightness(rgb) > 200; });
+    }
+    // Where the data-slot list prints a slot row's texts: its machine, player name, course
+    // and race kind, or "NO DATA".
+    struct RowText {
+        bool machine, name, course, kind, noData;
+    };
+    RowText ReadRow(const Screenshot& shot, int row) const {
+        const float y = 87 + 30.0f * float(row) + 4;
+        return {Lit(shot, 170, y, 75, 18) > 20, Lit(shot, 250, y, 85, 18) > 20,
+                Lit(shot, 340, y, 180, 18) > 20, Lit(shot, 530, y, 50, 22) > 20,
+                Lit(shot, 290, y, 100, 22) > 60 && Lit(shot, 170, y, 118, 18) == 0};
+    }
+    std::string scenes_;
+    size_t sceneLine_ = 0;
+};
+
+class ReplayRoadTest : public ReplayMenusTest {};
+
+std::string Bytes(const std::string& path) {
+    return ReadWholeFile(path);
+}
+
+TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
+    // A single race from the classic main menu: the first machine in AT on course 9, three laps
+    // driven by the CPU, saved to DATA03; then "NO" and the title's "EXIT".
+    Start(2, {{"VLMR_TEST_AUTOPILOT", "1"}});
+    Press("Down");
+    Press("Return");  // MODE MENU
+    ExpectScene(37, 30);
+    Press("Return");  // SINGLE RACE
+    ExpectScene(16, 160);
+    Press("Return");
+    keyboard_->Run(30);
+    Press("Right");  // AT
+    keyboard_->Run(30);
+    Press("Return");
+    ExpectScene(17, 200);
+    Press("Right");  // the course after the first on the carousel: 9
+    keyboard_->Run(60);
+    Press("Return");
+    ExpectScene(18, 0);
+    // The countdown, three laps of about 2100 steps, the goal's 180 and the results' 480.
+    const size_t race = ReadLines(Path("steps.log")).size();
+    ASSERT_TRUE(WaitForSteps(Path("steps.log"), race + 240 + 3 * 2400 + 180 + 480 + 120, 900s));
+    Shot("race_replay_save");
+    Presses("Down", 4);
+    Press("Return");  // DATA03
+    keyboard_->Run(90);
+    Press("Return");  // "NO"
+    ExpectScene(1, 60);
+    Press("Return");
+    keyboard_->Run(40);
+    Press("Up");
+    keyboard_->Run(20);
+    Press("Return");  // "EXIT"
+    ExpectEnds();
+    ASSERT_EQ(std::filesystem::file_size(Path("replay03.dat")), uint64_t(kReplayFileBytes));
+    {
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(work_.Path());
+        auto store = std::make_unique<CReplayStore>();
+        ASSERT_TRUE(store->LoadFile(3, false, kReplayPlayback)) << store->GetLoadError();
+        std::filesystem::current_path(previous);
+        const ReplayHeader& header = store->GetPlayback().header;
+        EXPECT_EQ(header.raceKind, 1);
+        EXPECT_EQ(header.course, 9);
+        EXPECT_EQ(header.roundIndex, 0) << "three laps";
+        EXPECT_GT(header.largestFrame, 3 * 1500);
+        EXPECT_EQ(store->GetTrackMachine(), g_machineDisplayOrder[0]);
+        EXPECT_EQ(store->GetTrackColor(), 1) << "AT";
+    }
+
+    // Slot 1 a copy of it, slot 2 the same naming machine 99.
+    const std::string good = Bytes(Path("replay03.dat"));
+    std::string damaged = good;
+    const int32_t machine99 = 99;
+    std::memcpy(&damaged[sizeof(ReplayHeader) + offsetof(ReplayTrackHeader, machine)], &machine99,
+                sizeof machine99);
+    std::filesystem::copy_file(Path("replay03.dat"), Path("replay01.dat"));
+    {
+        std::ofstream(Path("replay02.dat"), std::ios::binary) << damaged;
+    }
+    const std::string save = Bytes(Path("save.dat"));
+
+    // The replay list from the main menu: slots 1 and 3 show the machine, the name, the course
+    // and TA; slot 2 "NO DATA", and choosing it leads back to the main menu changing nothing.
+    const std::string frames = Path("frames");
+    std::filesystem::create_directories(frames);
+    Start(3, {{"VLMR_TEST_FRAME_DUMP", frames}});
+    keyboard_->Run(120);  // the captions
+    OpenReplayList();
+    const Screenshot list = x_->GrabRoot();
+    Keep(list, "screens", "21_replay_list_with_a_damaged_file");
+    for (int row : {1, 3}) {
+        const RowText text = ReadRow(list, row);
+        EXPECT_TRUE(text.machine && text.name && text.course && text.kind) << row;
+        EXPECT_FALSE(text.noData) << row;
+    }
+    EXPECT_TRUE(ReadRow(list, 2).noData);
+    EXPECT_TRUE(ReadRow(list, 0).noData);
+    Presses("Down", 2);
+    Press("Return");
+    ExpectScene(3, 120);
+    EXPECT_EQ(Bytes(Path("replay01.dat")), good);
+    EXPECT_EQ(Bytes(Path("replay02.dat")), damaged);
+    EXPECT_EQ(Bytes(Path("replay03.dat")), good);
+    EXPECT_EQ(Bytes(Path("save.dat")), save);
+    // Slot 3 still plays, filmed by the director's cameras.
+    OpenReplayList();
+    Presses("Down", 3);
+    Press("Return");
+    ExpectScene(22, 0);
+    int cuts = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 180s;
+         cuts < 2 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(1s);
+        cuts = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(frames))
+            cuts += entry.path().filename().string().rfind("cut", 0) == 0;
+    }
+    EXPECT_GE(cuts, 2) << "the television cameras cut";
+    Shot("22_replay_of_data03");
+    Stop();
+
+    // The ghost race from the classic mode menu: DATA03, the machine select, the countdown.
+    Start(2);
+    Press("Down");
+    Press("Return");
+    ExpectScene(37, 30);
+    Press("Down");
+    Press("Return");  // GHOST RACE
+    ExpectScene(20, 60);
+    Presses("Down", 3);
+    Press("Return");
+    ExpectScene(16, 160);
+    Press("Return");
+    keyboard_->Run(30);
+    Press("Return");
+    ExpectScene(18, 100);
+    Shot("ghost_race_countdown");
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReplayRoadTest, ::testing::Values(ScreenSize{640, 480, 0}),
+                         ScreenSizeName);
+
+class ReplayAndNameScreensTest : public ReplayMenusTest {
+protected:
+    // A single race in slot 1 and a series in slot 2, as the game's store writes them.
+    void SaveReplays() {
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(work_.Path());
+        for (const int32_t kind : {1, 0}) {
+            auto store = std::make_unique<CReplayStore>();
+            CGameState state{};
+            state.raceKind = kind;
+            state.course = kind == 1 ? 9 : 4;
+            store->BeginRecording(state, 0);
+            CCarState car{};
+            car.machineType = kind == 1 ? 5 : 2;
+            std::snprintf(car.name, sizeof car.name, "%s", kind == 1 ? "PILOT" : "SERIES");
+            for (int track = 0; track < (kind == 0 ? 8 : 1); ++track) store->SetTrackInfo(track, car);
+            store->MarkRecordingValid();
+            EXPECT_TRUE(store->SaveFile(kind == 1 ? 1 : 2));
+        }
+        std::filesystem::current_path(previous);
+    }
+    static std::string SavedName(const std::string& folder) {
+        EXPECT_TRUE(ReadSave(folder));
+        return g_optionData->GetPlayerName();
+    }
+};
+
+TEST_P(ReplayAndNameScreensTest, NameEntriesReplayMenusAndDataSlotLists) {
+    SaveReplays();
+    Start(2);
+    // The letter wheel from the classic option menu: the stored name deleted, a full name of
+    // eight letters, a ninth refused, a delete, then the end, left of the first letter.
+    Presses("Down", 5);
+    Press("Return");  // OPTIONS
+    ExpectScene(4, 30);
+    Press("Return");  // NAME ENTRY
+    ExpectScene(25, 40);
+    Presses("a", 7);       // "UNKNOWN"
+    Presses("Return", 9);  // A, the ninth refused
+    Shot("25_name_wheel_full");
+    Press("a");
+    keyboard_->PressBriefly("Left");
+    Shot("25_name_wheel_on_the_end");
+    Press("Return");
+    ExpectScene(2, 60);
+
+    Presses("Down", 4);
+    Press("Return");  // REPLAYS
+    ExpectScene(39, 60);
+    Shot("39_classic_replay_menu");
+    Press("Up");
+    Press("Return");  // BACK
+    ExpectScene(2, 60);
+    Press("Down");
+    Press("Return");
+    ExpectScene(37, 30);
+    Press("Down");
+    Press("Return");  // GHOST RACE
+    ExpectScene(20, 60);
+    const Screenshot ghosts = x_->GrabRoot();
+    Keep(ghosts, "screens", "20_ghost_slots");
+    const RowText single = ReadRow(ghosts, 1), series = ReadRow(ghosts, 2);
+    EXPECT_TRUE(single.machine && single.name && single.course && !single.kind);
+    EXPECT_FALSE(series.machine || series.kind || series.noData) << "CAN'T USE";
+    EXPECT_GT(Lit(ghosts, 277, 87 + 30 * 2 + 4, 110, 22), 60) << "CAN'T USE";
+    EXPECT_TRUE(ReadRow(ghosts, 3).noData);
+    Press("Up");
+    Press("Return");  // EXIT
+    ExpectScene(3, 150);
+
+    OpenReplayList("40_replay_menu");
+    const Screenshot replays = x_->GrabRoot();
+    Keep(replays, "screens", "21_replay_list");
+    for (int row : {1, 2}) {
+        const RowText text = ReadRow(replays, row);
+        EXPECT_TRUE(text.machine && text.name && text.course && text.kind) << row;
+    }
+    Press("Up");
+    Press("Return");
+    ExpectScene(3, 150);
+
+    // The character row from the main menu shows the name the wheel stored; two deletes and a
+    // letter typed, then Escape ends the game keeping the stored name.
+    Presses("Down", 5);
+    Press("Return");  // NAME ENTRY
+    ExpectScene(26, 40);
+    Shot("26_name_grid");
+    Presses("a", 2);
+    Press("Return");
+    Escape();
+    ExpectEnds();
+    EXPECT_EQ(SavedName(work_.Path()), "AAAAAAA");
+
+    // Started again, the row edits the name kept: full with one letter, a ninth refused, two
+    // deletes, then the end.
+    Start(3);
+    keyboard_->Run(120);
+    Presses("Down", 5);
+    Press("Return");
+    ExpectScene(26, 40);
+    Presses("Return", 2);
+    Presses("a", 2);
+    Press("Down");  // end
+    Shot("26_name_grid_end");
+    Press("Return");
+    ExpectScene(3, 150);
+    Press("Up");
+    Press("Return");  // QUIT
+    ExpectEnds();
+    EXPECT_EQ(SavedName(work_.Path()), "AAAAAA");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReplayAndNameScreensTest, AllScreenSizes(), ScreenSizeName);
+
+}  // namespace
