@@ -38,8 +38,9 @@ void HudLetter(Canvas& c, const std::string& text, const Area& box, Align align,
     edge.weight = std::min(3.0f, style.weight + 0.8f);
     c.FillShape(LetterShape(text, x, y, edge), Solid(kHudCyan));
     const float top = y + 1.5f * style.height / 7;
-    c.FillShape(LetterShape(text, x, y, style),
-                VerticalGradient(top, top + style.height, face, Mix(face, Colour8(170, 190, 220), 0.5f)));
+    c.FillShape(
+        LetterShape(text, x, y, style),
+        VerticalGradient(top, top + style.height, face, Mix(face, Colour8(170, 190, 220), 0.5f)));
 }
 
 Bytes HudWord(int w, int h, const std::string& text, const Area& box, Align align, float glow) {

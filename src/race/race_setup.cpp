@@ -58,8 +58,8 @@ void QueueLoadingPicture(int32_t course) {
     const int32_t race = g_gameState.seriesRaceIndex;
     if (g_gameState.scene == kSceneRace && IsSeriesRace() && race >= 0 && race < kSeriesRaceCount) {
         const float w = static_cast<float>(g_screenWidth), h = static_cast<float>(g_screenHeight);
-        QueueSprite(MakeTextureHandle(kLoadingPicturePack, kFirstRaceNumber + race),
-                    197 * w / 640, 182 * h / 480, w / 640, h / 480, 0, 0, 0, 0xFFFFFFFF);
+        QueueSprite(MakeTextureHandle(kLoadingPicturePack, kFirstRaceNumber + race), 197 * w / 640,
+                    182 * h / 480, w / 640, h / 480, 0, 0, 0, 0xFFFFFFFF);
     }
 }
 

@@ -267,7 +267,8 @@ std::vector<Pixel> GlRenderer::Read() {
 }
 
 bool GlRenderer::Keep(const std::string& folder, const std::string& name) {
-    const std::filesystem::path path = std::filesystem::path(testing_support::TestOutputDir()) / folder;
+    const std::filesystem::path path =
+        std::filesystem::path(testing_support::TestOutputDir()) / folder;
     std::filesystem::create_directories(path);
     Surface* back = nullptr;
     g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);

@@ -264,7 +264,8 @@ float Distance(const TvPoint& a, const TvPoint& b) {
 }
 
 TvPoint Lerp(const TvPoint& a, const TvPoint& b, float share) {
-    return {a[0] + (b[0] - a[0]) * share, a[1] + (b[1] - a[1]) * share, a[2] + (b[2] - a[2]) * share};
+    return {a[0] + (b[0] - a[0]) * share, a[1] + (b[1] - a[1]) * share,
+            a[2] + (b[2] - a[2]) * share};
 }
 
 TvPoint Along(const TvPoint& from, const TvPoint& direction, float distance) {
@@ -281,7 +282,9 @@ TvPoint CrossProduct(const TvPoint& a, const TvPoint& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-float Dot(const TvPoint& a, const TvPoint& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float Dot(const TvPoint& a, const TvPoint& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // A look from the eye along `forward` with y up: where each point falls on the picture plane
 // at unit distance (x right, y up), or nothing when a point lies behind the eye.
@@ -318,8 +321,9 @@ std::optional<TvPoint> CentreOfView(const TvPoint& eye, const std::vector<TvPoin
         const TvPoint right = Unit(CrossProduct(forward, {0, 1, 0}));
         const TvPoint up = CrossProduct(right, forward);
         const float x = (e->left + e->right) / 2, y = (e->bottom + e->top) / 2;
-        forward = Unit({forward[0] + right[0] * x + up[0] * y, forward[1] + right[1] * x + up[1] * y,
-                        forward[2] + right[2] * x + up[2] * y});
+        forward =
+            Unit({forward[0] + right[0] * x + up[0] * y, forward[1] + right[1] * x + up[1] * y,
+                  forward[2] + right[2] * x + up[2] * y});
     }
     return forward;
 }
@@ -327,7 +331,8 @@ std::optional<TvPoint> CentreOfView(const TvPoint& eye, const std::vector<TvPoin
 // The vertical field of view, in degrees, that holds every point inside the frame's margin
 // on the narrowest screen; beyond 180 when a point lies behind the eye.
 float FovHolding(const TvPoint& eye, const TvPoint& at, const std::vector<TvPoint>& points) {
-    const std::optional<ViewExtent> e = ExtentOf(eye, Unit({at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]}), points);
+    const std::optional<ViewExtent> e =
+        ExtentOf(eye, Unit({at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]}), points);
     if (!e) return 360;
     const float across = std::max(-e->left, e->right) / kNarrowestAspect;
     const float upDown = std::max(-e->bottom, e->top);
@@ -401,7 +406,8 @@ public:
                     out.push_back(Row(near, near, 0, fov, 0.4f, kTvZooming));
                 }
                 const bool straight = std::fabs(turn) <= kCornerDegrees;
-                if (const auto dolly = straight ? HeadOnDolly(first, last, side, height, steps) : std::nullopt)
+                if (const auto dolly =
+                        straight ? HeadOnDolly(first, last, side, height, steps) : std::nullopt)
                     out.push_back(*dolly);
                 for (const RouteStretch* s : {&middle, &a, &b}) {
                     const TvPoint fixed = EyeBeside(course_, *s, side, height, 0);
@@ -438,8 +444,7 @@ private:
             TvPoint ats[2];
             bool placed = true;
             for (int k = 0; k < 2 && placed; ++k) {
-                for (const TvPoint& car : cars)
-                    placed = placed && Distance(eyes[k], car) <= kReach;
+                for (const TvPoint& car : cars) placed = placed && Distance(eyes[k], car) <= kReach;
                 const std::optional<TvPoint> look = CentreOfView(eyes[k], cars);
                 placed = placed && look.has_value();
                 if (placed) ats[k] = Along(eyes[k], *look, kDollyLookDistance);
