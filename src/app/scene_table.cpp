@@ -11,6 +11,7 @@
 #include "frontend/options/sound_option_scene.h"
 #include "frontend/options/stop_music_scene_exit.h"
 #include "frontend/options/video_option_scene.h"
+#include "frontend/select/car_showcase_scene.h"
 #include "frontend/select/course_select_scene.h"
 #include "frontend/select/machine_select_scene.h"
 #include "frontend/title_menu_scene.h"
@@ -84,6 +85,8 @@ constexpr SceneOps kMachineSelect = {MachineSelectSceneInit, MachineSelectSceneU
                                      MachineSelectSceneExit, MachineSelectSceneDraw};
 constexpr SceneOps kCourseSelect = {CourseSelectSceneInit, CourseSelectSceneUpdate,
                                     CourseSelectSceneExit, CourseSelectSceneDraw};
+constexpr SceneOps kCarShowcase = {CarSelectSceneInit, CarSelectSceneUpdate, CarSelectSceneExit,
+                                   CarSelectSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -126,7 +129,7 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kPlaceholder,    // 33 classic race entry room
     kPlaceholder,    // 34 race entry room
     kLobbyScene,     // 35 lobby
-    kToMainMenu,     // 36 car showcase
+    kCarShowcase,    // 36 car showcase
     kClassicMode,    // 37 classic mode menu
     kModeMenu,       // 38 mode menu
     kToClassicMain,  // 39 classic replay menu

@@ -14,6 +14,7 @@
 #include "fonts/font_groups.h"
 #include "input/control_mapping.h"
 #include "input/input_devices.h"
+#include "options/option_data.h"
 #include "sound/sound_manager.h"
 #include "sprites/sprite_queue.h"
 #include "support/render_fixture.h"
@@ -118,6 +119,46 @@ protected:
 private:
     std::unique_ptr<render_test::RecordingRenderer> renderer_;
     CFontGroupManager* savedFonts_ = nullptr;
+};
+
+// The menu bench with its own default options in force and a fresh game state.
+class OptionsMenuFixture : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        options_.SetDefaults();
+        savedOptions_ = g_optionData;
+        g_optionData = &options_;
+        ResetGameState();
+    }
+    void TearDown() override {
+        g_optionData = savedOptions_;
+        MenuFixture::TearDown();
+    }
+    // Only these machines unlocked.
+    void Unlocked(std::initializer_list<int> machines) {
+        uint8_t image[kOptionImageBytes];
+        options_.StoreImage(image);
+        std::memset(image + kUnlockFlagsOffset, 0, kMachineTypeCount);
+        for (int machine : machines) image[kUnlockFlagsOffset + machine] = 1;
+        options_.LoadImage(image);
+    }
+    // The scene's update after the next step's keys.
+    static void StepScene(void (*update)(), std::initializer_list<uint8_t> keys) {
+        Hold(keys);
+        update();
+    }
+    // A step with nothing held, then one with the keys: a new press.
+    static void PressAndStepScene(void (*update)(), std::initializer_list<uint8_t> keys) {
+        StepScene(update, {});
+        StepScene(update, keys);
+    }
+
+    static constexpr int kUnlockFlagsOffset = 32;
+    COptionData options_;
+
+private:
+    COptionData* savedOptions_ = nullptr;
 };
 
 inline std::vector<CSpriteRecord> QueuedSprites() {

@@ -43,7 +43,8 @@ inline bool WaitForSteps(const std::string& log, size_t count, std::chrono::seco
 // The input record's event of each key the tests press.
 inline const std::map<std::string, std::string> kKeyEvents = {
     {"Return", "pause=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"},
-    {"Right", "steering=1.0000"}, {"Left", "steering=-1.0000"}, {"s", "boost=1"}};
+    {"Right", "steering=1.0000"}, {"Left", "steering=-1.0000"}, {"s", "boost=1"},
+    {"x", "transform=1"}};
 
 // Key presses on the running program, which logs its input record (VLMR_TEST_INPUT_LOG). A key
 // is held until a logged step shows its event; the next press waits until the program has run
@@ -68,6 +69,9 @@ public:
         releasedAt_ = ReadLines(log_).size();
         ASSERT_TRUE(seen) << key << " never reached the program";
     }
+    // A key held down until Release, for presses made while it is held.
+    void Hold(const std::string& key) const { Xdotool("keydown " + key); }
+    void Release(const std::string& key) const { Xdotool("keyup " + key); }
     // Waits until the program has run this many more steps.
     void Run(size_t steps) {
         using namespace std::chrono_literals;

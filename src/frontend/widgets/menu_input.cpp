@@ -43,12 +43,21 @@ bool AnyGroupNewlyPressed(const PressGroup (&groups)[N]) {
 
 constexpr PressGroup kDecideKeys = {{kKeyReturn, kKeyNumpadEnter, kKeySpace, kKeyX, kKeyZ},
                                     kNoButton};
-constexpr PressGroup kConfirmGroups[] = {{{kKeyZ}, kButtonAccelerator},
+// By MachineControl.
+constexpr PressGroup kControlGroups[] = {{{kKeyZ}, kButtonAccelerator},
                                          {{kKeyA}, kButtonBrake},
+                                         {{kKeyS}, kButtonBoost},
+                                         {{kKeyX}, kButtonTransform}};
+constexpr const PressGroup& ControlGroup(MachineControl control) {
+    return kControlGroups[static_cast<int>(control)];
+}
+constexpr PressGroup kConfirmGroups[] = {ControlGroup(MachineControl::kAccelerator),
+                                         ControlGroup(MachineControl::kBrake),
                                          {{kKeyReturn, kKeyNumpadEnter}, kButtonPause},
                                          kDecideKeys};
-constexpr PressGroup kCancelGroups[] = {
-    {{kKeyA}, kButtonBrake}, {{kKeyS}, kButtonBoost}, {{kKeyX}, kButtonTransform}};
+constexpr PressGroup kCancelGroups[] = {ControlGroup(MachineControl::kBrake),
+                                        ControlGroup(MachineControl::kBoost),
+                                        ControlGroup(MachineControl::kTransform)};
 
 bool DirectionHeld(MenuDirection direction, const uint8_t* keys,
                    const platform::JoystickState& joy) {
@@ -86,4 +95,12 @@ bool IsConfirmPress() {
 
 bool IsCancelPress() {
     return AnyGroupNewlyPressed(kCancelGroups);
+}
+
+bool WasControlHeld(MachineControl control) {
+    return GroupHeld(ControlGroup(control), g_prevKeyState, g_prevJoyState);
+}
+
+bool IsNewControlPress(MachineControl control) {
+    return GroupNewlyPressed(ControlGroup(control));
 }

@@ -119,7 +119,7 @@ TEST(SceneTable, UnbuiltScreensOfTheMenusLeadBackWhereTheirBackItemLeads) {
         int scene, back;
     } cases[] = {
         {20, kSceneMainMenu},        {26, kSceneMainMenu},        {28, kSceneMainMenu},
-        {36, kSceneMainMenu},        {40, kSceneMainMenu},        {25, kSceneClassicMainMenu},
+        {40, kSceneMainMenu},        {25, kSceneClassicMainMenu},
         {27, kSceneClassicMainMenu}, {39, kSceneClassicMainMenu}};
     for (const auto& c : cases) {
         g_gameState.scene = c.scene;
