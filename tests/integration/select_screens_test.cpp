@@ -23,13 +23,13 @@ protected:
                 {"VLMR_TEST_SILENT_STREAMS", "1"},
                 {"VLMR_TEST_START_SCENE", scene}});
     }
-    // Only the title letters, white in a band across the middle of a black screen: not the
-    // loading screen nor the studio logo, whose name lies lower and whose ring is gold.
+    // Only the title's chrome letters in their cyan halo, in a band across the middle of a black
+    // screen: not the loading screen nor the studio logo, whose name lies lower.
     bool IntroShown(const Screenshot& s, float left) const {
-        const int gold = Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) {
-            return (rgb >> 16 & 0xFF) > 120 && (rgb >> 8 & 0xFF) > 80 && (rgb & 0xFF) < 70;
+        const int cyanHalo = Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) {
+            return (rgb >> 16 & 0xFF) < 120 && (rgb >> 8 & 0xFF) > 150 && (rgb & 0xFF) > 180;
         });
-        return gold == 0 && Lit(s, left, 0.4f, 1 - 2 * left, 0.1f) > 300 &&
+        return cyanHalo > 20 && Lit(s, left, 0.4f, 1 - 2 * left, 0.1f) > 300 &&
                Lit(s, 0, 0, 1, 0.38f) == 0 && Lit(s, 0, 0.51f, 1, 0.49f) == 0;
     }
     Screenshot Shot() {
@@ -57,12 +57,15 @@ class MachineSelectScreenTest : public SelectScreensTest {};
 class CourseSelectScreenTest : public SelectScreensTest {};
 class CarShowcaseScreenTest : public SelectScreensTest {
 protected:
-    // The list's orange "CAR SELECT" in the top-left corner.
+    static bool Orange(uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) > 90 && (rgb >> 8 & 0xFF) < 190 &&
+               (rgb & 0xFF) < 90;
+    }
+    // The list's orange "CAR SELECT" in its row at the left under a black top: not the loading
+    // screen.
     int ListText(const Screenshot& s) const {
-        return Count(s, 0, 0, s.width / 4, s.height / 3, [](uint32_t rgb) {
-            return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) > 90 && (rgb >> 8 & 0xFF) < 190 &&
-                   (rgb & 0xFF) < 90;
-        });
+        if (Lit(s, 0, 0, 1, 1.0f / 7) > 0) return 0;
+        return Count(s, 0, s.height / 7, s.width / 4, s.height / 10, Orange);
     }
     // Holding Z, one press of Left moves the camera to the next view over 40 steps.
     void NextView() {
