@@ -60,11 +60,10 @@ Bytes MachineNamePlate(int machine) {
 // A transmission: its two letters in chrome on a night plate edged in its own light.
 Bytes TransmissionPlate(const std::string& letters, Colour edge) {
     Canvas c(128, 64);
-    const Polygon plate = ChamferedRect(6, 8, 116, 48, 10);
-    c.Fill(plate, VerticalGradient(8, 56, {0.06f, 0.08f, 0.22f, 0.95f}, kNight));
-    c.FillShape(Outline(plate, 2.5f), Solid(edge));
-    c.Fill(Rect(16, 47, 96, 2), Solid(WithAlpha(edge, 0.6f)));
-    DrawFittedTitle(c, letters, 14, 114, 30, 28);
+    const Polygon plate = ChamferedRect(4, 4, 120, 56, 10);
+    c.Fill(plate, VerticalGradient(4, 60, Mix(edge, kNight, 0.55f), kNight));
+    c.FillShape(Outline(plate, 3.5f), Solid(edge));
+    DrawFittedTitle(c, letters, 10, 118, 32, 34);
     return EncodePng(c);
 }
 

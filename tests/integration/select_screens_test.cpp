@@ -23,13 +23,13 @@ protected:
                 {"VLMR_TEST_SILENT_STREAMS", "1"},
                 {"VLMR_TEST_START_SCENE", scene}});
     }
-    // Only the title's chrome letters in their cyan halo, in a band across the middle of a black
-    // screen: not the loading screen nor the studio logo, whose name lies lower.
+    // Only the title's chrome letters, their sky-blue tops lit, in a band across the middle of a
+    // black screen: not the loading screen nor the studio logo, whose name lies lower.
     bool IntroShown(const Screenshot& s, float left) const {
-        const int cyanHalo = Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) {
-            return (rgb >> 16 & 0xFF) < 120 && (rgb >> 8 & 0xFF) > 150 && (rgb & 0xFF) > 180;
+        const int chromeSky = Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) {
+            return (rgb & 0xFF) > 180 && int(rgb & 0xFF) > int(rgb >> 16 & 0xFF) + 40;
         });
-        return cyanHalo > 20 && Lit(s, left, 0.4f, 1 - 2 * left, 0.1f) > 300 &&
+        return chromeSky > 20 && Lit(s, left, 0.4f, 1 - 2 * left, 0.1f) > 300 &&
                Lit(s, 0, 0, 1, 0.38f) == 0 && Lit(s, 0, 0.51f, 1, 0.49f) == 0;
     }
     Screenshot Shot() {
