@@ -90,27 +90,26 @@ Bytes Far(int type) {
 
 Bytes LiveryTexture(int type) {
     const Livery livery = LiveryOf(type);
-    auto colour = [](uint32_t argb) {
-        return Colour8(int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255));
-    };
     // Rows run around the section (bottom, side, top 64, side, bottom), columns nose to tail.
-    Canvas canvas(128, 128, colour(livery.main));
+    Canvas canvas(128, 128, ColourRgb(livery.main));
     canvas.Fill(Rect(0, 0, 128, 14), Solid(Colour8(28, 29, 33)));
     canvas.Fill(Rect(0, 114, 128, 14), Solid(Colour8(28, 29, 33)));
-    canvas.Fill(Rect(0, 59, 128, 10), Solid(colour(livery.second)));
-    canvas.Fill(Rect(0, 55, 128, 2), Solid(colour(livery.accent)));
-    canvas.Fill(Rect(0, 71, 128, 2), Solid(colour(livery.accent)));
+    canvas.Fill(Rect(0, 59, 128, 10), Solid(ColourRgb(livery.second)));
+    canvas.Fill(Rect(0, 55, 128, 2), Solid(ColourRgb(livery.accent)));
+    canvas.Fill(Rect(0, 71, 128, 2), Solid(ColourRgb(livery.accent)));
     // Side arrows sweeping back, and a roundel on each flank.
     for (int y : {32, 96}) {
         for (int k = 0; k < 3; ++k) {
             const float x = 70 + k * 9.0f;
             canvas.Fill(Polygon{{x, float(y - 9)}, {x + 5, float(y - 9)}, {x + 11, float(y)},
                                 {x + 5, float(y + 9)}, {x, float(y + 9)}, {x + 6, float(y)}},
-                        Solid(colour(livery.accent)));
+                        Solid(ColourRgb(livery.accent)));
         }
-        canvas.Fill(Ellipse(46, float(y), 11, 11), Solid(colour(livery.second)));
-        canvas.FillShape(Outline(Ellipse(46, float(y), 11, 11), 2), Solid(colour(livery.accent)));
-        canvas.Fill(ThickLine({40, float(y + 6)}, {52, float(y - 6)}, 3), Solid(colour(livery.main)));
+        canvas.Fill(Ellipse(46, float(y), 11, 11), Solid(ColourRgb(livery.second)));
+        canvas.FillShape(Outline(Ellipse(46, float(y), 11, 11), 2),
+                         Solid(ColourRgb(livery.accent)));
+        canvas.Fill(ThickLine({40, float(y + 6)}, {52, float(y - 6)}, 3),
+                    Solid(ColourRgb(livery.main)));
     }
     return EncodePng(canvas);
 }

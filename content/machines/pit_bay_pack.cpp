@@ -1,6 +1,6 @@
 // Model pack 1: a pit bay per team for the machine select (floor, back wall and dividers in
 // the team's colours, bays 100 apart so they join into one garage row), the light bar and
-// tool racks every bay shares, and the showcase's soft floor spots under each machine.
+// tool racks every bay shares, and the showcase's pools of light under each machine.
 #include "machines/machine_designs.h"
 #include "model/mesh_builder.h"
 #include "packs/pack_set.h"
@@ -72,11 +72,13 @@ Bytes ToolRack() {
     return mesh.ToX(kWithColours);
 }
 
-// A soft dark spot on the turntable floor, larger than the machine's own shadow.
+// The turntable's light on the floor, a soft pool larger than the machine, so that its own
+// shadow reads on a lit floor.
 Bytes FloorSpot(float halfWidth, float halfLength) {
     MeshBuilder mesh;
-    const int m = mesh.AddMaterial({0, 0, 0, 1, 0, 0, 0, ""});
-    AddDiscY(mesh, {0, 0, 0}, halfWidth, halfLength, 32, m, Argb(150, 0, 0, 0), Argb(0, 0, 0, 0));
+    const int m = mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, ""});
+    AddDiscY(mesh, {0, 0, 0}, halfWidth, halfLength, 32, m, Argb(255, 96, 106, 128),
+             Argb(0, 0, 0, 0));
     return mesh.ToX(kWithColours);
 }
 
@@ -93,7 +95,7 @@ void AddPitBayPack(PackSet& packs) {
         float halfWidth, halfLength;
     };
     // 13: machines 2, 8, 10, 11; 14: 3; 15: 1, 6; 16: 0, 5, 12..14; 17: 4, 7; 18: 9.
-    constexpr Spot kSpots[6] = {{22, 36}, {24, 40}, {20, 34}, {21, 35}, {19, 33}, {23, 38}};
+    constexpr Spot kSpots[6] = {{34, 46}, {36, 50}, {32, 44}, {33, 45}, {31, 43}, {35, 48}};
     for (int i = 0; i < 6; ++i)
         pack.Set(13 + i, NumberedName("SPOT", 13 + i),
                  FloorSpot(kSpots[i].halfWidth, kSpots[i].halfLength));

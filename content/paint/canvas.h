@@ -19,6 +19,10 @@ struct Colour {
 constexpr Colour Colour8(int r, int g, int b, int a = 255) {
     return {float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, float(a) / 255.0f};
 }
+// An opaque colour from a 0xAARRGGBB value's colour channels.
+constexpr Colour ColourRgb(uint32_t argb) {
+    return Colour8(int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255));
+}
 Colour WithAlpha(Colour c, float a);
 Colour Mix(Colour a, Colour b, float t);
 

@@ -174,18 +174,7 @@ void DrawMachine(Canvas& c, float cx, float ground) {
 void DrawTitleName(Canvas& c) {
     const Lettering style = {62, 1.3f, 2.0f, 0.22f};
     const float width = LetteringWidth("VELMORANT", style) + style.slant * style.height;
-    const float x = (640 - width) * 0.5f, y = 20;
-    for (float extra : {2.4f, 1.6f}) {
-        Lettering glow = style;
-        glow.weight += extra;
-        c.FillShape(LetterShape("VELMORANT", x, y, glow),
-                    Solid(WithAlpha(kCyan, extra > 2 ? 0.25f : 0.55f)));
-    }
-    Lettering edge = style;
-    edge.weight += 0.8f;
-    c.FillShape(LetterShape("VELMORANT", x, y, edge), Solid({0.02f, 0.02f, 0.08f, 1}));
-    const float top = y + 10, bottom = y + 10 + style.height;
-    c.FillShape(LetterShape("VELMORANT", x, y, style), Chrome(top, bottom));
+    DrawTitleLettering(c, "VELMORANT", (640 - width) * 0.5f, 20, style);
 }
 
 Canvas TitlePicture() {
@@ -290,6 +279,22 @@ std::vector<TitleMember> TitlePictures() {
     members.push_back({1, 3, PromptBacking()});
     members.push_back({1, 4, ItemPanel()});
     return members;
+}
+
+void DrawTitleLettering(Canvas& c, const std::string& text, float x, float y,
+                        const Lettering& style) {
+    for (float extra : {2.4f, 1.6f}) {
+        Lettering glow = style;
+        glow.weight += extra;
+        c.FillShape(LetterShape(text, x, y, glow),
+                    Solid(WithAlpha(kCyan, extra > 2 ? 0.25f : 0.55f)));
+    }
+    Lettering edge = style;
+    edge.weight += 0.8f;
+    c.FillShape(LetterShape(text, x, y, edge), Solid({0.02f, 0.02f, 0.08f, 1}));
+    // The chrome's horizon lies across the middle of the capitals.
+    const float top = y + 10 * style.height / 62, bottom = top + style.height;
+    c.FillShape(LetterShape(text, x, y, style), Chrome(top, bottom));
 }
 
 }  // namespace content::title

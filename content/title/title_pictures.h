@@ -3,9 +3,11 @@
 // of the title prompt. The texture-pack builder places each at its pack and member.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "paint/canvas.h"
+#include "paint/lettering.h"
 
 namespace content::title {
 
@@ -20,5 +22,9 @@ std::vector<TitleMember> TitlePictures();
 // The title name's chrome between the letters' top and bottom rows: bright sky above a dark
 // horizon line, warm light below.
 Brush Chrome(float top, float bottom);
+// Text in the title name's look, its box's top-left at (x, y): a cyan halo, a dark edge, and
+// chrome over the letters.
+void DrawTitleLettering(Canvas& c, const std::string& text, float x, float y,
+                        const Lettering& style);
 
 }  // namespace content::title

@@ -14,6 +14,7 @@
 #include "frontend/options/stop_music_scene_exit.h"
 #include "frontend/options/video_option_scene.h"
 #include "frontend/replays/data_slot_scene.h"
+#include "frontend/select/car_showcase_scene.h"
 #include "frontend/select/course_select_scene.h"
 #include "frontend/select/machine_select_scene.h"
 #include "frontend/title_menu_scene.h"
@@ -31,21 +32,6 @@
 
 namespace {
 
-// Scenes not built yet: ready at once, then idle.
-void PlaceholderSceneInit() { g_gameState.scenePhase = kPhaseUpdate; }
-
-// Screens the menus lead to that are not built yet leave at once where their back item leads.
-template <int32_t kBackScene>
-void LeaveAtOnceSceneUpdate() {
-    g_gameState.nextScene = kBackScene;
-    g_gameState.scenePhase = kPhaseExit;
-}
-
-constexpr SceneOps kPlaceholder = {PlaceholderSceneInit, nullptr, nullptr, nullptr};
-constexpr SceneOps kToMainMenu = {PlaceholderSceneInit, LeaveAtOnceSceneUpdate<kSceneMainMenu>,
-                                  nullptr, nullptr};
-constexpr SceneOps kToClassicMain = {
-    PlaceholderSceneInit, LeaveAtOnceSceneUpdate<kSceneClassicMainMenu>, nullptr, nullptr};
 constexpr SceneOps kNoScene = {nullptr, nullptr, nullptr, nullptr};
 constexpr SceneOps kLogoScene = {LogoSceneInit, LogoSceneUpdate, LogoSceneExit, LogoSceneDraw};
 constexpr SceneOps kTitleScene = {TitleMenuSceneInit, TitleMenuSceneUpdate, TitleMenuSceneExit,
@@ -119,6 +105,8 @@ constexpr SceneOps kClassicReplay = {
     ClassicReplayMenuSceneExit, [] { DrawClassicMenu(g_classicReplayMenuScene); }};
 constexpr SceneOps kReplayMenu = {ReplayMenuSceneInit, ReplayMenuSceneUpdate, ReplayMenuSceneExit,
                                   [] { DrawWheelMenuB(g_replayMenuScene); }};
+constexpr SceneOps kCarShowcase = {CarSelectSceneInit, CarSelectSceneUpdate, CarSelectSceneExit,
+                                   CarSelectSceneDraw};
 constexpr SceneOps kPromptScene = {TitlePromptSceneInit, TitlePromptSceneUpdate,
                                    TitlePromptSceneExit, TitlePromptSceneDraw};
 
@@ -161,7 +149,7 @@ const SceneOps g_sceneTable[kSceneCount] = {
     kClassicEntryRoom,  // 33 classic race entry room
     kEntryRoom,      // 34 race entry room
     kLobbyScene,     // 35 lobby
-    kToMainMenu,     // 36 car showcase
+    kCarShowcase,    // 36 car showcase
     kClassicMode,    // 37 classic mode menu
     kModeMenu,       // 38 mode menu
     kClassicReplay,  // 39 classic replay menu

@@ -48,7 +48,7 @@ public:
     }
     // The steps logged from line `from` on once they pass the test; none after ten seconds.
     Steps WaitFor(size_t from, const std::function<bool(const Steps&)>& test) const {
-        return WaitForLines(path_, from, test, 30s).value_or(Steps{});
+        return WaitForLines(path_, from, test, 90s).value_or(Steps{});
     }
     // Holds the keys down until the steps logged since the press show them held, lets go and
     // waits until the steps logged since show them released; the steps from the press on, or

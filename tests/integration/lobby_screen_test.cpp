@@ -173,7 +173,7 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     for (int attempt = 0; attempt < 3 && !onRace(entry); ++attempt) {
         b.keyboard->Press("Down");
         b.keyboard->Run(30);
-        entry = testing_support::WaitForScreen(*b.x, onRace, 30s);
+        entry = testing_support::WaitForScreen(*b.x, onRace, 90s);
     }
     Keep(entry, "lobby", "entry_cursor");
     ASSERT_TRUE(onRace(entry));

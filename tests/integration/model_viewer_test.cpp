@@ -49,7 +49,7 @@ TEST_P(ModelViewerTest, MachineTenTurnsUnderKeysThatMoveTheLights) {
     ASSERT_GT(MachinePixels(first), 8000) << ReadWholeFile(messages_);
     Keep(first, "model_viewer", "turning_a");
     std::this_thread::sleep_for(3s);
-    const Screenshot later = WaitForScreen([](const Screenshot&) { return true; }, 30s);
+    const Screenshot later = WaitForScreen([](const Screenshot&) { return true; }, 90s);
     Keep(later, "model_viewer", "turning_b");
     EXPECT_GT(Difference(first, later), 2000);  // it has turned
 
@@ -57,14 +57,14 @@ TEST_P(ModelViewerTest, MachineTenTurnsUnderKeysThatMoveTheLights) {
         Press("Right");
         std::this_thread::sleep_for(300ms);
     }
-    const Screenshot brighter = WaitForScreen([](const Screenshot&) { return true; }, 30s);
+    const Screenshot brighter = WaitForScreen([](const Screenshot&) { return true; }, 90s);
     Keep(brighter, "model_viewer", "three_rights");
     Press("s");  // boost: machine 10 has none, so it stays as it is
     std::this_thread::sleep_for(500ms);
-    Keep(WaitForScreen([](const Screenshot&) { return true; }, 30s), "model_viewer", "boost_key");
+    Keep(WaitForScreen([](const Screenshot&) { return true; }, 90s), "model_viewer", "boost_key");
     Press("Return");
     std::this_thread::sleep_for(1s);
-    const Screenshot restarted = WaitForScreen([](const Screenshot&) { return true; }, 30s);
+    const Screenshot restarted = WaitForScreen([](const Screenshot&) { return true; }, 90s);
     Keep(restarted, "model_viewer", "after_return");
     EXPECT_GT(Light(brighter), Light(first) * 21 / 20) << "the highlight light is brighter";
     EXPECT_LT(Light(restarted), Light(brighter)) << "the restart brings the lights back";

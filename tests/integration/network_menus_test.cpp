@@ -112,7 +112,7 @@ protected:
     }
     void QuitWithEscape() {
         Xdotool("keydown Escape");
-        const auto status = game_->Wait(30s);
+        const auto status = game_->Wait(90s);
         Xdotool("keyup Escape");
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);

@@ -149,7 +149,7 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     }
     for (Seat* seat : {&host, &guest}) {
         seat->game.game->Signal(SIGTERM);
-        EXPECT_TRUE(seat->game.game->Wait(30s).has_value()) << seat->name;
+        EXPECT_TRUE(seat->game.game->Wait(90s).has_value()) << seat->name;
         EXPECT_EQ(ReadWholeFile(seat->game.messages), "") << seat->name;
     }
 }

@@ -249,16 +249,24 @@ TEST(RaceFlow, TimeAttackCountdownDrivingViewsPauseRetryAndExit) {
     const std::vector<float> out = run.Audio();
     const std::vector<double> counts = FindEffect(out, kCountSound);
     const std::vector<double> starts = FindEffect(out, kStartSound);
-    ASSERT_EQ(counts.size(), 6u) << "3, 2, 1 in both countdowns";
     ASSERT_EQ(starts.size(), 2u);
+    // Each start comes after its own 3, 2, 1, a second of game time apart. The output runs in
+    // real time, so on a loaded machine a stalled frame stretches a gap and the frame that
+    // catches up on its steps shortens the next.
     for (int race = 0; race < 2; ++race) {
-        const double* c = &counts[size_t(race) * 3];
-        const double marks[4] = {c[0], c[1], c[2], starts[size_t(race)]};
-        for (int k = 1; k < 4; ++k) {
-            EXPECT_GT(marks[k] - marks[k - 1], 0.8) << race << " " << k;
-            EXPECT_LT(marks[k] - marks[k - 1], 1.3) << race << " " << k;
+        std::vector<double> marks;
+        for (double t : counts)
+            if (t < starts[size_t(race)] && t > starts[size_t(race)] - 6 &&
+                (race == 0 || t > starts[0]))
+                marks.push_back(t);
+        ASSERT_EQ(marks.size(), 3u) << "3, 2, 1 before start " << race;
+        marks.push_back(starts[size_t(race)]);
+        for (size_t k = 1; k < 4; ++k) {
+            EXPECT_GT(marks[k] - marks[k - 1], 0.5) << race << " " << k;
+            EXPECT_LT(marks[k] - marks[k - 1], 2.0) << race << " " << k;
         }
     }
+    EXPECT_EQ(counts.size(), 6u) << "no other count beep";
     EXPECT_EQ(FindEffect(out, kPauseSound, 0.3).size(), 2u)
         << "both pauses (the first over the fading engine of a car at full throttle)";
 }

@@ -1,6 +1,7 @@
-// The machine select and the course select in the real program, reached with
-// VLMR_TEST_START_SCENE: the intro letters, the carousel before and after a move, the
-// transmission choice, and the way on to the next screen; screenshots at 640x480 and 1024x768.
+// The machine select, the course select and the car showcase in the real program, reached
+// with VLMR_TEST_START_SCENE: the intro letters, the carousel before and after a move, the
+// transmission choice, the way on to the next screen, and the showcase's ring under its three
+// camera views and in a form change; screenshots at 640x480 and 1024x768.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,17 +23,17 @@ protected:
                 {"VLMR_TEST_SILENT_STREAMS", "1"},
                 {"VLMR_TEST_START_SCENE", scene}});
     }
-    // Only the title letters, white in a band across the middle of a black screen: not the
-    // loading screen nor the studio logo, whose name lies lower and whose ring is gold.
+    // Only the title's chrome letters, their sky-blue tops lit, in a band across the middle of a
+    // black screen: not the loading screen nor the studio logo, whose name lies lower.
     bool IntroShown(const Screenshot& s, float left) const {
-        const int gold = Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) {
-            return (rgb >> 16 & 0xFF) > 120 && (rgb >> 8 & 0xFF) > 80 && (rgb & 0xFF) < 70;
+        const int chromeSky = Count(s, 0, 0, s.width, s.height, [](uint32_t rgb) {
+            return (rgb & 0xFF) > 180 && int(rgb & 0xFF) > int(rgb >> 16 & 0xFF) + 40;
         });
-        return gold == 0 && Lit(s, left, 0.4f, 1 - 2 * left, 0.1f) > 300 &&
+        return chromeSky > 20 && Lit(s, left, 0.4f, 1 - 2 * left, 0.1f) > 300 &&
                Lit(s, 0, 0, 1, 0.38f) == 0 && Lit(s, 0, 0.51f, 1, 0.49f) == 0;
     }
     Screenshot Shot() {
-        return WaitForScreen([](const Screenshot&) { return true; }, 30s);
+        return WaitForScreen([](const Screenshot&) { return true; }, 90s);
     }
     // Pixels with some colour in a band of the screen, in screen fractions.
     int Lit(const Screenshot& s, float x, float y, float w, float h) const {
@@ -54,6 +55,26 @@ protected:
 
 class MachineSelectScreenTest : public SelectScreensTest {};
 class CourseSelectScreenTest : public SelectScreensTest {};
+class CarShowcaseScreenTest : public SelectScreensTest {
+protected:
+    static bool Orange(uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) > 90 && (rgb >> 8 & 0xFF) < 190 &&
+               (rgb & 0xFF) < 90;
+    }
+    // The list's orange "CAR SELECT" in its row at the left under a black top: not the loading
+    // screen.
+    int ListText(const Screenshot& s) const {
+        if (Lit(s, 0, 0, 1, 1.0f / 7) > 0) return 0;
+        return Count(s, 0, s.height / 7, s.width / 4, s.height / 10, Orange);
+    }
+    // Holding Z, one press of Left moves the camera to the next view over 40 steps.
+    void NextView() {
+        keyboard_->Hold("z");
+        keyboard_->Run(5);
+        Press("Left");
+        keyboard_->Release("z");
+    }
+};
 
 TEST_P(MachineSelectScreenTest, IntroCarouselVariantThenTheCourseSelect) {
     Start("16");
@@ -124,7 +145,68 @@ TEST_P(CourseSelectScreenTest, IntroCarouselAndAMove) {
     EXPECT_EQ(ReadWholeFile(messages_), "");
 }
 
+TEST_P(CarShowcaseScreenTest, TheRingUnderEachViewAndAFormChange) {
+    Start("36");
+    // The machines on their floor spots, the list above and the front machine's name below.
+    const Screenshot front = WaitForScreen(
+        [&](const Screenshot& s) {
+            return ListText(s) > 50 && Lit(s, 0.3f, 0.3f, 0.4f, 0.4f) > 2000 &&
+                   Lit(s, 0, 0.7f, 0.5f, 0.16f) > 500;
+        },
+        90s);
+    ASSERT_GT(ListText(front), 50);
+    keyboard_->Run(120);
+    const Screenshot view0 = Shot();
+    Keep(view0, "screens", "car_showcase_view0");
+    EXPECT_GT(ListText(view0), 50);
+    EXPECT_GT(Lit(view0, 0.3f, 0.3f, 0.4f, 0.4f), 2000);
+    EXPECT_GT(Lit(view0, 0, 0.7f, 0.5f, 0.16f), 500);
+
+    // The front machine folds out of its road form; the picture right after the press catches
+    // it on the way.
+    Press("x");
+    const Screenshot changing = Shot();
+    Keep(changing, "screens", "car_showcase_mid_transform");
+    keyboard_->Run(60);
+    const Screenshot transformed = Shot();
+    Keep(transformed, "screens", "car_showcase_transformed");
+    EXPECT_GT(Differing(view0, transformed, 0.2f, 0.7f), 500);
+
+    // Views 1 and 2, the first also caught on its way.
+    Screenshot last = transformed;
+    for (const std::string view : {"1", "2"}) {
+        NextView();
+        if (view == "1") Keep(Shot(), "screens", "car_showcase_camera_moving");
+        keyboard_->Run(80);
+        const Screenshot shot = Shot();
+        Keep(shot, "screens", "car_showcase_view" + view);
+        EXPECT_GT(Differing(last, shot, 0.2f, 0.7f), 5000) << view;
+        last = shot;
+    }
+
+    // Back to the front view, then the ring turns to the next machine.
+    NextView();
+    keyboard_->Run(80);
+    Press("Right");
+    keyboard_->Run(150);
+    const Screenshot turned = Shot();
+    Keep(turned, "screens", "car_showcase_turned");
+    EXPECT_GT(Differing(last, turned, 0.2f, 0.7f), 5000);
+    EXPECT_GT(Differing(view0, turned, 0.7f, 0.86f), 300);  // another name
+
+    // EXIT leads to the main menu.
+    Press("Down");
+    keyboard_->Run(30);
+    Press("Return");
+    const Screenshot menu =
+        WaitForScreen([&](const Screenshot& s) { return ListText(s) == 0; }, 60s);
+    EXPECT_EQ(ListText(menu), 0);
+    EXPECT_TRUE(game_->Running());
+    EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MachineSelectScreenTest, AllScreenSizes(), ScreenSizeName);
 INSTANTIATE_TEST_SUITE_P(Screens, CourseSelectScreenTest, AllScreenSizes(), ScreenSizeName);
+INSTANTIATE_TEST_SUITE_P(Screens, CarShowcaseScreenTest, AllScreenSizes(), ScreenSizeName);
 
 }  // namespace

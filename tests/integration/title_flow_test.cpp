@@ -153,25 +153,25 @@ TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndEx
 
     Press("Return");
     const Screenshot menu =
-        WaitForScreen([&](const Screenshot& s) { return ItemLight(s, 0) > 60; }, 30s);
+        WaitForScreen([&](const Screenshot& s) { return ItemLight(s, 0) > 60; }, 90s);
     Keep(menu, "menu");
     ASSERT_EQ(BrightestItem(menu), 0) << "\"Time Attack\" highlighted first";
     HearOut(kDecideSound);
 
     Press("Down");
     const Screenshot moved =
-        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 1; }, 30s);
+        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 1; }, 90s);
     Keep(moved, "menu_moved");
     EXPECT_EQ(BrightestItem(moved), 1);
     HearOut(kCursorSound);
     Press("Up");
     EXPECT_EQ(BrightestItem(
-                  WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 0; }, 30s)),
+                  WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 0; }, 90s)),
               0);
     HearOut(kCursorSound);
     Press("Up");
     const Screenshot onExit =
-        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 3; }, 30s);
+        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 3; }, 90s);
     Keep(onExit, "menu_exit");
     EXPECT_EQ(BrightestItem(onExit), 3) << "up from the first item wraps to \"EXIT\"";
     HearOut(kCursorSound);

@@ -136,6 +136,26 @@ protected:
         MenuFixture::TearDown();
     }
 
+    // Only these machines unlocked.
+    void Unlocked(std::initializer_list<int> machines) {
+        uint8_t image[kOptionImageBytes];
+        options_.StoreImage(image);
+        std::memset(image + kUnlockFlagsOffset, 0, kMachineTypeCount);
+        for (int machine : machines) image[kUnlockFlagsOffset + machine] = 1;
+        options_.LoadImage(image);
+    }
+    // The scene's update after the next step's keys.
+    static void StepScene(void (*update)(), std::initializer_list<uint8_t> keys) {
+        Hold(keys);
+        update();
+    }
+    // A step with nothing held, then one with the keys: a new press.
+    static void PressAndStepScene(void (*update)(), std::initializer_list<uint8_t> keys) {
+        StepScene(update, {});
+        StepScene(update, keys);
+    }
+
+    static constexpr int kUnlockFlagsOffset = 32;
     COptionData options_{};
 
 private:

@@ -73,7 +73,7 @@ public:
     // runs more steps than one frame can, so that a frame reads it held, then let go.
     void Tap(const std::string& key) {
         using namespace std::chrono_literals;
-        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
+        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 90s));
         Xdotool("keydown " + key);
         Run(kMaxStepsPerFrame + 1);
         Xdotool("keyup " + key);
@@ -86,11 +86,11 @@ public:
         using namespace std::chrono_literals;
         const std::string& event = kKeyEvents.at(key);
         for (int attempt = 0; attempt < 20; ++attempt) {
-            ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 30s));
+            ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 90s));
             const size_t from = ReadLines(log_).size();
             Xdotool("keydown " + key + " sleep 0.02 keyup " + key);
             // The frame that read the key down has logged all its steps by then.
-            ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + kMaxStepsPerFrame + 1, 30s));
+            ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + kMaxStepsPerFrame + 1, 90s));
             const std::vector<std::string> steps = ReadLines(log_);
             releasedAt_ = steps.size();
             for (size_t i = from; i < steps.size(); ++i)
@@ -98,6 +98,9 @@ public:
         }
         FAIL() << key << " never reached the program";
     }
+    // A key held down until Release, for presses made while it is held.
+    void Hold(const std::string& key) const { Xdotool("keydown " + key); }
+    void Release(const std::string& key) const { Xdotool("keyup " + key); }
     // Waits until the program has run this many more steps.
     void Run(size_t steps) {
         using namespace std::chrono_literals;

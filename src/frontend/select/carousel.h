@@ -1,5 +1,6 @@
-// What the machine select and the course select share: wrapping a carousel index, the intro
-// title whose letters grow in one by one, and the background pair tiled across wide screens.
+// What the select screens and the car showcase share: wrapping a carousel index, the intro
+// title whose letters grow in one by one, the background pair tiled across wide screens, and
+// the machines' light, packs and name pictures.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +25,11 @@ void DrawIntroLetters(const IntroLetter* letters, int count, int32_t counter, fl
 
 // The left picture at 0, the strip at 512 and again from 640 on as far as the screen reaches.
 void DrawSelectBackground(TextureHandle left, TextureHandle strip, uint32_t colour);
+
+// A machine's name picture in texture pack 2 (machines 11 to 14 show machine 0's).
+TextureHandle MachineNamePicture(int32_t machine);
+// The light of the machine screens: course 0's first colours from the upper left.
+void SetMachineSceneLight();
+// The packs the machine screens restore at their init, and the pit bays and floor spots loaded
+// when missing, with the meshes of every machine in the list.
+void PrepareMachinePacks(const int32_t* machines, int32_t count);

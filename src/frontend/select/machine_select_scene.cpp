@@ -1,20 +1,15 @@
 #include "frontend/select/machine_select_scene.h"
 
 #include "app/game_state.h"
-#include "base/vector_math.h"
 #include "frontend/select/carousel.h"
 #include "frontend/widgets/menu_input.h"
 #include "input/control_mapping.h"
 #include "input/input_devices.h"
 #include "options/option_data.h"
-#include "packs/model_manager.h"
 #include "packs/texture_manager.h"
 #include "race/camera/camera.h"
 #include "race/car/machine_drawing.h"
-#include "race/course/course_lights.h"
 #include "race/effects/streak_overlay.h"
-#include "race/machine/machine_tables.h"
-#include "render/effect_setup.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"
 #include "sprites/sprite_queue.h"
@@ -32,10 +27,6 @@ constexpr int kEffectMove = 13, kEffectConfirm = 25, kEffectCancel = 101, kEffec
               kEffectDecide = 22;
 constexpr int kMusic = 137, kMusicFadeMs = 800, kMusicOffset = -600;
 constexpr int32_t kStickThreshold = 500;
-constexpr int kPitPack = 1;
-constexpr int kRestoredPacks[] = {3,  5,  6,  8,  9,  11, 12, 14, 15, 17,
-                                  18, 31, 21, 23, 24, 26, 30, 32, 118, 119};
-constexpr int kNamePicture[kMachineTypeCount] = {0, 5, 1, 7, 9, 11, 6, 10, 8, 3, 2, 0, 0, 0, 0};
 constexpr TextureHandle kBackgroundLeft = MakeTextureHandle(2, 19);
 constexpr TextureHandle kBackgroundStrip = MakeTextureHandle(2, 20);
 constexpr TextureHandle kAutomaticPicture = MakeTextureHandle(2, 21);
@@ -75,16 +66,6 @@ void PlaceSlots(CMachineSelectScene& s) {
     const int32_t half = n / 2;
     for (int32_t k = 0; k < n; ++k)
         s.slots[k] = {k < half ? 100.0f * float(k) : -100.0f * float(n - k), 0, -50};
-}
-
-void SetSceneLight() {
-    const CourseLightSet& lights = g_courseLights[0].a;
-    for (int light = 0; light < 3; ++light)
-        g_effectColors[light] = {lights.colors[light][0], lights.colors[light][1],
-                                 lights.colors[light][2], 1};
-    Vector3f direction = {0.577f, -0.577f, 0.577f};
-    Vec3Normalize(direction);
-    g_effectColors[3] = {direction.x, direction.y, direction.z, 0};
 }
 
 void FadeNames(CMachineSelectScene& s) {
@@ -154,7 +135,6 @@ void MachineSelectSceneInit() {
     s.cancelled = false;
     BuildMachineList(s);
     PlaceSlots(s);
-    if (!IsModelPackLoaded(kPitPack)) LoadModelPack(kPitPack);
     for (int32_t i = 0; i < kMachineTypeCount; ++i) {
         const float position[3] = {s.slots[i].x, s.slots[i].y, s.slots[i].z};
         s.previews[i] = CCarState{};
@@ -162,9 +142,8 @@ void MachineSelectSceneInit() {
         s.previews[i].position = s.slots[i];
         s.nameColours[i] = kClear;
     }
-    for (int32_t i = 0; i < s.count; ++i) LoadMachineMeshes(s.machines[i]);
-    for (const int pack : kRestoredPacks) RestoreModelPack(pack);
-    SetSceneLight();
+    PrepareMachinePacks(s.machines, s.count);
+    SetMachineSceneLight();
     PlayMusic(kMusic, kMusicFadeMs, kMusicOffset);
     ResetCamera();
     g_gameState.scenePhase = kPhaseUpdate;
@@ -297,7 +276,7 @@ void MachineSelectDrawCars() {
 void MachineSelectDrawNames() {
     const float x = float(g_screenWidth) / 2 - 256, y = 0.75f * float(g_screenHeight);
     for (int32_t machine = 0; machine < kMachineTypeCount; ++machine)
-        QueueSprite(MakeTextureHandle(2, kNamePicture[machine]), x, y, 1, 1, 0, 0, 0,
+        QueueSprite(MachineNamePicture(machine), x, y, 1, 1, 0, 0, 0,
                     g_machineSelectScene.nameColours[machine]);
 }
 

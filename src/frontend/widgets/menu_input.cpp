@@ -41,15 +41,23 @@ bool AnyGroupNewlyPressed(const PressGroup (&groups)[N]) {
     return false;
 }
 
-constexpr PressGroup kBrakeGroup = {{kKeyA}, kButtonBrake};
 constexpr PressGroup kDecideKeys = {{kKeyReturn, kKeyNumpadEnter, kKeySpace, kKeyX, kKeyZ},
                                     kNoButton};
-constexpr PressGroup kConfirmGroups[] = {{{kKeyZ}, kButtonAccelerator},
-                                         kBrakeGroup,
+// By MachineControl.
+constexpr PressGroup kControlGroups[] = {{{kKeyZ}, kButtonAccelerator},
+                                         {{kKeyA}, kButtonBrake},
+                                         {{kKeyS}, kButtonBoost},
+                                         {{kKeyX}, kButtonTransform}};
+constexpr const PressGroup& ControlGroup(MachineControl control) {
+    return kControlGroups[static_cast<int>(control)];
+}
+constexpr PressGroup kConfirmGroups[] = {ControlGroup(MachineControl::kAccelerator),
+                                         ControlGroup(MachineControl::kBrake),
                                          {{kKeyReturn, kKeyNumpadEnter}, kButtonPause},
                                          kDecideKeys};
-constexpr PressGroup kCancelGroups[] = {
-    kBrakeGroup, {{kKeyS}, kButtonBoost}, {{kKeyX}, kButtonTransform}};
+constexpr PressGroup kCancelGroups[] = {ControlGroup(MachineControl::kBrake),
+                                        ControlGroup(MachineControl::kBoost),
+                                        ControlGroup(MachineControl::kTransform)};
 
 bool DirectionHeld(MenuDirection direction, const uint8_t* keys,
                    const platform::JoystickState& joy) {
@@ -90,7 +98,7 @@ bool IsConfirmPress() {
 }
 
 bool IsBrakePress() {
-    return GroupNewlyPressed(kBrakeGroup);
+    return IsNewControlPress(MachineControl::kBrake);
 }
 
 bool IsCancelPress() {
@@ -98,7 +106,7 @@ bool IsCancelPress() {
 }
 
 bool IsTransformPress() {
-    return GroupNewlyPressed({{kKeyX}, kButtonTransform});
+    return IsNewControlPress(MachineControl::kTransform);
 }
 
 bool IsShiftUpPress() {
@@ -107,4 +115,12 @@ bool IsShiftUpPress() {
 
 bool IsShiftDownPress() {
     return GroupNewlyPressed({{kKeyUp, kKeyNumpad8}, kButtonShiftDown});
+}
+
+bool WasControlHeld(MachineControl control) {
+    return GroupHeld(ControlGroup(control), g_prevKeyState, g_prevJoyState);
+}
+
+bool IsNewControlPress(MachineControl control) {
+    return GroupNewlyPressed(ControlGroup(control));
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 enum class MenuDirection { kUp, kDown, kLeft, kRight };
+// The keys that stand in for a machine's controls, each with its mapped controller button:
+// Z or ACCELERATOR, A or BRAKE, S or BOOST, X or TRANSFORM.
+enum class MachineControl { kAccelerator, kBrake, kBoost, kTransform };
 
 // A controller button newly pressed, or one of Return, keypad Enter, Space, X and Z held now
 // when none of the five was held in the previous step.
@@ -24,3 +27,7 @@ bool IsCancelPress();
 bool IsTransformPress();
 bool IsShiftUpPress();
 bool IsShiftDownPress();
+// The control held in the previous step.
+bool WasControlHeld(MachineControl control);
+// The control held now and not in the previous step.
+bool IsNewControlPress(MachineControl control);

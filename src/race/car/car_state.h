@@ -176,6 +176,8 @@ public:
     void TrackLap();
     bool IsGoingBackwards() const;
     void AddBoosts(int32_t count);
+    // The old form becomes the previous one and the form animation runs this many steps.
+    void StartFormAnimation(int32_t newForm, int32_t length);
 
     const MachineSpec& Spec() const;
     // The kind of the current section, or kNoSectionKind off every section.
@@ -202,7 +204,6 @@ private:
     void StepForm();
     void StepFormToggle(const MachineSpec& s);
     void StepFormBoostOnly(const MachineSpec& s);
-    void StartFormAnimation(int32_t newForm, int32_t length);
     void StepBoost();
     void EndBoost();
     void PlayBoostSounds();

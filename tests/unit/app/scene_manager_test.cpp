@@ -113,19 +113,4 @@ TEST_F(SceneManagerTest, TickCounterWrapsToZero) {
     EXPECT_EQ(g_gameState.tickCounter, 0);
 }
 
-TEST(SceneTable, UnbuiltScreensOfTheMenusLeadBackWhereTheirBackItemLeads) {
-    ResetGameState();
-    const struct {
-        int scene, back;
-    } cases[] = {
-        {36, kSceneMainMenu}};
-    for (const auto& c : cases) {
-        g_gameState.scene = c.scene;
-        g_gameState.scenePhase = kPhaseInit;
-        for (int step = 0; step < 3; ++step) UpdateScene();
-        EXPECT_EQ(g_gameState.scene, c.back) << c.scene;
-        EXPECT_EQ(g_gameState.scenePhase, kPhaseInit) << c.scene;
-    }
-}
-
 }  // namespace

@@ -1,10 +1,16 @@
 #include "frontend/select/course_select_scene.h"
 
+#include <array>
+#include <cmath>
 #include <initializer_list>
 
 #include "app/game_state.h"
+#include "packs/model_manager.h"
 #include "race/camera/camera.h"
+#include "render/draw_queues.h"
+#include "render/matrix_stack.h"
 #include "sound/sound_manager.h"
+#include "support/game_folder.h"
 #include "support/menu_fixture.h"
 
 namespace {
@@ -114,6 +120,47 @@ TEST_F(CourseSelectTest, OnlyTheCurrentCoursesNameLightsUp) {
     CourseSelectSceneDraw();
     // The background pair and all twelve names, courses 0, 1 and 11 always clear.
     EXPECT_EQ(g_spriteCount, 2 + kCourseCount);
+}
+
+TEST_F(CourseSelectTest, EachMiniatureTurnsOnItsSlotScaledAroundItsOffset) {
+    const GameFolderVisit folder;
+    ASSERT_TRUE(folder.Entered());
+    StartChoosing();
+    PressAndStep({kKeyRight});
+    for (int step = 0; step < 7; ++step) Step({});
+    const CCourseSelectScene& s = g_courseSelectScene;
+    ResetDrawQueues();
+    ResetMatrixStack();
+    CourseSelectDrawModels();
+    // The miniatures' layer is their pack's category.
+    int layer = -1;
+    for (int l = 0; l < kDrawLayerCount; ++l)
+        if (g_drawQueueCount[l] > 0) layer = l;
+    ASSERT_GE(layer, 0);
+    ASSERT_EQ(g_drawQueueCount[layer], kVisibleCourses);
+    for (int k = 0; k < kVisibleCourses; ++k) {
+        const int course = g_courseList[s.visible[k]];
+        const CourseMiniature& miniature = g_courseMiniatures[course];
+        const float scale = course == 4 ? 0.027f : course == 5 || course == 6 ? 0.024f : 0.03f;
+        EXPECT_FLOAT_EQ(miniature.scale, scale) << course;
+        EXPECT_EQ(g_drawQueueMesh[layer][k], MakeMeshId(2, miniature.member)) << course;
+        const platform::gfx::Matrix& world = g_drawQueueWorld[layer][k];
+        const float turn = float(s.frameCounter) * 0.002f + float(course) * 1.5707963f;
+        const float c = std::cos(turn), sn = std::sin(turn);
+        // A vertex v lands at ((v + offset) * scale), turned about y and moved to the slot.
+        for (const std::array<float, 3>& v : {std::array<float, 3>{0, 0, 0}, {1000, 50, -2000}}) {
+            const float x = (v[0] + miniature.offset[0]) * scale;
+            const float y = (v[1] + miniature.offset[1]) * scale;
+            const float z = (v[2] + miniature.offset[2]) * scale;
+            const float expected[3] = {x * c + z * sn + s.positions[k].x, y + s.positions[k].y,
+                                       -x * sn + z * c + s.positions[k].z};
+            for (int axis = 0; axis < 3; ++axis) {
+                const float got = v[0] * world.m[0][axis] + v[1] * world.m[1][axis] +
+                                  v[2] * world.m[2][axis] + world.m[3][axis];
+                EXPECT_NEAR(got, expected[axis], 0.05f) << "course " << course << " axis " << axis;
+            }
+        }
+    }
 }
 
 }  // namespace

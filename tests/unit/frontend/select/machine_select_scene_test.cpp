@@ -12,54 +12,37 @@
 
 namespace {
 
-class MachineSelectTest : public MenuFixture {
+class MachineSelectTest : public MenuOptionsFixture {
 protected:
     void SetUp() override {
-        MenuFixture::SetUp();
-        options_.SetDefaults();
-        savedOptions_ = g_optionData;
-        g_optionData = &options_;
+        MenuOptionsFixture::SetUp();
         savedOverlay_ = g_streakOverlay;
         overlay_.Create(true);
         g_streakOverlay = &overlay_;
-        ResetGameState();
     }
     void TearDown() override {
-        g_optionData = savedOptions_;
         g_streakOverlay = savedOverlay_;
-        MenuFixture::TearDown();
+        MenuOptionsFixture::TearDown();
     }
 
-    // Only these machines unlocked.
-    void Unlocked(std::initializer_list<int> machines) {
-        uint8_t image[kOptionImageBytes];
-        options_.StoreImage(image);
-        std::memset(image + 32, 0, kMachineTypeCount);
-        for (int machine : machines) image[32 + machine] = 1;
-        options_.LoadImage(image);
-    }
     // Init, then the intro's steps with nothing held: the carousel is choosing.
     static void StartChoosing() {
         MachineSelectSceneInit();
         while (g_machineSelectScene.state == kMachineSelectIntro) Step({});
     }
     static void Step(std::initializer_list<uint8_t> keys) {
-        Hold(keys);
-        MachineSelectSceneUpdate();
+        StepScene(MachineSelectSceneUpdate, keys);
     }
     static void PressAndStep(std::initializer_list<uint8_t> keys) {
-        Step({});
-        Step(keys);
+        PressAndStepScene(MachineSelectSceneUpdate, keys);
     }
     static void StepUntilExit() {
         for (int step = 0; step < 200 && g_gameState.scenePhase != kPhaseExit; ++step) Step({});
     }
 
-    COptionData options_;
     CStreakOverlay overlay_;
 
 private:
-    COptionData* savedOptions_ = nullptr;
     CStreakOverlay* savedOverlay_ = nullptr;
 };
 
