@@ -61,8 +61,8 @@ Bytes MachineNamePlate(int machine) {
 Bytes TransmissionPlate(const std::string& letters, Colour edge) {
     Canvas c(128, 64);
     const Polygon plate = ChamferedRect(4, 4, 120, 56, 10);
-    c.Fill(plate, VerticalGradient(4, 60, Mix(edge, kNight, 0.55f), kNight));
-    c.FillShape(Outline(plate, 3.5f), Solid(edge));
+    c.Fill(plate, VerticalGradient(4, 60, Mix(edge, kNight, 0.3f), Mix(edge, kNight, 0.75f)));
+    c.FillShape(Outline(plate, 4.5f), Solid(Mix(edge, {1, 1, 1, 1}, 0.3f)));
     DrawFittedTitle(c, letters, 10, 118, 32, 34);
     return EncodePng(c);
 }
