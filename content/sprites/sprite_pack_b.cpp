@@ -247,7 +247,7 @@ void AddSpritePackB(PackSet& packs) {
     room.push_back("READY/START");
     room.push_back("EXIT");
     // The entry room's words end left of the names drawn over the same row.
-    out.Column(323, 256, 32, room, {WordPlace::kToRight, float(kRoomItemWords)});
+    out.Column(323, 256, 32, room, {WordPlace::kToRight, float(kRoomItemWords - 4)});
     for (int m = 0; m < kMachineTypeCount; ++m) out.Set(347 + m, MachineIcon(m));
     out.Plates(362, 128, 32, laps, Colour8(60, 60, 90));
     out.Set(368, Letter(32, "-", 20, 24));

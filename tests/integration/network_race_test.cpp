@@ -133,6 +133,11 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
         for (Seat* seat : {&host, &guest}) seat->game.keyboard->Run(100);
     Keep(host, "18_race");
     Keep(guest, "18_race");
+    // F5 hides the other racer's name label and shows it again.
+    host.game.keyboard->Tap("F5");
+    Keep(host, "18_race_labels_hidden");
+    host.game.keyboard->Tap("F5");
+    Keep(host, "18_race_labels_shown");
 
     // Autopilot to the goal; the results and the network result page wait for a decide, which
     // Space gives there and nothing in the race: then the title for both.

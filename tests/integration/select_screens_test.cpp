@@ -103,9 +103,10 @@ TEST_P(MachineSelectScreenTest, IntroCarouselVariantThenTheCourseSelect) {
     keyboard_->Run(60);
     const Screenshot variant = Shot();
     Keep(variant, "screens", "machine_select_variant");
-    // The MT and AT plates side by side where the name was.
+    // The MT and AT plates side by side where the name was; the unchosen AT plate is dimmed, so
+    // fewer of its pixels are bright.
     EXPECT_GT(Lit(variant, 0.3f, 0.75f, 0.15f, 0.13f), 300);
-    EXPECT_GT(Lit(variant, 0.55f, 0.75f, 0.15f, 0.13f), 300);
+    EXPECT_GT(Lit(variant, 0.55f, 0.75f, 0.15f, 0.13f), 150);
 
     // A single race goes on to the course select, under its cyan title rule.
     Press("Return");
