@@ -33,15 +33,7 @@ constexpr int kLightsPack[kCourseSlots] = {61, 49, 53, 57, 65, 69, 73, 77, 88, 8
 
 Bytes WriteCourseMesh(const CourseMesh& source) {
     MeshBuilder mesh;
-    const int material = mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, source.texture});
-    for (const CourseMeshVertex& v : source.vertices)
-        mesh.AddVertex({{v.position[0], v.position[1], v.position[2]},
-                        {v.normal[0], v.normal[1], v.normal[2]},
-                        v.uv[0],
-                        v.uv[1],
-                        v.colour});
-    for (size_t i = 0; i + 2 < source.indices.size(); i += 3)
-        mesh.AddTriangle(source.indices[i], source.indices[i + 1], source.indices[i + 2], material);
+    AppendCourseMesh(mesh, source);
     return mesh.ToX(kWithNormals | kWithTexCoords | kWithColours);
 }
 
