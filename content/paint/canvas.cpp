@@ -55,6 +55,16 @@ Brush VerticalGradient(float y0, float y1, Colour top, Colour bottom) {
     return [=](float, float y) { return Mix(top, bottom, Clamp01((y - y0) / (y1 - y0))); };
 }
 
+Brush LinearGradient(Point from, Point to, Colour start, Colour end) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float lengthSquared = dx * dx + dy * dy;
+    return [=](float x, float y) {
+        const float t =
+            lengthSquared > 0 ? ((x - from.x) * dx + (y - from.y) * dy) / lengthSquared : 0;
+        return Mix(start, end, Clamp01(t));
+    };
+}
+
 Brush RadialGlow(float cx, float cy, float rx, float ry, Colour colour, Falloff falloff) {
     return [=](float x, float y) {
         const float dx = (x - cx) / rx, dy = (y - cy) / ry;
@@ -155,14 +165,35 @@ void Canvas::Stroke(Point from, Point to, float thickness, Colour colour) {
 }
 
 void Canvas::Glow(Point from, Point to, float radius, Colour colour, float amount) {
-    const int left = std::max(0, int(std::floor(std::min(from.x, to.x) - radius)));
-    const int right = std::min(width_ - 1, int(std::ceil(std::max(from.x, to.x) + radius)));
-    const int top = std::max(0, int(std::floor(std::min(from.y, to.y) - radius)));
-    const int bottom = std::min(height_ - 1, int(std::ceil(std::max(from.y, to.y) + radius)));
+    GlowNear({from, to}, false, radius, colour, amount);
+}
+
+void Canvas::GlowOutline(const Polygon& outline, float radius, Colour colour, float amount) {
+    GlowNear(outline, true, radius, colour, amount);
+}
+
+// Light by the distance to the nearest segment of the points' path, closed or open.
+void Canvas::GlowNear(const Polygon& path, bool closed, float radius, Colour colour, float amount) {
+    if (path.empty() || radius <= 0) return;
+    float minX = path[0].x, maxX = path[0].x, minY = path[0].y, maxY = path[0].y;
+    for (const Point& p : path) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int left = std::max(0, int(std::floor(minX - radius)));
+    const int right = std::min(width_ - 1, int(std::ceil(maxX + radius)));
+    const int top = std::max(0, int(std::floor(minY - radius)));
+    const int bottom = std::min(height_ - 1, int(std::ceil(maxY + radius)));
+    const size_t segments = closed ? path.size() : std::max<size_t>(1, path.size() - 1);
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
-            const float d = SegmentDistance(x + 0.5f, y + 0.5f, from, to);
-            const float fall = std::max(0.0f, 1.0f - d / radius);
+            float d = radius;
+            for (size_t i = 0; i < segments; ++i)
+                d = std::min(
+                    d, SegmentDistance(x + 0.5f, y + 0.5f, path[i], path[(i + 1) % path.size()]));
+            const float fall = 1.0f - d / radius;
             const float light = amount * fall * fall;
             if (light <= 0) continue;
             Colour& p = pixels_[size_t(y) * width_ + x];

@@ -31,6 +31,9 @@ using Brush = std::function<Colour(float x, float y)>;
 Brush Solid(Colour colour);
 // From the top colour at y0 to the bottom colour at y1.
 Brush VerticalGradient(float y0, float y1, Colour top, Colour bottom);
+// From the start colour at `from` to the end colour at `to`, constant across that direction and
+// held beyond both ends: a slanted sheen or a light from one side.
+Brush LinearGradient(Point from, Point to, Colour start, Colour end);
 // How a radial glow falls from its centre to its rim.
 enum class Falloff { kSquared, kSmooth };
 // The colour at the centre, fading to transparent at the radii.
@@ -55,6 +58,9 @@ public:
     void Stroke(Point from, Point to, float thickness, Colour colour);
     // Light added around a segment, falling to nothing at radius.
     void Glow(Point from, Point to, float radius, Colour colour, float amount);
+    // Light added around a closed outline, falling with the distance to its nearest edge, so
+    // corners are no brighter than sides.
+    void GlowOutline(const Polygon& outline, float radius, Colour colour, float amount);
     // A soft blur, close to a Gaussian of about the radius; outside the picture is clear.
     void Blur(int radius);
     // A picture of the same size laid over this one.
@@ -66,6 +72,8 @@ public:
     std::vector<uint8_t> Rgba8() const;
 
 private:
+    void GlowNear(const Polygon& path, bool closed, float radius, Colour colour, float amount);
+
     int width_, height_;
     std::vector<Colour> pixels_;
 };

@@ -82,15 +82,35 @@ void DrawTextLine(Canvas& canvas, const TextLine& line, int x, int baseline, Col
             }
 }
 
+namespace {
+
+// Capitals stand about 0.73 of the pixel size above the baseline.
+int CentredBaseline(const Box& box, int size) {
+    return box.y + (box.h + int(size * 0.73f)) / 2;
+}
+
+}  // namespace
+
 void DrawTextCentred(Canvas& canvas, const Box& box, const std::string& text, Colour colour,
                      int pixelHeight) {
     int size = std::min(pixelHeight, box.h);
     while (size > 6 && Measure(text, size) > box.w) --size;
     const int width = Measure(text, size);
-    // Capitals stand about 0.73 of the pixel size above the baseline.
-    const int baseline = box.y + (box.h + int(size * 0.73f)) / 2;
     DrawTextLine(canvas, SetText(text, {TypeFace::kSans, size}), box.x + (box.w - width) / 2,
-                 baseline, colour, {0, 0, canvas.Width(), canvas.Height()});
+                 CentredBaseline(box, size), colour, {0, 0, canvas.Width(), canvas.Height()});
+}
+
+int FittingTextSize(const std::vector<std::string>& texts, int width, int most) {
+    int size = most;
+    for (const std::string& text : texts)
+        while (size > 6 && Measure(text, size) > width) --size;
+    return size;
+}
+
+void DrawTextFromLeft(Canvas& canvas, const Box& box, const std::string& text, Colour colour,
+                      int pixelSize) {
+    DrawTextLine(canvas, SetText(text, {TypeFace::kSans, pixelSize}), box.x,
+                 CentredBaseline(box, pixelSize), colour, box);
 }
 
 }  // namespace content

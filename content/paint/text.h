@@ -41,5 +41,12 @@ void DrawTextLine(Canvas& canvas, const TextLine& line, int x, int baseline, Col
 // In the sans face, centred in a box and made smaller until it fits the box's width.
 void DrawTextCentred(Canvas& canvas, const Box& box, const std::string& text, Colour colour,
                      int pixelHeight);
+// The largest pixel size, at most `most`, at which each text in the sans face is at most
+// `width` wide: one size for a column of lines.
+int FittingTextSize(const std::vector<std::string>& texts, int width, int most);
+// In the sans face at the pixel size, from the box's left edge and centred on its height,
+// clipped to the box.
+void DrawTextFromLeft(Canvas& canvas, const Box& box, const std::string& text, Colour colour,
+                      int pixelSize);
 
 }  // namespace content

@@ -26,6 +26,9 @@ constexpr Colour kCyan = {0.30f, 0.92f, 1.0f, 1.0f};
 constexpr Colour kEdge = {0.02f, 0.02f, 0.08f, 1.0f};
 constexpr float kMarginUnits = 1.5f;  // the lettering's box margin, in grid units of height / 7
 constexpr float kGridRows = 7;
+// A glass plate keeps its edge's glow inside the picture, and its word clear of the edges.
+constexpr float kGlassInset = 5;
+constexpr float kGlassWordMargin = 22;
 
 Lettering WordStyle(float height) {
     return {height, 1.3f, 0.7f, 0.18f};
@@ -74,15 +77,23 @@ float FittingHeight(const std::vector<std::pair<std::string, float>>& words, flo
     return height;
 }
 
-Bytes ChromeWord(int w, int h, const std::string& text, float height, WordPlace place) {
-    const Lettering style = WordStyle(height);
-    const Point at = WordCorner(w, h, text, style, place);
-    Canvas canvas(w, h, {1, 1, 1, 0});
+namespace {
+
+// The word in chrome over a dark edge, its lettering box's top-left at `at`.
+void DrawChromeWord(Canvas& canvas, const std::string& text, Point at, const Lettering& style) {
     Lettering edge = style;
     edge.weight += 0.9f;
     canvas.FillShape(LetterShape(text, at.x, at.y, edge), Solid(kEdge));
-    const float top = at.y + kMarginUnits * height / kGridRows;
-    canvas.FillShape(LetterShape(text, at.x, at.y, style), title::Chrome(top, top + height));
+    const float top = at.y + kMarginUnits * style.height / kGridRows;
+    canvas.FillShape(LetterShape(text, at.x, at.y, style), title::Chrome(top, top + style.height));
+}
+
+}  // namespace
+
+Bytes ChromeWord(int w, int h, const std::string& text, float height, WordPlace place) {
+    const Lettering style = WordStyle(height);
+    Canvas canvas(w, h, {1, 1, 1, 0});
+    DrawChromeWord(canvas, text, WordCorner(w, h, text, style, place), style);
     return EncodePng(canvas);
 }
 
@@ -100,7 +111,8 @@ Bytes NeonWord(int w, int h, const std::string& text, float height, WordPlace pl
 
 Bytes Label(int w, int h, const std::string& text, int textWidth) {
     Canvas canvas(w, h);
-    DrawTextCentred(canvas, {2, 1, (textWidth > 0 ? textWidth : w) - 4, h - 2}, text, kWhite, h * 3 / 4);
+    DrawTextCentred(canvas, {2, 1, (textWidth > 0 ? textWidth : w) - 4, h - 2}, text, kWhite,
+                    h * 3 / 4);
     return EncodePng(canvas);
 }
 
@@ -126,7 +138,8 @@ Bytes HighlightLabel(int w, int h, const std::string& text, int textWidth) {
         canvas.Fill(Rect(0, float(y), float(textWidth > 0 ? textWidth : w), 1),
                     Solid(Colour8(255, 255, 255, int(90 * t))));
     }
-    DrawTextCentred(canvas, {2, 1, (textWidth > 0 ? textWidth : w) - 4, h - 2}, text, kWhite, h * 3 / 4);
+    DrawTextCentred(canvas, {2, 1, (textWidth > 0 ? textWidth : w) - 4, h - 2}, text, kWhite,
+                    h * 3 / 4);
     return EncodePng(canvas);
 }
 
@@ -140,6 +153,42 @@ Bytes Plate(int w, int h, const std::string& text, Colour fill) {
                      Solid(Colour8(255, 255, 255, 220)));
     if (!text.empty())
         DrawTextCentred(canvas, {4, 2, w - 8, h - 4}, text, kWhite, std::min(h * 2 / 3, 48));
+    return EncodePng(canvas);
+}
+
+void PaintGlass(Canvas& canvas, const Polygon& plate, float top, float bottom) {
+    const float height = bottom - top;
+    canvas.Fill(plate,
+                VerticalGradient(top, bottom, Colour8(34, 70, 140, 120), Colour8(8, 14, 48, 165)));
+    // A sheen across the upper part, slanting down to the right.
+    canvas.Fill(plate, LinearGradient({0, top}, {height * 0.3f, top + height * 0.55f},
+                                      WithAlpha(kWhite, 0.24f), WithAlpha(kWhite, 0)));
+    canvas.GlowOutline(plate, 4, kCyan, 0.45f);
+    canvas.FillShape(Outline(plate, 1.6f), Solid(WithAlpha(kCyan, 0.95f)));
+}
+
+float GlassWordHeight(int w, const std::vector<std::string>& texts, float most) {
+    std::vector<std::pair<std::string, float>> rooms;
+    for (const std::string& text : texts) rooms.emplace_back(text, float(w) - kGlassWordMargin * 2);
+    return FittingHeight(rooms, most);
+}
+
+void DrawGlassWord(Canvas& canvas, const Box& area, const std::string& text, float height) {
+    const Lettering style = WordStyle(height);
+    const Point corner = WordCorner(area.w, area.h, text, style, {WordPlace::kCentred, 0});
+    const Point at = {float(area.x) + corner.x, float(area.y) + corner.y};
+    GlowLettering(canvas, text, at.x, at.y, style, height * 0.35f, kCyan, 0.45f);
+    DrawChromeWord(canvas, text, at, style);
+}
+
+Bytes GlassPlate(int w, int h, const std::string& text, float height) {
+    Canvas canvas(w, h, {kCyan.r, kCyan.g, kCyan.b, 0});
+    const float inset = kGlassInset;
+    PaintGlass(
+        canvas,
+        ChamferedRect(inset, inset, float(w) - 2 * inset, float(h) - 2 * inset, float(h) * 0.22f),
+        inset, float(h) - inset);
+    DrawGlassWord(canvas, {0, 0, w, h}, text, height);
     return EncodePng(canvas);
 }
 

@@ -8,6 +8,7 @@
 
 #include "builder.h"
 #include "paint/canvas.h"
+#include "paint/text.h"
 #include "race/car/machine_specs.h"
 
 namespace content {
@@ -34,6 +35,16 @@ Bytes ChromeWord(int w, int h, const std::string& text, float height, WordPlace 
 Bytes NeonWord(int w, int h, const std::string& text, float height, WordPlace place);
 // An opaque framed plate with its text, e.g. a wheel-menu item or a screen title.
 Bytes Plate(int w, int h, const std::string& text, Colour fill);
+// Translucent glass over the plate's outline, lit between its top and bottom rows: a sheen
+// across the upper part, cyan edges and their glow.
+void PaintGlass(Canvas& canvas, const Polygon& plate, float top, float bottom);
+// A word centred in the area in the chrome lettering over a soft cyan glow, as glass carries it.
+void DrawGlassWord(Canvas& canvas, const Box& area, const std::string& text, float height);
+// A chamfered glass plate filling a w x h picture, its word centred in the chrome lettering at
+// the capital height `height`: the wheel menus' items and bars, the screen titles.
+Bytes GlassPlate(int w, int h, const std::string& text, float height);
+// The capital height, at most `most`, at which every one of the words fits a glass plate w wide.
+float GlassWordHeight(int w, const std::vector<std::string>& texts, float most);
 // A name in the game's own lettering, left-aligned in the top-left 200 x 24 of a transparent
 // picture: the records viewer's machine names, beside a time.
 Bytes LetteredName(int w, int h, const std::string& text);

@@ -7,8 +7,10 @@
 #include "frontend/course_select.h"
 #include "packs/pack_set.h"
 #include "paint/picture_files.h"
+#include "paint/text.h"
 #include "sprites/machine_icons.h"
 #include "sprites/sprite_art.h"
+#include "title/title_pictures.h"
 
 namespace content {
 namespace {
@@ -86,42 +88,110 @@ private:
     PackContent& pack_;
 };
 
+// The night road of the title, darker and without the machine, as the menus show it.
+Canvas NightRoad(float light) {
+    return title::RoadPicture({.machine = false, .name = false, .night = 1, .light = light});
+}
+
+// A wheel-family option screen at 640x480: the night road under a glass header band holding the
+// title, and a dark glass panel, calm where the rows (x 48) and values (x 324) are printed.
+Canvas OptionScreenPicture(const std::string& title) {
+    Canvas c = NightRoad(0.5f);
+    const Polygon band = ChamferedRect(12, 8, 616, 68, 16);
+    c.Fill(band, Solid(Colour8(2, 4, 16, 200)));
+    PaintGlass(c, band, 8, 76);
+    DrawGlassWord(c, {12, 8, 616, 68}, title, GlassWordHeight(616, {title}, 30));
+    const Polygon panel = ChamferedRect(24, 88, 592, 382, 18);
+    c.Fill(panel, VerticalGradient(88, 470, Colour8(4, 8, 26, 225), Colour8(2, 3, 12, 240)));
+    c.FillShape(Outline(panel, 1.5f), Solid(Colour8(77, 235, 255, 150)));
+    return c;
+}
+
 // A 640x480 option-screen background cut into a top band (85 rows) and the rest.
 void OptionBackground(PackWriter& out, const std::string& title, int lowerLeft, int lowerRight,
-                      int topLeft, int topRight, Colour tint) {
-    const Canvas full = Background(640, 480, title, tint, Colour8(4, 4, 8));
+                      int topLeft, int topRight) {
+    const Canvas full = OptionScreenPicture(title);
     out.Set(topLeft, EncodePng(full.Crop(0, 0, 512, 85, 512, 128)));
     out.Set(topRight, EncodePng(full.Crop(512, 0, 128, 85, 128, 128)));
     out.Set(lowerLeft, EncodePng(full.Crop(0, 85, 512, 395, 512, 512)));
     out.Set(lowerRight, EncodePng(full.Crop(512, 85, 128, 395, 128, 512)));
 }
 
+// A white turn marker pointing up or down: a chevron with a soft halo.
 Bytes Marker(bool up) {
-    Canvas canvas(32, 32);
-    for (int row = 0; row < 14; ++row) {
-        const float y = float(up ? 9 + row : 22 - row);
-        canvas.Fill(Rect(float(16 - row), y, float(2 * row), 1), Solid({1, 1, 1, 1}));
-    }
+    Canvas canvas(32, 32, {1, 1, 1, 0});
+    const auto at = [up](float x, float y) { return Point{x, up ? y : 32 - y}; };
+    Polygon chevron = {at(16, 7), at(28, 21), at(28, 26), at(16, 15), at(4, 26), at(4, 21)};
+    if (!up) std::reverse(chevron.begin(), chevron.end());
+    canvas.GlowOutline(chevron, 4, {1, 1, 1, 1}, 0.35f);
+    canvas.Fill(chevron, Solid({1, 1, 1, 1}));
     return EncodePng(canvas);
 }
 
+// The spinning decoration, centred on texel (131, 131)'s middle: two neon rings with ticks between
+// them (long ones every quarter turn, so the spin shows) over a faint glass disc.
 Bytes Disc() {
-    Canvas canvas(256, 256);
-    canvas.Fill(Ellipse(131, 131, 120, 120), Solid(Colour8(120, 170, 255, 200)));
-    for (int i = 0; i < 12; ++i) {
-        const float a = i * 0.5235988f;
-        canvas.Fill(Ellipse(131 + 110 * std::cos(a), 131 + 110 * std::sin(a), 7, 7),
-                    Solid({1, 1, 1, 1}));
+    constexpr float kCentre = 131.5f, kOuter = 114, kInner = 82;
+    const Colour cyan = Colour8(77, 235, 255), magenta = Colour8(240, 80, 220);
+    Canvas canvas(256, 256, {cyan.r, cyan.g, cyan.b, 0});
+    canvas.Fill(
+        Ellipse(kCentre, kCentre, kOuter, kOuter),
+        RadialGlow(kCentre, kCentre, kOuter, kOuter, Colour8(30, 60, 130, 150), Falloff::kSmooth));
+    const Polygon outer = Ellipse(kCentre, kCentre, kOuter, kOuter);
+    const Polygon inner = Ellipse(kCentre, kCentre, kInner, kInner);
+    canvas.GlowOutline(outer, 9, cyan, 0.6f);
+    canvas.GlowOutline(inner, 6, magenta, 0.5f);
+    canvas.FillShape(Outline(outer, 3), Solid(cyan));
+    canvas.FillShape(Outline(inner, 2), Solid(magenta));
+    Shape ticks;
+    for (int i = 0; i < 24; ++i) {
+        const float a = float(i) * 0.2617994f;
+        const float from = i % 6 == 0 ? kInner + 4 : kOuter - 14;
+        const Point dir = {std::cos(a), std::sin(a)};
+        ticks.push_back(ThickLine({kCentre + dir.x * from, kCentre + dir.y * from},
+                                  {kCentre + dir.x * (kOuter - 5), kCentre + dir.y * (kOuter - 5)},
+                                  i % 6 == 0 ? 3.0f : 1.6f));
     }
+    canvas.FillShape(ticks, Solid(WithAlpha(cyan, 0.85f)));
     return EncodePng(canvas);
+}
+
+// A reveal caption: a cyan pointer, then the line in light sans over its dark shadow.
+Bytes Caption(const std::string& text, int size) {
+    Canvas canvas(256, 32, {1, 1, 1, 0});
+    canvas.Fill({{3, 10}, {10, 16}, {3, 22}}, Solid(Colour8(77, 235, 255)));
+    DrawTextFromLeft(canvas, {16, 1, 239, 31}, text, Colour8(2, 4, 16, 230), size);
+    DrawTextFromLeft(canvas, {15, 0, 239, 31}, text, Colour8(225, 240, 255), size);
+    return EncodePng(canvas);
+}
+
+// The wheel menus' pictures, item by item in exit order: the glass plates, and 25 members on,
+// the reveal captions.
+struct WheelMenuArt {
+    int firstItem;
+    std::vector<std::string> words, captions;
+};
+constexpr int kCaptionsAfterItems = 25;
+
+// Every word as large as its plate allows; the captions of one menu in one size.
+void WheelMenu(PackWriter& out, const WheelMenuArt& menu) {
+    constexpr float kTallestItemWord = 24;
+    constexpr int kLargestCaption = 16, kCaptionRoom = 238;
+    const int captionSize = FittingTextSize(menu.captions, kCaptionRoom, kLargestCaption);
+    for (size_t i = 0; i < menu.words.size(); ++i) {
+        const int member = menu.firstItem + int(i);
+        out.Set(member, GlassPlate(256, 64, menu.words[i],
+                                   GlassWordHeight(256, {menu.words[i]}, kTallestItemWord)));
+        out.Set(member + kCaptionsAfterItems, Caption(menu.captions[i], captionSize));
+    }
 }
 
 }  // namespace
 
 void AddSpritePackB(PackSet& packs) {
     PackWriter out(packs.texture[kSpritePackB]);
-    OptionBackground(out, "CONTROLLER", 5, 6, 7, 8, Colour8(60, 20, 20));
-    OptionBackground(out, "VIDEO", 9, 10, 11, 12, Colour8(20, 50, 30));
+    OptionBackground(out, "CONTROLLER OPTION", 5, 6, 7, 8);
+    OptionBackground(out, "VIDEO OPTION", 9, 10, 11, 12);
 
     // Classic controller screen: rows at x 17 and 145, one column of labels either way, and the
     // values in the labels' size.
@@ -139,7 +209,7 @@ void AddSpritePackB(PackSet& packs) {
         controllerValues.push_back(
             {buttons[b][0], buttons[b][1], NumberedName("BUTTON ", b + 1), kValuePlace});
     out.OptionScreen(controllerLabels, controllerValues);
-    out.Set(39, Plate(512, 64, "CONTROLLER", Colour8(90, 30, 30)));
+    out.Set(39, GlassPlate(512, 64, "CONTROLLER", 30));
 
     // Classic video screen.
     const std::vector<WordPair> videoLabels = {{97, 96, "RESOLUTION", RowLabelPlace(17)},
@@ -157,55 +227,46 @@ void AddSpritePackB(PackSet& packs) {
     for (const auto& r : rates)
         videoValues.push_back({r[0], r[1], std::to_string(r[2]) + " FPS", kValuePlace});
     out.OptionScreen(videoLabels, videoValues);
-    out.Set(100, Plate(512, 64, "OPTION", Colour8(30, 60, 90)));
+    out.Set(100, GlassPlate(512, 64, "OPTION", 30));
     for (int m : {42, 43, 46, 47, 88, 95}) out.Set(m, Placeholder(32));
 
-    // Wheel menus: decoration, items and reveal captions.
+    // Wheel menus: decoration, items and reveal captions, in the title's dusk.
     Canvas gradient(16, 16);
-    gradient.FillAll(VerticalGradient(0, 16, Colour8(20, 30, 80), Colour8(0, 0, 10)));
+    gradient.Fill(Rect(0, 0, 16, 8),
+                  VerticalGradient(0, 8, Colour8(2, 4, 20), Colour8(26, 10, 52)));
+    gradient.Fill(Rect(0, 8, 16, 8),
+                  VerticalGradient(8, 16, Colour8(26, 10, 52), Colour8(70, 18, 60)));
     out.Set(103, EncodePng(gradient));
-    Canvas glow(256, 256);
-    glow.FillAll(RadialGlow(128, 128, 128, 128, Colour8(140, 190, 255, 180), Falloff::kSmooth));
+    Canvas glow(256, 256, Colour8(77, 235, 255, 0));
+    glow.FillAll(RadialGlow(128, 128, 128, 128, Colour8(77, 235, 255, 190), Falloff::kSmooth));
     out.Set(104, EncodePng(glow));
     out.Set(105, Disc());
-    out.Set(106, Plate(512, 64, "VELMORANT", Colour8(30, 50, 110, 220)));
+    out.Set(106, GlassPlate(512, 64, "VELMORANT", 30));
     out.Set(107, Marker(true));
     out.Set(108, Marker(false));
-    const std::vector<std::string> items = {
-        "SERIES",     "SINGLE RACE", "NETWORK",      "RECORDS",
-        "REPLAYS",    "NAME ENTRY",  "CAR SHOWCASE", "OPTIONS",
-        "QUIT",       "CONTROLLER",  "VIDEO",        "SOUND",
-        "GAME",       "BACK",        "SINGLE RACE",  "FREE RACE",
-        "GHOST RACE", "BACK",        "REPLAY LIST",  "DEMONSTRATION",
-        "BACK",       "LOBBY",       "HOST",         "JOIN BY ADDRESS",
-        "BACK"};
-    const std::vector<std::string> captions = {"Race a series for the title",
-                                               "One race on any course",
-                                               "Race friends over the network",
-                                               "The best times of every course",
-                                               "Watch saved replays",
-                                               "Enter your driver name",
-                                               "Look at every machine",
-                                               "Change the settings",
-                                               "Leave the game",
-                                               "Keys, pad and wheel",
-                                               "Screen and effects",
-                                               "Music and sound",
-                                               "Difficulty and laps",
-                                               "Back",
-                                               "One race against the field",
-                                               "Eight machines, free race",
-                                               "Race against a replay",
-                                               "Back",
-                                               "Saved replays",
-                                               "Watch a demonstration race",
-                                               "Back",
-                                               "Find races in the lobby",
-                                               "Host a race",
-                                               "Join a host by its address",
-                                               "Back"};
-    out.Plates(109, 256, 64, items, Colour8(30, 60, 140));
-    for (size_t i = 0; i < captions.size(); ++i) out.Set(134 + int(i), Label(256, 32, captions[i]));
+    const WheelMenuArt wheelMenus[] = {
+        {109,
+         {"SERIES", "SINGLE RACE", "NETWORK", "RECORDS", "REPLAYS", "NAME ENTRY", "CAR SHOWCASE",
+          "OPTIONS", "QUIT"},
+         {"Race a series for the title", "One race on any course", "Race friends over the network",
+          "The best times of every course", "Watch saved replays", "Enter your driver name",
+          "Look at every machine", "Change the settings", "Leave the game"}},
+        {118,
+         {"CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK"},
+         {"Keys, pad and wheel", "Screen and effects", "Music and sound", "Difficulty and laps",
+          "Back"}},
+        {123,
+         {"SINGLE RACE", "FREE RACE", "GHOST RACE", "BACK"},
+         {"One race against the field", "Eight machines, free race", "Race against a replay",
+          "Back"}},
+        {127,
+         {"REPLAY LIST", "DEMONSTRATION", "BACK"},
+         {"Saved replays", "Watch a demonstration race", "Back"}},
+        {130,
+         {"LOBBY", "HOST", "JOIN BY ADDRESS", "BACK"},
+         {"Find races in the lobby", "Host a race", "Join a host by its address", "Back"}},
+    };
+    for (const WheelMenuArt& menu : wheelMenus) WheelMenu(out, menu);
 
     // Classic menus.
     out.Column(159, 256, 32,
@@ -217,7 +278,7 @@ void AddSpritePackB(PackSet& packs) {
     out.Column(193, 256, 32, {"REPLAY LIST", "DEMONSTRATION", "BACK"}, kCentredPlace);
     out.Column(199, 256, 32, {"HOST", "JOIN BY ADDRESS", "BACK"}, kCentredPlace);
     out.Column(205, 256, 32, {"ADDRESS", "BACK"}, kCentredPlace);
-    const Canvas classic = Background(640, 512, "", Colour8(40, 40, 50), Colour8(5, 5, 8));
+    const Canvas classic = NightRoad(0.6f).Crop(0, 0, 640, 480, 640, 512);
     out.Set(209, ScreenHalf(classic, true));
     out.Set(210, ScreenHalf(classic, false));
 

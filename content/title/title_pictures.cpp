@@ -30,18 +30,28 @@ private:
     uint32_t state_ = 20261216u;
 };
 
-void DrawSky(Canvas& c) {
-    c.Fill(Rect(0, 0, 640, 190), VerticalGradient(0, 190, kNavy, kViolet));
-    c.Fill(Rect(0, 190, 640, kHorizon - 190), VerticalGradient(190, kHorizon, kViolet, kDusk));
+// After sunset the sky's colours sink toward these, and only an afterglow stays on the horizon.
+constexpr Colour kNightTop = {0.0f, 0.01f, 0.04f, 1.0f};
+constexpr Colour kNightMiddle = {0.05f, 0.03f, 0.14f, 1.0f};
+constexpr Colour kAfterglow = {0.26f, 0.05f, 0.30f, 1.0f};
+
+void DrawSky(Canvas& c, float night) {
+    const Colour top = Mix(kNavy, kNightTop, night), middle = Mix(kViolet, kNightMiddle, night);
+    c.Fill(Rect(0, 0, 640, 190), VerticalGradient(0, 190, top, middle));
+    c.Fill(Rect(0, 190, 640, kHorizon - 190),
+           VerticalGradient(190, kHorizon, middle, Mix(kDusk, kAfterglow, night)));
     Scatter scatter;
     for (int i = 0; i < 90; ++i) {
         const float x = scatter.Next() * 640, y = scatter.Next() * 170;
         const float r = 0.6f + scatter.Next() * 0.9f;
         c.Fill(Ellipse(x, y, r, r), Solid(WithAlpha(kWhite, 0.35f + scatter.Next() * 0.6f)));
     }
+    if (night >= 1) return;
     // The sun on the horizon, banded like a heat shimmer.
-    c.Fill(Rect(0, 140, 640, kHorizon - 140),
-           RadialGlow(kVanishX, kHorizon, 330, 170, WithAlpha({1.0f, 0.55f, 0.35f, 1}, 0.7f)));
+    const float day = 1 - night;
+    c.Fill(
+        Rect(0, 140, 640, kHorizon - 140),
+        RadialGlow(kVanishX, kHorizon, 330, 170, WithAlpha({1.0f, 0.55f, 0.35f, 1}, 0.7f * day)));
     Shape sun;
     const float r = 92;
     for (float top = kHorizon - 8 - r; top < kHorizon; top += 12) {
@@ -53,8 +63,8 @@ void DrawSky(Canvas& c) {
             sun.push_back(Rect(kVanishX - half, y, 2 * half, 1));
         }
     }
-    c.FillShape(sun, VerticalGradient(kHorizon - r, kHorizon, {1.0f, 0.92f, 0.45f, 1},
-                                      {1.0f, 0.30f, 0.45f, 1}));
+    c.FillShape(sun, VerticalGradient(kHorizon - r, kHorizon, {1.0f, 0.92f, 0.45f, day},
+                                      {1.0f, 0.30f, 0.45f, day}));
 }
 
 void DrawSkyline(Canvas& c) {
@@ -177,16 +187,6 @@ void DrawTitleName(Canvas& c) {
     DrawTitleLettering(c, "VELMORANT", (640 - width) * 0.5f, 20, style);
 }
 
-Canvas TitlePicture() {
-    Canvas c(640, 480);
-    DrawSky(c);
-    DrawSkyline(c);
-    DrawGround(c);
-    DrawMachine(c, kVanishX, 404);
-    DrawTitleName(c);
-    return c;
-}
-
 Canvas PromptText() {
     Canvas c(512, 64);
     const Lettering style = {30, 1.3f, 1.8f, 0.2f};
@@ -268,8 +268,19 @@ Brush Chrome(float top, float bottom) {
     };
 }
 
+Canvas RoadPicture(const RoadScene& scene) {
+    Canvas c(640, 480);
+    DrawSky(c, scene.night);
+    DrawSkyline(c);
+    DrawGround(c);
+    if (scene.machine) DrawMachine(c, kVanishX, 404);
+    if (scene.name) DrawTitleName(c);
+    if (scene.light < 1) c.FillAll(Solid({0, 0, 0, 1 - scene.light}));
+    return c;
+}
+
 std::vector<TitleMember> TitlePictures() {
-    const Canvas title = TitlePicture();
+    const Canvas title = RoadPicture({});
     std::vector<TitleMember> members;
     members.push_back({0, 1, EnterKey()});
     members.push_back({0, 7, StudioLogo()});

@@ -19,6 +19,15 @@ struct TitleMember {
 
 std::vector<TitleMember> TitlePictures();
 
+// The title picture's grid road toward the horizon, 640x480, as the menus reuse it.
+struct RoadScene {
+    bool machine = true;  // the racing machine on the road
+    bool name = true;     // the chrome title name over the sky
+    float night = 0;      // 0 at dusk with the sun on the horizon, 1 after sunset
+    float light = 1;      // the whole picture's brightness
+};
+Canvas RoadPicture(const RoadScene& scene);
+
 // The title name's chrome between the letters' top and bottom rows: bright sky above a dark
 // horizon line, warm light below.
 Brush Chrome(float top, float bottom);

@@ -1,9 +1,11 @@
 // The menus' and option screens' pictures as the game loads them: each at the size its screen
-// draws it, the disc turning in place, every classic screen inside the 640x480 layout, and the
-// classic option rows' words in one column before the values.
+// draws it, the disc turning in place, the wheel items' glass, the option backgrounds' title
+// band and calm panel, every classic screen inside the 640x480 layout, and the classic option
+// rows' words in one column before the values; and a sheet of the wheel pictures to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/game_state.h"
 #include "frontend/classic_menus.h"
@@ -15,6 +17,9 @@
 #include "packs/texture_manager.h"
 #include "sprites/sprite_queue.h"
 #include "support/game_folder.h"
+#include "support/pack_pictures.h"
+#include "support/x11_window.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -79,6 +84,83 @@ TEST_F(MenuContent, TheDiscIsCentredOnItsHub) {
     EXPECT_GT(alpha(131, 131), 0);
     for (int d : {60, 100, 118, 124}) EXPECT_EQ(alpha(131 - d, 131), alpha(131 + d, 131)) << d;
     for (int d : {60, 100, 118, 124}) EXPECT_EQ(alpha(131, 131 - d), alpha(131, 131 + d)) << d;
+}
+
+struct Texel {
+    uint8_t r, g, b, a;
+    int Brightness() const { return (int(r) + int(g) + int(b)) / 3; }
+};
+
+Texel TexelAt(const platform::TextureLevel& level, int x, int y) {
+    const uint8_t* p = &level.rgba[(size_t(y) * level.width + size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Every wheel item is glass: see-through between its cyan edge and its word, lit where the word
+// is, and clear outside its chamfered corners.
+TEST_F(MenuContent, TheWheelItemsAreChamferedGlassWithCyanEdges) {
+    for (int m = 109; m <= 133; ++m) {
+        const platform::TextureLevel* plate = Level(MakeTextureHandle(1, m));
+        ASSERT_NE(plate, nullptr) << m;
+        const Texel glass = TexelAt(*plate, 12, 32);
+        EXPECT_GT(glass.a, 60) << m;
+        EXPECT_LT(glass.a, 220) << m;
+        const Texel edge = TexelAt(*plate, 5, 32);
+        EXPECT_GT(edge.a, 200) << m;
+        EXPECT_GT(edge.b, edge.r + 80) << m << ": the edge is cyan";
+        EXPECT_LT(TexelAt(*plate, 1, 1).a, 16) << m << ": the corner is cut";
+        int lit = 0;
+        for (int y = 16; y < 48; ++y)
+            for (int x = 40; x < 216; ++x) lit += TexelAt(*plate, x, y).Brightness() > 200;
+        EXPECT_GT(lit, 60) << m << ": the word shows";
+    }
+}
+
+// The wheel family's controller and video backgrounds: the title in the top band, and under the
+// rows and values (from y 94, x 48 and 324) nothing bright enough to fight the text.
+TEST_F(MenuContent, TheOptionBackgroundsHaveATitledBandAndACalmPanel) {
+    for (const int first : {5, 9}) {
+        const platform::TextureLevel* bandLeft = Level(MakeTextureHandle(1, first + 2));
+        const platform::TextureLevel* lowerLeft = Level(MakeTextureHandle(1, first));
+        const platform::TextureLevel* lowerRight = Level(MakeTextureHandle(1, first + 1));
+        ASSERT_TRUE(bandLeft && lowerLeft && lowerRight) << first;
+        int title = 0;
+        for (int y = 20; y < 66; ++y)
+            for (int x = 100; x < 412; ++x) title += TexelAt(*bandLeft, x, y).Brightness() > 180;
+        EXPECT_GT(title, 400) << first;
+        // Screen rows 100..455 are rows 15..370 of the lower pictures; the right one starts at 512.
+        int brightest = 0;
+        for (int y = 15; y < 370; ++y) {
+            for (int x = 40; x < 512; ++x)
+                brightest = std::max(brightest, TexelAt(*lowerLeft, x, y).Brightness());
+            for (int x = 0; x < 600 - 512; ++x)
+                brightest = std::max(brightest, TexelAt(*lowerRight, x, y).Brightness());
+        }
+        EXPECT_LT(brightest, 48) << first;
+    }
+}
+
+// Each picture as large as its cell allows, at most twice its size, over a checker.
+TEST_F(MenuContent, SheetOfTheWheelPictures) {
+    constexpr int kCellW = 528, kCellH = 136, kColumns = 2;
+    std::vector<int> members = {103, 104, 105, 106, 107, 108, 39, 100};
+    for (int m = 109; m <= 133; ++m) members.push_back(m);
+    testing_support::Screenshot sheet;
+    sheet.width = kColumns * kCellW;
+    sheet.height = int(members.size() + kColumns - 1) / kColumns * kCellH;
+    sheet.pixels.assign(size_t(sheet.width) * size_t(sheet.height), 0x202028u);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const platform::TextureLevel* level = Level(MakeTextureHandle(1, members[i]));
+        ASSERT_NE(level, nullptr) << members[i];
+        const float scale = std::min({2.0f, float(kCellW - 16) / float(level->width),
+                                      float(kCellH - 8) / float(level->height)});
+        testing_support::DrawOnChecker(
+            sheet, *level, int(i % kColumns) * kCellW + 8, int(i / kColumns) * kCellH + 4,
+            int(float(level->width) * scale), int(float(level->height) * scale), scale);
+    }
+    const std::string folder = testing_support::TestOutputDir() + "/content";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(testing_support::WritePng(sheet, folder + "/wheel_menu_pictures.png"));
 }
 
 TEST_F(MenuContent, EveryClassicScreenLiesInsideTheLayout) {
