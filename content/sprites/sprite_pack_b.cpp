@@ -237,8 +237,9 @@ void AddSpritePackB(PackSet& packs) {
     gradient.Fill(Rect(0, 8, 16, 8),
                   VerticalGradient(8, 16, Colour8(26, 10, 52), Colour8(70, 18, 60)));
     out.Set(103, EncodePng(gradient));
+    // The halo lies round the disc's rim, where the disc does not cover it.
     Canvas glow(256, 256, Colour8(77, 235, 255, 0));
-    glow.FillAll(RadialGlow(128, 128, 128, 128, Colour8(77, 235, 255, 190), Falloff::kSmooth));
+    glow.GlowOutline(Ellipse(128, 128, 114, 114), 14, Colour8(77, 235, 255), 0.9f);
     out.Set(104, EncodePng(glow));
     out.Set(105, Disc());
     out.Set(106, GlassPlate(512, 64, "VELMORANT", 30));
