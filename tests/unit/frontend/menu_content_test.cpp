@@ -140,6 +140,33 @@ TEST_F(MenuContent, TheOptionBackgroundsHaveATitledBandAndACalmPanel) {
     }
 }
 
+// The classic background is the title picture's road at night: the same cyan road edges, no red
+// machine on the road, and darker all over. Both left halves hold the 640x480 picture's rows.
+TEST_F(MenuContent, TheClassicBackgroundIsTheTitlesRoadAtNightWithoutTheMachine) {
+    const platform::TextureLevel* title = Level(MakeTextureHandle(1, 0));
+    const platform::TextureLevel* classic = Level(MakeTextureHandle(1, 209));
+    ASSERT_TRUE(title && classic);
+    const auto count = [](const platform::TextureLevel& level, int x0, int y0, int x1, int y1,
+                          auto test) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(TexelAt(level, x, y));
+        return n;
+    };
+    const auto machineRed = [](Texel t) { return t.r > 150 && t.g < 90 && t.b < 90; };
+    const auto roadEdge = [](Texel t) { return t.b > 110 && t.g > 90 && t.r < 90; };
+    EXPECT_GT(count(*title, 180, 280, 460, 420, machineRed), 1000);
+    EXPECT_EQ(count(*classic, 180, 280, 460, 420, machineRed), 0);
+    EXPECT_GT(count(*classic, 0, 300, 512, 480, roadEdge), 200);
+    const auto brightness = [](const platform::TextureLevel& level) {
+        long sum = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 512; ++x) sum += TexelAt(level, x, y).Brightness();
+        return sum;
+    };
+    EXPECT_LT(brightness(*classic) * 2, brightness(*title));
+}
+
 // Each picture as large as its cell allows, at most twice its size, over a checker.
 TEST_F(MenuContent, SheetOfTheWheelPictures) {
     constexpr int kCellW = 528, kCellH = 136, kColumns = 2;
