@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "fonts/font_groups.h"
 #include "input/input_devices.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/text_input.h"
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override {
         if (g_gameState.scenePhase != kPhaseInit) LobbySceneExit();
+        g_fontGroups = nullptr;
         if (g_lobbyClient) {
             g_lobbyClient->Stop();
             delete g_lobbyClient;
@@ -117,6 +119,7 @@ protected:
 
     WorkingFolder folder_;
     RecordedDevice device_;
+    CFontGroupManager fonts_;  // made only by the tests that look at the menu's text
 };
 
 TEST_F(LobbySceneTest, BusyStatusWhileConnecting) {
@@ -129,6 +132,35 @@ TEST_F(LobbySceneTest, BusyStatusWhileConnecting) {
         EXPECT_TRUE(Drawn(dots[frames / 20])) << frames;
     }
     ASSERT_TRUE(Connected());
+}
+
+// Frame after frame the scene's group holds one frame's menu, and the lit item follows the
+// cursor.
+TEST_F(LobbySceneTest, MenuIsPrintedAnewEachFrame) {
+    ASSERT_EQ(fonts_.Init(16), 1);
+    g_fontGroups = &fonts_;
+    LobbyTestServer server;
+    Start(server.Port());
+    ASSERT_TRUE(Connected());
+    const auto alphaOf = [&](int item) {
+        const FontGroup* group = fonts_.Group(g_lobbyScene.fontGroup);
+        return group->vertices[size_t(group->strings[item].firstGlyph) * kGlyphVertices].diffuse >> 24;
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        DrawFrame();
+    }
+    ASSERT_NE(fonts_.Group(g_lobbyScene.fontGroup), nullptr);
+    EXPECT_EQ(fonts_.Group(g_lobbyScene.fontGroup)->stringsUsed, 5);
+    EXPECT_EQ(alphaOf(2), 0xFFu) << "CHAT, where the menu starts";
+    Press(kKeyUp);
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        DrawFrame();
+    }
+    EXPECT_EQ(fonts_.Group(g_lobbyScene.fontGroup)->stringsUsed, 5);
+    EXPECT_EQ(alphaOf(1), 0xFFu) << "ENTRY";
+    EXPECT_EQ(alphaOf(2), 0x2Fu) << "CHAT";
 }
 
 TEST_F(LobbySceneTest, EveryErrorCodeItsTextAndWhereItLeads) {
