@@ -37,7 +37,8 @@ class LobbyRaceTest : public ::testing::Test {
 protected:
     void Launch(Seat& seat, uint16_t racePort) {
         std::ofstream(seat.work.Path() + "/network.conf")
-            << "LobbyHost=127.0.0.1\nLobbyPort=" << lobby_.Port() << "\nRacePort=" << racePort << "\n";
+            << "LobbyHost=127.0.0.1\nLobbyPort=" << lobby_.Port() << "\nRacePort=" << racePort
+            << "\n";
         ASSERT_TRUE(WriteSilentSave(seat.work.Path(), seat.size.resolution,
                                     [&] { g_optionData->SetPlayerName(seat.name.c_str()); }));
         LaunchGame(seat.server, seat.work.Path(),
@@ -103,10 +104,12 @@ TEST_F(LobbyRaceTest, ACreatesBEntersTheyMeetInTheEntryRoomAndLeaveTogether) {
     // Each log line is in the file as soon as it is written: both games still run.
     const std::string hostLog = NetworkLog(a), guestLog = NetworkLog(b);
     EXPECT_NE(hostLog.find("Lobby creating...\n"), std::string::npos) << hostLog;
-    EXPECT_NE(hostLog.find("Setting port (" + std::to_string(portA) + ")...\n"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("Setting port (" + std::to_string(portA) + ")...\n"), std::string::npos)
+        << hostLog;
     EXPECT_NE(hostLog.find("hosting...\n"), std::string::npos) << hostLog;
     EXPECT_NE(guestLog.find("Setting host IP (127.0.0.1)...\n"), std::string::npos) << guestLog;
-    EXPECT_NE(guestLog.find("Setting host port (" + std::to_string(portA) + ")...\n"), std::string::npos)
+    EXPECT_NE(guestLog.find("Setting host port (" + std::to_string(portA) + ")...\n"),
+              std::string::npos)
         << guestLog;
     EXPECT_NE(guestLog.find("Connectting...\n"), std::string::npos) << guestLog;
     EXPECT_EQ(guestLog.find("Failed by"), std::string::npos) << guestLog;

@@ -27,7 +27,8 @@ struct Seat {
                    [&](const std::vector<std::string>& lines) {
                        for (size_t i = from; i < lines.size(); ++i) {
                            int id = -1;
-                           if (std::sscanf(lines[i].c_str(), "%d", &id) == 1 && id == scene) return true;
+                           if (std::sscanf(lines[i].c_str(), "%d", &id) == 1 && id == scene)
+                               return true;
                        }
                        return false;
                    },
@@ -47,7 +48,8 @@ struct Seat {
     // Space is no input of the race's record, so it is held across a frame's steps.
     void TapSpace() {
         for (const char* action : {"keydown", "keyup"}) {
-            const std::string command = "DISPLAY=" + server.Display() + " xdotool " + action + " space";
+            const std::string command =
+                "DISPLAY=" + server.Display() + " xdotool " + action + " space";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             game.keyboard->Run(kMaxStepsPerFrame + 1);
         }

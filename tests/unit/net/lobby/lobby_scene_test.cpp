@@ -144,7 +144,8 @@ TEST_F(LobbySceneTest, MenuIsPrintedAnewEachFrame) {
     ASSERT_TRUE(Connected());
     const auto alphaOf = [&](int item) {
         const FontGroup* group = fonts_.Group(g_lobbyScene.fontGroup);
-        return group->vertices[size_t(group->strings[item].firstGlyph) * kGlyphVertices].diffuse >> 24;
+        const size_t first = size_t(group->strings[item].firstGlyph) * kGlyphVertices;
+        return group->vertices[first].diffuse >> 24;
     };
     for (int frame = 0; frame < 40; ++frame) {
         Step();
