@@ -291,6 +291,14 @@ TEST_F(LobbySceneTest, EntryOverridesTheRaceHostAndLeadsToTheJoinScreen) {
 }
 
 TEST_F(LobbySceneTest, RefusalsAndTimeOut) {
+    // The request went in the step before; 1801 steps later it times out.
+    const auto expectTimeOut = [this](int32_t waiting) {
+        Steps(1800);
+        EXPECT_EQ(g_lobbyScene.state, waiting);
+        Step();
+        EXPECT_EQ(g_lobbyScene.state, kLobbyError);
+        EXPECT_EQ(g_lobbyScene.errorCode, kLobbyErrorTimeOut);
+    };
     {
         LobbyTestServer server;
         server.SetAnswer("crte", false, "NONE");
@@ -308,15 +316,32 @@ TEST_F(LobbySceneTest, RefusalsAndTimeOut) {
         ASSERT_TRUE(Connected());
         Choose(0);
         ASSERT_TRUE(server.WaitFor("crte"));
-        // The request went in the state's first step; 1801 steps later it times out.
-        Steps(1800);
-        EXPECT_EQ(g_lobbyScene.state, kLobbyCreate);
-        Step();
-        EXPECT_EQ(g_lobbyScene.state, kLobbyError);
-        EXPECT_EQ(g_lobbyScene.errorCode, kLobbyErrorTimeOut);
+        expectTimeOut(kLobbyCreate);
         Steps(242);
         EXPECT_EQ(g_lobbyScene.state, kLobbyLeaving);
         EXPECT_EQ(g_lobbyScene.nextScene, kSceneMainMenu);
+        LobbySceneExit();
+    }
+    {
+        // An entry chosen after more than 1800 steps in the race list waits its own 1800.
+        LobbyTestServer server;
+        CLobbyClient other("127.0.0.1", server.Port(), 123, "other");
+        ASSERT_TRUE(server.WaitFor("stup"));
+        std::this_thread::sleep_for(50ms);
+        other.SendCreateRace(30000, "");
+        ASSERT_TRUE(server.WaitFor("crte"));
+        server.SetUnanswered("entr");
+        Start(server.Port());
+        ASSERT_TRUE(Connected());
+        ASSERT_TRUE(StepUntil([] { return g_lobbyScene.races.size() == 1; }));
+        Choose(1);
+        Steps(2000);
+        Press(kKeyDown);
+        g_keyState[kKeyReturn] = 0x80;
+        Step();
+        g_keyState[kKeyReturn] = 0;
+        ASSERT_TRUE(server.WaitFor("entr"));
+        expectTimeOut(kLobbyEntry);
         LobbySceneExit();
     }
 }
