@@ -36,7 +36,9 @@ void CNetworkLog::Write(const char* format, std::va_list args) {
         opened_ = true;
         file_.open(path_, std::ios::binary | std::ios::trunc);
     }
-    file_ << '[' << static_cast<long long>(std::time(nullptr)) << "] " << text;
+    // Each line is on disk once written: the log is read after a crash, or by a test while the
+    // game runs.
+    file_ << '[' << static_cast<long long>(std::time(nullptr)) << "] " << text << std::flush;
     if (tap_) tap_(text);
 }
 

@@ -16,7 +16,8 @@ public:
     CNetworkLog(const CNetworkLog&) = delete;
     CNetworkLog& operator=(const CNetworkLog&) = delete;
 
-    // "[seconds since 1970] " and the text, cut at 1023 characters; no line end is added.
+    // "[seconds since 1970] " and the text, cut at 1023 characters; no line end is added. The
+    // line reaches the file before this returns.
     void Write(const char* format, std::va_list args);
     // Flushes and closes; later lines are dropped.
     void End();

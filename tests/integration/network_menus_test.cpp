@@ -93,8 +93,8 @@ protected:
         EXPECT_GE(*menu - *join, 182);
         EXPECT_LE(*menu - *join, 188);
     }
-    // Once the game has ended and its log is whole: the join's address and port, the connect
-    // tried and its failure, with no success in between.
+    // Read while the game runs, each line being in the file once written: the join's address
+    // and port, the connect tried and its failure, with no success in between.
     void ExpectTheFailedJoinLogged() {
         const std::vector<std::string> log = ReadLines(NetworkLog());
         const std::vector<std::string> expected = {
@@ -143,6 +143,7 @@ TEST_P(NetworkMenusTest, TheWheelMenuTheDigitEntryAndAJoinThatFindsNobody) {
     from = SceneLines();
     Press("Return");
     ExpectBackAtTheNetworkMenuThreeSecondsAfterTheJoin(from);
+    ExpectTheFailedJoinLogged();
 
     // No peer was left: hosting from the menu reaches the entry room.
     keyboard_->Run(120);
@@ -152,7 +153,6 @@ TEST_P(NetworkMenusTest, TheWheelMenuTheDigitEntryAndAJoinThatFindsNobody) {
     ASSERT_TRUE(StepOfScene(31, from)) << ReadWholeFile(SceneLog());
     ASSERT_TRUE(StepOfScene(34, from)) << ReadWholeFile(SceneLog());
     QuitWithEscape();
-    ExpectTheFailedJoinLogged();
     EXPECT_NE(ReadWholeFile(NetworkLog()).find("Setting port (" + std::to_string(racePort_) + ")"),
               std::string::npos);
     ASSERT_TRUE(ReadSave(work_.Path()));
@@ -174,9 +174,9 @@ TEST_P(NetworkMenusTest, TheClassicMenuAndAnAddressTypedInFieldByField) {
     from = SceneLines();
     Press("Return");
     ExpectBackAtTheNetworkMenuThreeSecondsAfterTheJoin(from);
+    ExpectTheFailedJoinLogged();
     keyboard_->Run(60);
     QuitWithEscape();
-    ExpectTheFailedJoinLogged();
     ASSERT_TRUE(ReadSave(work_.Path()));
     EXPECT_STREQ(g_optionData->GetRaceHostAddress(), "127.0.0.1");
 }

@@ -149,6 +149,9 @@ void UpdateEntry(CLobbyScene& s, CLobbyData* data) {
             if (!data || s.selectedRace < 0) return EnterError(s, kLobbyErrorUnknown);
             g_lobbyClient->SendEnterRace(s.selectedRace, "");
             s.subStep = 1;
+            // The answer's time runs from the request: the time spent choosing in the list
+            // would otherwise count, and a choice made after half a minute timed out at once.
+            s.frames = 0;
         } else if (result == 2) {
             PlayEffect(kSoundBack);
             s.state = kLobbyMenu;

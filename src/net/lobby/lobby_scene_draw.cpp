@@ -7,6 +7,7 @@
 
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
+#include "frontend/options/option_text_screen.h"
 #include "net/lobby/lobby_scene.h"
 #include "net/lobby/text_input.h"
 #include "packs/texture_manager.h"
@@ -195,7 +196,9 @@ void LobbyDrawRaceList() {
 
 void LobbySceneDraw() {
     CLobbyScene& s = g_lobbyScene;
-    s.menu.Draw();
+    // The menu is printed anew each frame: text left from the last frame would pile up until
+    // the group is full, and the menu would stand still in its first frames.
+    if (SelectOptionFontGroup(s.fontGroup)) s.menu.Draw();
     if (g_fontGroups && g_fontGroups->SelectGroup(g_stdFontGroup[9]) == 1)
         g_fontGroups->ResetStyle();
     const float a = s.slideA, b = s.slideB;

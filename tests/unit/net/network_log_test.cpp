@@ -68,6 +68,18 @@ TEST(NetworkLog, FirstLineReplacesTheFileAndNoLineLeavesItAlone) {
                                  std::regex(R"(\[\d+\] Lobby creating\.\.\.\n)")));
 }
 
+TEST(NetworkLog, EachLineIsInTheFileWhileTheLogIsOpen) {
+    WorkingFolder folder;
+    CNetworkLog log("network.log");
+    Write(log, "Lobby creating...\n");
+    EXPECT_TRUE(std::regex_match(WorkingFolder::Read("network.log"),
+                                 std::regex(R"(\[\d+\] Lobby creating\.\.\.\n)")));
+    Write(log, "%s", "Lobby thread starting...\n");
+    EXPECT_TRUE(std::regex_match(
+        WorkingFolder::Read("network.log"),
+        std::regex(R"(\[\d+\] Lobby creating\.\.\.\n\[\d+\] Lobby thread starting\.\.\.\n)")));
+}
+
 // The program's log is made once per process, so the exit runs in a fresh one: the child
 // re-runs this test up to the statement and then works in the parent's folder.
 TEST(NetworkLogDeathTest, ProgramLogDropsLinesWrittenAfterItEnded) {

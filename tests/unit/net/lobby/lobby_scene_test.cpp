@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/game_state.h"
+#include "fonts/font_groups.h"
 #include "input/input_devices.h"
 #include "net/lobby/lobby_client.h"
 #include "net/lobby/text_input.h"
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override {
         if (g_gameState.scenePhase != kPhaseInit) LobbySceneExit();
+        g_fontGroups = nullptr;
         if (g_lobbyClient) {
             g_lobbyClient->Stop();
             delete g_lobbyClient;
@@ -117,6 +119,7 @@ protected:
 
     WorkingFolder folder_;
     RecordedDevice device_;
+    CFontGroupManager fonts_;  // made only by the tests that look at the menu's text
 };
 
 TEST_F(LobbySceneTest, BusyStatusWhileConnecting) {
@@ -129,6 +132,36 @@ TEST_F(LobbySceneTest, BusyStatusWhileConnecting) {
         EXPECT_TRUE(Drawn(dots[frames / 20])) << frames;
     }
     ASSERT_TRUE(Connected());
+}
+
+// Frame after frame the scene's group holds one frame's menu, and the lit item follows the
+// cursor.
+TEST_F(LobbySceneTest, MenuIsPrintedAnewEachFrame) {
+    ASSERT_EQ(fonts_.Init(16), 1);
+    g_fontGroups = &fonts_;
+    LobbyTestServer server;
+    Start(server.Port());
+    ASSERT_TRUE(Connected());
+    const auto alphaOf = [&](int item) {
+        const FontGroup* group = fonts_.Group(g_lobbyScene.fontGroup);
+        const size_t first = size_t(group->strings[item].firstGlyph) * kGlyphVertices;
+        return group->vertices[first].diffuse >> 24;
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        DrawFrame();
+    }
+    ASSERT_NE(fonts_.Group(g_lobbyScene.fontGroup), nullptr);
+    EXPECT_EQ(fonts_.Group(g_lobbyScene.fontGroup)->stringsUsed, 5);
+    EXPECT_EQ(alphaOf(2), 0xFFu) << "CHAT, where the menu starts";
+    Press(kKeyUp);
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        DrawFrame();
+    }
+    EXPECT_EQ(fonts_.Group(g_lobbyScene.fontGroup)->stringsUsed, 5);
+    EXPECT_EQ(alphaOf(1), 0xFFu) << "ENTRY";
+    EXPECT_EQ(alphaOf(2), 0x2Fu) << "CHAT";
 }
 
 TEST_F(LobbySceneTest, EveryErrorCodeItsTextAndWhereItLeads) {
@@ -258,6 +291,14 @@ TEST_F(LobbySceneTest, EntryOverridesTheRaceHostAndLeadsToTheJoinScreen) {
 }
 
 TEST_F(LobbySceneTest, RefusalsAndTimeOut) {
+    // The request went in the step before; 1801 steps later it times out.
+    const auto expectTimeOut = [this](int32_t waiting) {
+        Steps(1800);
+        EXPECT_EQ(g_lobbyScene.state, waiting);
+        Step();
+        EXPECT_EQ(g_lobbyScene.state, kLobbyError);
+        EXPECT_EQ(g_lobbyScene.errorCode, kLobbyErrorTimeOut);
+    };
     {
         LobbyTestServer server;
         server.SetAnswer("crte", false, "NONE");
@@ -275,15 +316,32 @@ TEST_F(LobbySceneTest, RefusalsAndTimeOut) {
         ASSERT_TRUE(Connected());
         Choose(0);
         ASSERT_TRUE(server.WaitFor("crte"));
-        // The request went in the state's first step; 1801 steps later it times out.
-        Steps(1800);
-        EXPECT_EQ(g_lobbyScene.state, kLobbyCreate);
-        Step();
-        EXPECT_EQ(g_lobbyScene.state, kLobbyError);
-        EXPECT_EQ(g_lobbyScene.errorCode, kLobbyErrorTimeOut);
+        expectTimeOut(kLobbyCreate);
         Steps(242);
         EXPECT_EQ(g_lobbyScene.state, kLobbyLeaving);
         EXPECT_EQ(g_lobbyScene.nextScene, kSceneMainMenu);
+        LobbySceneExit();
+    }
+    {
+        // An entry chosen after more than 1800 steps in the race list waits its own 1800.
+        LobbyTestServer server;
+        CLobbyClient other("127.0.0.1", server.Port(), 123, "other");
+        ASSERT_TRUE(server.WaitFor("stup"));
+        std::this_thread::sleep_for(50ms);
+        other.SendCreateRace(30000, "");
+        ASSERT_TRUE(server.WaitFor("crte"));
+        server.SetUnanswered("entr");
+        Start(server.Port());
+        ASSERT_TRUE(Connected());
+        ASSERT_TRUE(StepUntil([] { return g_lobbyScene.races.size() == 1; }));
+        Choose(1);
+        Steps(2000);
+        Press(kKeyDown);
+        g_keyState[kKeyReturn] = 0x80;
+        Step();
+        g_keyState[kKeyReturn] = 0;
+        ASSERT_TRUE(server.WaitFor("entr"));
+        expectTimeOut(kLobbyEntry);
         LobbySceneExit();
     }
 }
