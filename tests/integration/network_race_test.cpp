@@ -134,6 +134,16 @@ bool Veiled(const Screenshot& shot) {
 
 class NetworkRaceTest : public ::testing::TestWithParam<ScreenSize> {
 protected:
+    // Both games on a race port nobody holds: the host at the network menu, the guest at its
+    // start scene with this stored host address, each past its first steps there.
+    void LaunchBoth(const char* guestAddress, int guestScene) {
+        const uint16_t port = FreeUdpPort();
+        ASSERT_NE(port, 0);
+        ASSERT_NO_FATAL_FAILURE(Launch(host_, port, "0.0.0.0", 28));
+        ASSERT_NO_FATAL_FAILURE(Launch(guest_, port, guestAddress, guestScene));
+        host_.game.keyboard->Run(90);
+        guest_.game.keyboard->Run(90);
+    }
     void Launch(Seat& seat, uint16_t port, const char* hostAddress, int startScene) {
         std::ofstream(seat.work.Path() + "/network.conf") << "RacePort=" << port << "\n";
         ASSERT_TRUE(WriteSilentSave(seat.work.Path(), GetParam().resolution, [&] {
@@ -205,17 +215,13 @@ protected:
         EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << seat.name;
     }
 
+    Seat host_{"HOSTA", GetParam()}, guest_{"GUESTB", GetParam()};
     std::string folder_ = "network_race";
 };
 
 TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
-    const uint16_t port = FreeUdpPort();
-    ASSERT_NE(port, 0);
-    Seat host("HOSTA", GetParam()), guest("GUESTB", GetParam());
-    ASSERT_NO_FATAL_FAILURE(Launch(host, port, "0.0.0.0", 28));
-    ASSERT_NO_FATAL_FAILURE(Launch(guest, port, "127.0.0.1", 28));
-    host.game.keyboard->Run(90);
-    guest.game.keyboard->Run(90);
+    Seat &host = host_, &guest = guest_;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoth("127.0.0.1", 28));
 
     // HOST, then the join by address with the stored 127.0.0.1: JOIN RACE is where the entry
     // starts.
@@ -240,17 +246,28 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     Keep(host, "18_race_labels_shown");
 
     // Autopilot to the goal; the results and the network result page wait for a decide, which
-    // Space gives there and nothing in the race: then the title for both.
-    // The last pictures before the title are those of the result pages.
+    // Space gives there and nothing in the race: then the title for both. The last two
+    // pictures before the title are kept: the network result page, and before it the results
+    // (or the goal, when one Space came early in the results).
     const auto until = std::chrono::steady_clock::now() + 400s;
+    Screenshot lastButOne[2], last[2];
     while (!(host.Shows(1, hostFrom) && guest.Shows(1, guestFrom))) {
         ASSERT_LT(std::chrono::steady_clock::now(), until) << ReadWholeFile(host.SceneLog());
-        for (Seat* seat : {&host, &guest}) {
-            if (seat->Shows(1, seat == &host ? hostFrom : guestFrom)) continue;
-            seat->game.keyboard->Run(60);
-            Keep(*seat, "18_race_end");
-            seat->TapSpace();
+        for (int k = 0; k < 2; ++k) {
+            Seat& seat = k == 0 ? host : guest;
+            const size_t from = k == 0 ? hostFrom : guestFrom;
+            if (seat.Shows(1, from)) continue;
+            seat.game.keyboard->Run(60);
+            Screenshot shot = seat.game.x->GrabRoot();
+            if (seat.Shows(1, from)) continue;
+            lastButOne[k] = std::move(last[k]);
+            last[k] = std::move(shot);
+            seat.TapSpace();
         }
+    }
+    for (int k = 0; k < 2; ++k) {
+        Keep(k == 0 ? host : guest, "18_race_end_last_but_one", lastButOne[k]);
+        Keep(k == 0 ? host : guest, "18_race_end_last", last[k]);
     }
     for (Seat* seat : {&host, &guest}) QuitAndExpectNoMessages(*seat);
 }
@@ -264,13 +281,8 @@ protected:
 };
 
 TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
-    const uint16_t port = FreeUdpPort();
-    ASSERT_NE(port, 0);
-    Seat host("HOSTA", GetParam()), guest("GUESTB", GetParam());
-    ASSERT_NO_FATAL_FAILURE(Launch(host, port, "0.0.0.0", 28));
-    ASSERT_NO_FATAL_FAILURE(Launch(guest, port, "0.0.0.0", 27));
-    host.game.keyboard->Run(90);
-    guest.game.keyboard->Run(90);
+    Seat &host = host_, &guest = guest_;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoth("0.0.0.0", 27));
     Keep(guest, "27_classic_network_menu");
     ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
 
