@@ -122,14 +122,19 @@ int UdpSockets(pid_t pid) {
     return count;
 }
 
-// The lost connection's veil, 0xB446284A, over the whole race: every pixel a dim purple between
-// 70 % of the veil's colour and that plus 30 % of white (the HUD's texts may stand over it).
+// The lost connection's veil, 0xB446284A, over the whole race: nearly every pixel between 70 %
+// of the veil's colour and that plus 30 % of white (the HUD's texts may stand over it), and most
+// with its purple cast, blue well above green, which the grey road alone does not have.
 bool Veiled(const Screenshot& shot) {
-    const int veiled = Count(shot, 0, 0, shot.width, shot.height, [](uint32_t rgb) {
+    int dim = 0, purple = 0;
+    for (const uint32_t rgb : shot.pixels) {
         const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
-        return r >= 46 && r <= 128 && g >= 25 && g <= 107 && b >= 49 && b <= 131;
-    });
-    return veiled > shot.width * shot.height * 9 / 10;
+        if (r < 46 || r > 128 || g < 25 || g > 107 || b < 49 || b > 131) continue;
+        ++dim;
+        purple += b >= g + 8;
+    }
+    const int all = shot.width * shot.height;
+    return dim > all * 9 / 10 && purple > all * 3 / 4;
 }
 
 class NetworkRaceTest : public ::testing::TestWithParam<ScreenSize> {
