@@ -323,6 +323,9 @@ TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
     Keep(guest, "01_title_after_the_host_was_lost");
     EXPECT_EQ(UdpSockets(guestPid), 0);
     QuitAndExpectNoMessages(guest);
+    // Its log is whole once it has ended: the join went to the typed address.
+    EXPECT_NE(ReadWholeFile(guest.work.Path() + "/network.log").find("Setting host IP (127.0.0.1)..."),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceClassicTest,
