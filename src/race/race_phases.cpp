@@ -328,10 +328,17 @@ void CrossGates() {
             const int32_t hostTime = g_raceSession->GetTimeLeft();
             if (hostTime > 50) s.timeLeft = hostTime;
             if (g_raceSession->GetHostState() == 5) s.timeLeft = 0;
-            for (int i = 0; i < kGridSlots; ++i)
-                g_gameState.racers[i].car.racePosition = g_raceSession->GetRacePosition(i);
         }
     }
+}
+
+// A guest shows the host's order, on past its own goal until the results: which of two close
+// finishes came first is the host's to say, and its word can come a few steps after the guest
+// crossed the line.
+void TakeHostPositions() {
+    if (g_gameState.raceKind != 3 || !g_raceSession) return;
+    for (int i = 0; i < kGridSlots; ++i)
+        g_gameState.racers[i].car.racePosition = g_raceSession->GetRacePosition(i);
 }
 
 void DrivingStep(bool racing) {
@@ -344,6 +351,7 @@ void DrivingStep(bool racing) {
     if (racing) {
         CountRaceTime();
         CrossGates();
+        TakeHostPositions();
     }
     CountdownAndGoalCheck();
     if (racing && s.gateMessageTimer > 0) --s.gateMessageTimer;
@@ -405,6 +413,7 @@ void GoalStep() {
     CRaceState& s = g_raceState;
     SetSessionState(6);
     FinishedStep();
+    TakeHostPositions();
     if (!IsNetworkRace() || !g_raceSession || g_raceSession->AllFinished()) ++s.goalWait;
     if (s.goalWait > 180) {
         if (g_gameState.scene == kSceneSavedReplayPlayback) {
@@ -421,6 +430,7 @@ void ResultsStep() {
     CRaceState& s = g_raceState;
     SetSessionState(7);
     FinishedStep();
+    TakeHostPositions();
     ++s.goalWait;
     if (s.goalWait < 65) {
         StepColorAlpha(s.hudFade, 2);

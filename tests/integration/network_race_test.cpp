@@ -1,7 +1,10 @@
-// Two games on 127.0.0.1, each on its own X server: one hosts from the network menu, the other
-// joins it by the address its "save.dat" holds; both meet in the entry room, the host picks the
-// course and the laps, the guest AT and ready, the host starts; both race on autopilot to the
-// goal, the network results and the title. Every stage is kept as a screenshot of both.
+// Two games on 127.0.0.1, each on its own X server. The first way in: one hosts from the
+// network menu, the other joins by the address its "save.dat" holds; both meet in the entry
+// room, the host picks the course and the laps, the guest AT and ready, the host starts and both
+// go to the race within a second; both race on autopilot to the goal, the network results and
+// the title. The second way in: the guest types the address into the classic entry; mid-race
+// the host is killed, and the guest's race goes under its veil and on to the title by itself.
+// Every stage is kept as a screenshot.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/frame_timer.h"
@@ -29,17 +35,20 @@ namespace {
 struct Seat {
     Seat(const char* who, const ScreenSize& size) : name(who), server(size.width, size.height, true) {}
     std::string SceneLog() const { return work.Path() + "/scenes.log"; }
+    // Whether these scene-log lines from line `from` on show the scene.
+    static bool Show(const std::vector<std::string>& lines, int scene, size_t from) {
+        for (size_t i = from; i < lines.size(); ++i) {
+            int id = -1;
+            if (std::sscanf(lines[i].c_str(), "%d", &id) == 1 && id == scene) return true;
+        }
+        return false;
+    }
+    bool Shows(int scene, size_t from) const { return Show(ReadLines(SceneLog()), scene, from); }
     // True once the scene log from line `from` on shows the scene.
     bool Reaches(int scene, size_t from, std::chrono::seconds timeout) const {
         return WaitForLines(
                    SceneLog(), 0,
-                   [&](const std::vector<std::string>& lines) {
-                       for (size_t i = from; i < lines.size(); ++i) {
-                           int id = -1;
-                           if (std::sscanf(lines[i].c_str(), "%d", &id) == 1 && id == scene) return true;
-                       }
-                       return false;
-                   },
+                   [&](const std::vector<std::string>& lines) { return Show(lines, scene, from); },
                    timeout)
             .has_value();
     }
@@ -59,9 +68,88 @@ struct Seat {
     LaunchedGame game;
 };
 
+// The two games' step counts do not compare, so one watcher's clock times them: it reads both
+// scene logs every few milliseconds and notes when it first sees each show the scene.
+class SceneWatch {
+public:
+    SceneWatch(const Seat& first, const Seat& second, int scene) {
+        const Seat* seats[2] = {&first, &second};
+        const size_t from[2] = {first.SceneLines(), second.SceneLines()};
+        thread_ = std::thread([this, seats, from, scene] {
+            const auto end = std::chrono::steady_clock::now() + 90s;
+            while (!(seen_[0] && seen_[1]) && std::chrono::steady_clock::now() < end) {
+                for (int k = 0; k < 2; ++k)
+                    if (!seen_[k] && seats[k]->Shows(scene, from[k]))
+                        seen_[k] = std::chrono::steady_clock::now();
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+    }
+    ~SceneWatch() {
+        if (thread_.joinable()) thread_.join();
+    }
+    // How far apart the two first showed the scene; nothing when one did not within 90 s.
+    std::optional<std::chrono::milliseconds> Gap() {
+        thread_.join();
+        if (!seen_[0] || !seen_[1]) return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            *seen_[0] > *seen_[1] ? *seen_[0] - *seen_[1] : *seen_[1] - *seen_[0]);
+    }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> seen_[2];
+    std::thread thread_;
+};
+
+// The UDP sockets a process holds: its descriptors found in the kernel's UDP tables.
+int UdpSockets(pid_t pid) {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        const std::vector<std::string> lines = ReadLines(table);
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::istringstream fields(lines[i]);
+            std::string field;
+            for (int k = 0; k < 10; ++k) fields >> field;  // the tenth is the inode
+            inodes.insert(field);
+        }
+    }
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind("socket:[", 0) == 0 && inodes.count(target.substr(8, target.size() - 9))) ++count;
+    }
+    return count;
+}
+
+// The lost connection's veil, 0xB446284A, over the whole race: nearly every pixel between 70 %
+// of the veil's colour and that plus 30 % of white (the HUD's texts may stand over it), and most
+// with its purple cast, blue well above green, which the grey road alone does not have.
+bool Veiled(const Screenshot& shot) {
+    int dim = 0, purple = 0;
+    for (const uint32_t rgb : shot.pixels) {
+        const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+        if (r < 46 || r > 128 || g < 25 || g > 107 || b < 49 || b > 131) continue;
+        ++dim;
+        purple += b >= g + 8;
+    }
+    const int all = shot.width * shot.height;
+    return dim > all * 9 / 10 && purple > all * 3 / 4;
+}
+
 class NetworkRaceTest : public ::testing::TestWithParam<ScreenSize> {
 protected:
-    void Launch(Seat& seat, uint16_t port, const char* hostAddress) {
+    // Both games on a race port nobody holds: the host at the network menu, the guest at its
+    // start scene with this stored host address, each past its first steps there.
+    void LaunchBoth(const char* guestAddress, int guestScene) {
+        const uint16_t port = FreeUdpPort();
+        ASSERT_NE(port, 0);
+        ASSERT_NO_FATAL_FAILURE(Launch(host_, port, "0.0.0.0", 28));
+        ASSERT_NO_FATAL_FAILURE(Launch(guest_, port, guestAddress, guestScene));
+        host_.game.keyboard->Run(90);
+        guest_.game.keyboard->Run(90);
+    }
+    void Launch(Seat& seat, uint16_t port, const char* hostAddress, int startScene) {
         std::ofstream(seat.work.Path() + "/network.conf") << "RacePort=" << port << "\n";
         ASSERT_TRUE(WriteSilentSave(seat.work.Path(), GetParam().resolution, [&] {
             g_optionData->SetRaceHostAddress(hostAddress);
@@ -70,38 +158,79 @@ protected:
         LaunchGame(seat.server, seat.work.Path(),
                    {{"SDL_AUDIODRIVER", "dummy"},
                     {"VLMR_TEST_SILENT_STREAMS", "1"},
-                    {"VLMR_TEST_START_SCENE", "28"},
+                    {"VLMR_TEST_START_SCENE", std::to_string(startScene)},
                     {"VLMR_TEST_LOOPBACK_ONLY", "1"},
                     {"VLMR_TEST_AUTOPILOT", "1"},
                     {"VLMR_TEST_SCENE_LOG", seat.SceneLog()}},
                    seat.game);
-        ASSERT_TRUE(seat.Reaches(28, 0, 60s)) << ReadWholeFile(seat.game.messages);
+        ASSERT_TRUE(seat.Reaches(startScene, 0, 60s)) << ReadWholeFile(seat.game.messages);
     }
-    void Keep(Seat& seat, const std::string& stage) {
-        const Screenshot shot = seat.game.x->GrabRoot();
-        const std::string folder = TestOutputDir() + "/network_race";
+    void Keep(const Seat& seat, const std::string& stage, const Screenshot& shot) const {
+        const std::string folder = TestOutputDir() + "/" + folder_;
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(WritePng(shot, folder + "/" + stage + "_" + seat.name + "_" +
                                        std::to_string(GetParam().width) + "x" +
                                        std::to_string(GetParam().height) + ".png"));
     }
+    void Keep(const Seat& seat, const std::string& stage) const { Keep(seat, stage, seat.game.x->GrabRoot()); }
+
+    // HOST on the wheel menu: the host screen, then the entry room.
+    static void HostFromTheMenu(Seat& host) {
+        host.game.keyboard->Press("Down");
+        host.game.keyboard->Press("Return");
+        ASSERT_TRUE(host.Reaches(31, 0, 60s));
+        ASSERT_TRUE(host.Reaches(34, 0, 60s)) << ReadWholeFile(host.SceneLog());
+    }
+    // Both in the entry room: the host takes course choice 1 and 3 laps, the guest AT and ready,
+    // the host starts, and both go to the race within a second of each other. The scene-log
+    // lines from which each one's race is read.
+    void ReadyAndStart(Seat& host, Seat& guest, size_t& hostFrom, size_t& guestFrom) {
+        host.game.keyboard->Run(60);
+        guest.game.keyboard->Run(60);
+        Keep(host, "34_entry_room_joined");
+        Keep(guest, "34_entry_room_joined");
+        // The host: course choice 1, laps choice 0 (3 laps), then the start item.
+        for (const char* key : {"Up", "Up", "Right", "Down", "Down", "Down"}) host.game.keyboard->Press(key);
+        // The guest: its own row's decide makes it AT; down to ready and decide.
+        for (const char* key : {"Return", "Down", "Return"}) guest.game.keyboard->Press(key);
+        host.game.keyboard->Run(60);
+        guest.game.keyboard->Run(60);
+        Keep(host, "34_entry_room_ready");
+        Keep(guest, "34_entry_room_ready");
+
+        hostFrom = host.SceneLines();
+        guestFrom = guest.SceneLines();
+        SceneWatch start(host, guest, 18);
+        host.game.keyboard->Press("Return");
+        const auto gap = start.Gap();
+        ASSERT_TRUE(gap) << ReadWholeFile(host.SceneLog()) << "\n" << ReadWholeFile(guest.SceneLog());
+        std::printf("the two games went to the race %lld ms apart\n", static_cast<long long>(gap->count()));
+        EXPECT_LE(*gap, 1000ms);
+    }
+    // Some fifteen seconds of racing, in short waits: a loaded machine draws few frames.
+    void RaceAWhile(Seat& host, Seat& guest) {
+        for (int wait = 0; wait < 9; ++wait)
+            for (Seat* seat : {&host, &guest}) seat->game.keyboard->Run(100);
+        Keep(host, "18_race");
+        Keep(guest, "18_race");
+    }
+    static void QuitAndExpectNoMessages(Seat& seat) {
+        seat.game.game->Signal(SIGTERM);
+        EXPECT_TRUE(seat.game.game->Wait(90s).has_value()) << seat.name;
+        EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << seat.name;
+    }
+
+    Seat host_{"HOSTA", GetParam()}, guest_{"GUESTB", GetParam()};
+    std::string folder_ = "network_race";
 };
 
 TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
-    const uint16_t port = FreeUdpPort();
-    ASSERT_NE(port, 0);
-    Seat host("HOSTA", GetParam()), guest("GUESTB", GetParam());
-    ASSERT_NO_FATAL_FAILURE(Launch(host, port, "0.0.0.0"));
-    ASSERT_NO_FATAL_FAILURE(Launch(guest, port, "127.0.0.1"));
-    host.game.keyboard->Run(90);
-    guest.game.keyboard->Run(90);
+    Seat &host = host_, &guest = guest_;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoth("127.0.0.1", 28));
 
     // HOST, then the join by address with the stored 127.0.0.1: JOIN RACE is where the entry
     // starts.
-    host.game.keyboard->Press("Down");
-    host.game.keyboard->Press("Return");
-    ASSERT_TRUE(host.Reaches(31, 0, 60s));
-    ASSERT_TRUE(host.Reaches(34, 0, 60s)) << ReadWholeFile(host.SceneLog());
+    ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
     guest.game.keyboard->Press("Down");
     guest.game.keyboard->Press("Down");
     guest.game.keyboard->Press("Return");
@@ -110,29 +239,11 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     guest.game.keyboard->Press("Return");
     ASSERT_TRUE(guest.Reaches(32, 0, 60s));
     ASSERT_TRUE(guest.Reaches(34, 0, 60s)) << ReadWholeFile(guest.SceneLog());
-    host.game.keyboard->Run(60);
-    guest.game.keyboard->Run(60);
-    Keep(host, "34_entry_room_joined");
-    Keep(guest, "34_entry_room_joined");
-
-    // The host: course choice 1, laps choice 0 (3 laps), then the start item.
-    for (const char* key : {"Up", "Up", "Right", "Down", "Down", "Down"}) host.game.keyboard->Press(key);
-    // The guest: its own row's decide makes it AT; down to ready and decide.
-    for (const char* key : {"Return", "Down", "Return"}) guest.game.keyboard->Press(key);
-    host.game.keyboard->Run(60);
-    guest.game.keyboard->Run(60);
-    Keep(host, "34_entry_room_ready");
-    Keep(guest, "34_entry_room_ready");
-
-    const size_t hostFrom = host.SceneLines(), guestFrom = guest.SceneLines();
-    host.game.keyboard->Press("Return");
+    size_t hostFrom = 0, guestFrom = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadyAndStart(host, guest, hostFrom, guestFrom));
     ASSERT_TRUE(host.Reaches(18, hostFrom, 60s)) << ReadWholeFile(host.SceneLog());
     ASSERT_TRUE(guest.Reaches(18, guestFrom, 60s)) << ReadWholeFile(guest.SceneLog());
-    // Some fifteen seconds in, in short waits: a loaded machine draws few frames.
-    for (int wait = 0; wait < 9; ++wait)
-        for (Seat* seat : {&host, &guest}) seat->game.keyboard->Run(100);
-    Keep(host, "18_race");
-    Keep(guest, "18_race");
+    RaceAWhile(host, guest);
     // F5 hides the other racer's name label and shows it again.
     host.game.keyboard->Tap("F5");
     Keep(host, "18_race_labels_hidden");
@@ -140,25 +251,84 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     Keep(host, "18_race_labels_shown");
 
     // Autopilot to the goal; the results and the network result page wait for a decide, which
-    // Space gives there and nothing in the race: then the title for both.
-    // The last pictures before the title are those of the result pages.
+    // Space gives there and nothing in the race: then the title for both. The last two
+    // pictures before the title are kept: the network result page, and before it the results
+    // (or the goal, when one Space came early in the results).
     const auto until = std::chrono::steady_clock::now() + 400s;
-    while (!(host.Reaches(1, hostFrom, 0s) && guest.Reaches(1, guestFrom, 0s))) {
+    Screenshot lastButOne[2], last[2];
+    while (!(host.Shows(1, hostFrom) && guest.Shows(1, guestFrom))) {
         ASSERT_LT(std::chrono::steady_clock::now(), until) << ReadWholeFile(host.SceneLog());
-        for (Seat* seat : {&host, &guest}) {
-            if (seat->Reaches(1, seat == &host ? hostFrom : guestFrom, 0s)) continue;
-            seat->game.keyboard->Run(60);
-            Keep(*seat, "18_race_end");
-            seat->TapSpace();
+        for (int k = 0; k < 2; ++k) {
+            Seat& seat = k == 0 ? host : guest;
+            const size_t from = k == 0 ? hostFrom : guestFrom;
+            if (seat.Shows(1, from)) continue;
+            seat.game.keyboard->Run(60);
+            Screenshot shot = seat.game.x->GrabRoot();
+            if (seat.Shows(1, from)) continue;
+            lastButOne[k] = std::move(last[k]);
+            last[k] = std::move(shot);
+            seat.TapSpace();
         }
     }
-    for (Seat* seat : {&host, &guest}) {
-        seat->game.game->Signal(SIGTERM);
-        EXPECT_TRUE(seat->game.game->Wait(90s).has_value()) << seat->name;
-        EXPECT_EQ(ReadWholeFile(seat->game.messages), "") << seat->name;
+    for (int k = 0; k < 2; ++k) {
+        Keep(k == 0 ? host : guest, "18_race_end_last_but_one", lastButOne[k]);
+        Keep(k == 0 ? host : guest, "18_race_end_last", last[k]);
     }
+    for (Seat* seat : {&host, &guest}) QuitAndExpectNoMessages(*seat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceTest, AllScreenSizes(), ScreenSizeName);
+
+// The second way in, at one size: its screens are those of the first.
+class NetworkRaceClassicTest : public NetworkRaceTest {
+protected:
+    NetworkRaceClassicTest() { folder_ = "network_race_classic"; }
+};
+
+TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
+    Seat &host = host_, &guest = guest_;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoth("0.0.0.0", 27));
+    Keep(guest, "27_classic_network_menu");
+    ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
+
+    // JOIN BY ADDRESS. The third digit of 127 moves on to the next number by itself; a full stop
+    // ends a shorter one.
+    guest.game.keyboard->Press("Down");
+    guest.game.keyboard->Press("Return");
+    ASSERT_TRUE(guest.Reaches(29, 0, 60s)) << ReadWholeFile(guest.SceneLog());
+    guest.game.keyboard->Run(60);
+    Keep(guest, "29_classic_address_entry");
+    for (const char* key : {"1", "2", "7", "0", "period", "0", "period", "1"}) guest.game.keyboard->Tap(key);
+    guest.game.keyboard->Run(30);
+    Keep(guest, "29_classic_address_typed");
+    guest.game.keyboard->Press("Return");
+    ASSERT_TRUE(guest.Reaches(32, 0, 60s)) << ReadWholeFile(guest.SceneLog());
+    ASSERT_TRUE(guest.Reaches(34, 0, 60s)) << ReadWholeFile(guest.SceneLog());
+    size_t hostFrom = 0, guestFrom = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadyAndStart(host, guest, hostFrom, guestFrom));
+    ASSERT_TRUE(guest.Reaches(18, guestFrom, 60s)) << ReadWholeFile(guest.SceneLog());
+    RaceAWhile(host, guest);
+
+    // The host dies without a word. The guest stops hearing it and, once it counts it gone,
+    // veils the race; then it leaves for the title with nobody's key, and its peer is gone.
+    const pid_t guestPid = guest.game.game->Pid();
+    EXPECT_GT(UdpSockets(guestPid), 0);
+    host.game.game->Signal(SIGKILL);
+    ASSERT_TRUE(host.game.game->Wait(90s).has_value());
+    const Screenshot veiled = WaitForScreen(*guest.game.x, Veiled, 90s);
+    Keep(guest, "18_race_host_lost", veiled);
+    EXPECT_TRUE(Veiled(veiled));
+    ASSERT_TRUE(guest.Reaches(1, guestFrom, 90s)) << ReadWholeFile(guest.SceneLog());
+    guest.game.keyboard->Run(60);
+    Keep(guest, "01_title_after_the_host_was_lost");
+    EXPECT_EQ(UdpSockets(guestPid), 0);
+    QuitAndExpectNoMessages(guest);
+    // Its log is whole once it has ended: the join went to the typed address.
+    EXPECT_NE(ReadWholeFile(guest.work.Path() + "/network.log").find("Setting host IP (127.0.0.1)..."),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceClassicTest,
+                         ::testing::Values(ScreenSize{640, 480, 0}), ScreenSizeName);
 
 }  // namespace

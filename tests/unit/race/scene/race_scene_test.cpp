@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <array>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "app/game_random.h"
 #include "app/game_state.h"
+#include "net/race/race_session.h"
 #include "options/option_data.h"
 #include "race/camera/camera.h"
 #include "race/instrument_tables.h"
@@ -763,4 +766,79 @@ TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
         EXPECT_GE(dollyInPicture, dollied * 95 / 100);
     }
     unsetenv("VLMR_TEST_AUTOPILOT");
+}
+
+// A network race headless, as the guest: the session filled as the peer fills it, the guest
+// hearing its own packets and the host's made here. Course 9, one lap, the CPU driving.
+class NetworkGuestTest : public RaceSceneTest {
+protected:
+    using Positions = std::array<int32_t, kRaceSlotCount>;
+    // What the host reports: its state, how far it is and the order it gives.
+    struct Report {
+        int32_t state, lap, section;
+        bool finished;
+        Positions positions;
+    };
+    static constexpr int32_t kHostId = 1, kGuestId = 2;
+
+    void SetUp() override {
+        RaceSceneTest::SetUp();
+        setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
+        savedSession_ = g_raceSession;
+        g_raceSession = &session_;
+        const CRaceSession::ListedPlayer players[] = {{kHostId, "HOSTA", false}, {kGuestId, "GUESTB", true}};
+        session_.ApplyListing(players, 2);
+        session_.SetConnected(1);
+        Enter(kSceneRace, 3, 3);
+    }
+    void TearDown() override {
+        g_raceSession = savedSession_;
+        RaceSceneTest::TearDown();
+    }
+    // One step, then the guest's own packet and the host's, as the peer delivers them.
+    void NetStep(const Report& host) {
+        Step();
+        const CRacePacket own = session_.GetPacket();
+        session_.ReceivePacket(kGuestId, own.bytes, sizeof own.bytes);
+        CRacePacket packet = {};
+        packet.SetLocalState(host.state);
+        packet.PackRaceStatus(3000, host.positions.data());
+        CRaceSlot car = {};
+        car.lap = host.lap;
+        car.courseSection = host.section;
+        car.sectionZeroReached = 1;
+        car.finished = host.finished;
+        car.positionX = g_raceState.gridPosition[0][0];
+        car.positionZ = g_raceState.gridPosition[0][2];
+        car.heading = g_raceState.gridHeading[0];
+        car.nextSectionDistance = 10;
+        packet.PackCarState(car);
+        session_.ReceivePacket(kHostId, packet.bytes, sizeof packet.bytes);
+    }
+    static std::vector<int32_t> HostAndGuestPositions() {
+        return {g_gameState.racers[0].car.racePosition, g_gameState.racers[1].car.racePosition};
+    }
+
+    CRaceSession session_;
+    CRaceSession* savedSession_ = nullptr;
+};
+
+// The host decides the order. Its word on a close finish can come a few steps after the guest
+// crossed the line; the guest's results and network result page show it all the same.
+TEST_F(NetworkGuestTest, TheHostsOrderDecidedAfterTheGuestsGoalReachesItsPages) {
+    const Report racing{4, 0, 5, false, {1, 0, 2, 3, 4, 5, 6, 7}};
+    const Report finished{6, 1, 2, true, {0, 1, 2, 3, 4, 5, 6, 7}};
+    for (int step = 0; step < 6000 && g_racePhase.current != kRaceGoal; ++step) NetStep(racing);
+    ASSERT_EQ(g_racePhase.current, kRaceGoal);
+    EXPECT_EQ(HostAndGuestPositions(), (std::vector<int32_t>{1, 0}));
+    for (int step = 0; step < 3; ++step) NetStep(finished);
+    EXPECT_EQ(HostAndGuestPositions(), (std::vector<int32_t>{0, 1}));
+    for (int step = 0; step < 400 && g_racePhase.current != kRaceResults; ++step) NetStep(finished);
+    ASSERT_EQ(g_racePhase.current, kRaceResults);
+    PressStep({kKeyReturn});
+    ASSERT_EQ(g_racePhase.current, kRaceNetResultPage);
+    Step();
+    EXPECT_EQ(HostAndGuestPositions(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(g_raceState.netResultSlots[0], 1);
+    EXPECT_EQ(g_raceState.netResultSlots[1], 1);
 }
