@@ -103,10 +103,11 @@ protected:
             "Failed by "};
         size_t next = 0;
         for (size_t i = 0; i < log.size() && next < expected.size(); ++i) {
-            if (log[i].find(expected[next]) != std::string::npos)
+            if (log[i].find(expected[next]) != std::string::npos) {
                 ++next;
-            else if (next == 3)
+            } else if (next == 3) {
                 EXPECT_EQ(log[i].find("Succeeded."), std::string::npos) << log[i];
+            }
         }
         EXPECT_EQ(next, expected.size()) << ReadWholeFile(NetworkLog());
     }

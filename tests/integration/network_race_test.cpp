@@ -24,49 +24,13 @@
 #include "options/option_data.h"
 #include "support/free_port.h"
 #include "support/game_on_screen.h"
+#include "support/game_seat.h"
 #include "support/saved_game.h"
 
 using namespace std::chrono_literals;
 using namespace testing_support;
 
 namespace {
-
-// One player's game: its X server, folder, process and keyboard.
-struct Seat {
-    Seat(const char* who, const ScreenSize& size) : name(who), server(size.width, size.height, true) {}
-    std::string SceneLog() const { return work.Path() + "/scenes.log"; }
-    // Whether these scene-log lines from line `from` on show the scene.
-    static bool Show(const std::vector<std::string>& lines, int scene, size_t from) {
-        for (size_t i = from; i < lines.size(); ++i) {
-            int id = -1;
-            if (std::sscanf(lines[i].c_str(), "%d", &id) == 1 && id == scene) return true;
-        }
-        return false;
-    }
-    bool Shows(int scene, size_t from) const { return Show(ReadLines(SceneLog()), scene, from); }
-    // True once the scene log from line `from` on shows the scene.
-    bool Reaches(int scene, size_t from, std::chrono::seconds timeout) const {
-        return WaitForLines(
-                   SceneLog(), 0,
-                   [&](const std::vector<std::string>& lines) { return Show(lines, scene, from); },
-                   timeout)
-            .has_value();
-    }
-    size_t SceneLines() const { return ReadLines(SceneLog()).size(); }
-    // Space is no input of the race's record, so it is held across a frame's steps.
-    void TapSpace() {
-        for (const char* action : {"keydown", "keyup"}) {
-            const std::string command = "DISPLAY=" + server.Display() + " xdotool " + action + " space";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
-            game.keyboard->Run(kMaxStepsPerFrame + 1);
-        }
-    }
-
-    std::string name;
-    XvfbServer server;
-    TempDir work;
-    LaunchedGame game;
-};
 
 // The two games' step counts do not compare, so one watcher's clock times them: it reads both
 // scene logs every few milliseconds and notes when it first sees each show the scene.
@@ -165,14 +129,6 @@ protected:
                    seat.game);
         ASSERT_TRUE(seat.Reaches(startScene, 0, 60s)) << ReadWholeFile(seat.game.messages);
     }
-    void Keep(const Seat& seat, const std::string& stage, const Screenshot& shot) const {
-        const std::string folder = TestOutputDir() + "/" + folder_;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(WritePng(shot, folder + "/" + stage + "_" + seat.name + "_" +
-                                       std::to_string(GetParam().width) + "x" +
-                                       std::to_string(GetParam().height) + ".png"));
-    }
-    void Keep(const Seat& seat, const std::string& stage) const { Keep(seat, stage, seat.game.x->GrabRoot()); }
 
     // HOST on the wheel menu: the host screen, then the entry room.
     static void HostFromTheMenu(Seat& host) {
@@ -187,16 +143,16 @@ protected:
     void ReadyAndStart(Seat& host, Seat& guest, size_t& hostFrom, size_t& guestFrom) {
         host.game.keyboard->Run(60);
         guest.game.keyboard->Run(60);
-        Keep(host, "34_entry_room_joined");
-        Keep(guest, "34_entry_room_joined");
+        host.Keep(folder_, "34_entry_room_joined");
+        guest.Keep(folder_, "34_entry_room_joined");
         // The host: course choice 1, laps choice 0 (3 laps), then the start item.
         for (const char* key : {"Up", "Up", "Right", "Down", "Down", "Down"}) host.game.keyboard->Press(key);
         // The guest: its own row's decide makes it AT; down to ready and decide.
         for (const char* key : {"Return", "Down", "Return"}) guest.game.keyboard->Press(key);
         host.game.keyboard->Run(60);
         guest.game.keyboard->Run(60);
-        Keep(host, "34_entry_room_ready");
-        Keep(guest, "34_entry_room_ready");
+        host.Keep(folder_, "34_entry_room_ready");
+        guest.Keep(folder_, "34_entry_room_ready");
 
         hostFrom = host.SceneLines();
         guestFrom = guest.SceneLines();
@@ -211,8 +167,8 @@ protected:
     void RaceAWhile(Seat& host, Seat& guest) {
         for (int wait = 0; wait < 9; ++wait)
             for (Seat* seat : {&host, &guest}) seat->game.keyboard->Run(100);
-        Keep(host, "18_race");
-        Keep(guest, "18_race");
+        host.Keep(folder_, "18_race");
+        guest.Keep(folder_, "18_race");
     }
     static void QuitAndExpectNoMessages(Seat& seat) {
         seat.game.game->Signal(SIGTERM);
@@ -246,9 +202,9 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     RaceAWhile(host, guest);
     // F5 hides the other racer's name label and shows it again.
     host.game.keyboard->Tap("F5");
-    Keep(host, "18_race_labels_hidden");
+    host.Keep(folder_, "18_race_labels_hidden");
     host.game.keyboard->Tap("F5");
-    Keep(host, "18_race_labels_shown");
+    host.Keep(folder_, "18_race_labels_shown");
 
     // Autopilot to the goal; the results and the network result page wait for a decide, which
     // Space gives there and nothing in the race: then the title for both. The last two
@@ -271,8 +227,8 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
         }
     }
     for (int k = 0; k < 2; ++k) {
-        Keep(k == 0 ? host : guest, "18_race_end_last_but_one", lastButOne[k]);
-        Keep(k == 0 ? host : guest, "18_race_end_last", last[k]);
+        (k == 0 ? host : guest).Keep(folder_, "18_race_end_last_but_one", lastButOne[k]);
+        (k == 0 ? host : guest).Keep(folder_, "18_race_end_last", last[k]);
     }
     for (Seat* seat : {&host, &guest}) QuitAndExpectNoMessages(*seat);
 }
@@ -288,7 +244,7 @@ protected:
 TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
     Seat &host = host_, &guest = guest_;
     ASSERT_NO_FATAL_FAILURE(LaunchBoth("0.0.0.0", 27));
-    Keep(guest, "27_classic_network_menu");
+    guest.Keep(folder_, "27_classic_network_menu");
     ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
 
     // JOIN BY ADDRESS. The third digit of 127 moves on to the next number by itself; a full stop
@@ -297,10 +253,10 @@ TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
     guest.game.keyboard->Press("Return");
     ASSERT_TRUE(guest.Reaches(29, 0, 60s)) << ReadWholeFile(guest.SceneLog());
     guest.game.keyboard->Run(60);
-    Keep(guest, "29_classic_address_entry");
+    guest.Keep(folder_, "29_classic_address_entry");
     for (const char* key : {"1", "2", "7", "0", "period", "0", "period", "1"}) guest.game.keyboard->Tap(key);
     guest.game.keyboard->Run(30);
-    Keep(guest, "29_classic_address_typed");
+    guest.Keep(folder_, "29_classic_address_typed");
     guest.game.keyboard->Press("Return");
     ASSERT_TRUE(guest.Reaches(32, 0, 60s)) << ReadWholeFile(guest.SceneLog());
     ASSERT_TRUE(guest.Reaches(34, 0, 60s)) << ReadWholeFile(guest.SceneLog());
@@ -316,11 +272,11 @@ TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
     host.game.game->Signal(SIGKILL);
     ASSERT_TRUE(host.game.game->Wait(90s).has_value());
     const Screenshot veiled = WaitForScreen(*guest.game.x, Veiled, 90s);
-    Keep(guest, "18_race_host_lost", veiled);
+    guest.Keep(folder_, "18_race_host_lost", veiled);
     EXPECT_TRUE(Veiled(veiled));
     ASSERT_TRUE(guest.Reaches(1, guestFrom, 90s)) << ReadWholeFile(guest.SceneLog());
     guest.game.keyboard->Run(60);
-    Keep(guest, "01_title_after_the_host_was_lost");
+    guest.Keep(folder_, "01_title_after_the_host_was_lost");
     EXPECT_EQ(UdpSockets(guestPid), 0);
     QuitAndExpectNoMessages(guest);
     // Its log is whole once it has ended: the join went to the typed address.

@@ -20,18 +20,20 @@ struct Seat {
     Seat(const char* who, const ScreenSize& size)
         : name(who), size(size), server(size.width, size.height, true) {}
     std::string SceneLog() const { return work.Path() + "/scenes.log"; }
+    // Whether these scene-log lines from line `from` on show the scene.
+    static bool Show(const std::vector<std::string>& lines, int scene, size_t from) {
+        for (size_t i = from; i < lines.size(); ++i) {
+            int id = -1;
+            if (std::sscanf(lines[i].c_str(), "%d", &id) == 1 && id == scene) return true;
+        }
+        return false;
+    }
+    bool Shows(int scene, size_t from) const { return Show(ReadLines(SceneLog()), scene, from); }
     // True once the scene log from line `from` on shows the scene.
     bool Reaches(int scene, size_t from, std::chrono::seconds timeout) const {
         return WaitForLines(
                    SceneLog(), 0,
-                   [&](const std::vector<std::string>& lines) {
-                       for (size_t i = from; i < lines.size(); ++i) {
-                           int id = -1;
-                           if (std::sscanf(lines[i].c_str(), "%d", &id) == 1 && id == scene)
-                               return true;
-                       }
-                       return false;
-                   },
+                   [&](const std::vector<std::string>& lines) { return Show(lines, scene, from); },
                    timeout)
             .has_value();
     }
@@ -56,7 +58,10 @@ struct Seat {
     }
     // Keeps the screen in the test output as folder/stage_name_WxH.png.
     Screenshot Keep(const std::string& folder, const std::string& stage) const {
-        const Screenshot shot = game.x->GrabRoot();
+        return Keep(folder, stage, game.x->GrabRoot());
+    }
+    Screenshot Keep(const std::string& folder, const std::string& stage,
+                    const Screenshot& shot) const {
         const std::string path = TestOutputDir() + "/" + folder;
         std::filesystem::create_directories(path);
         EXPECT_TRUE(WritePng(shot, path + "/" + stage + "_" + name + "_" +
