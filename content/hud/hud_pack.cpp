@@ -35,7 +35,8 @@ Bytes PausePanel() {
 Bytes PageHeader() {
     Canvas c(512, 64);
     HudPlate(c, {2, 6, 508, 52}, 14);
-    HudLetter(c, "SERIES", {14, 12, 120, 40}, Align::kLeft);
+    // The series pages and the network result page share it: a word that reads for both.
+    HudLetter(c, "RESULTS", {14, 12, 140, 40}, Align::kLeft);
     return EncodePng(c);
 }
 
