@@ -143,19 +143,6 @@ Bytes HighlightLabel(int w, int h, const std::string& text, int textWidth) {
     return EncodePng(canvas);
 }
 
-Bytes Plate(int w, int h, const std::string& text, Colour fill) {
-    Canvas canvas(w, h);
-    const float fw = float(w), fh = float(h);
-    canvas.FillAll(VerticalGradient(0, fh, fill, {fill.r / 3, fill.g / 3, fill.b / 3, fill.a}));
-    const float frame = float(std::max(1, h / 24));
-    canvas.FillShape({Rect(0, 0, fw, frame), Rect(0, fh - frame, fw, frame), Rect(0, 0, frame, fh),
-                      Rect(fw - frame, 0, frame, fh)},
-                     Solid(Colour8(255, 255, 255, 220)));
-    if (!text.empty())
-        DrawTextCentred(canvas, {4, 2, w - 8, h - 4}, text, kWhite, std::min(h * 2 / 3, 48));
-    return EncodePng(canvas);
-}
-
 void PaintGlass(Canvas& canvas, const Polygon& plate, float top, float bottom) {
     const float height = bottom - top;
     canvas.Fill(plate,

@@ -1,4 +1,4 @@
-// The 2-D pictures' common looks: labels, highlighted labels, plates, backgrounds and
+// The 2-D pictures' common looks: labels, highlighted labels, glass plates, backgrounds and
 // letters, so that every menu picture reads as what it is.
 #pragma once
 
@@ -33,8 +33,6 @@ float FittingHeight(const std::vector<std::pair<std::string, float>>& words, flo
 // row's fading colour).
 Bytes ChromeWord(int w, int h, const std::string& text, float height, WordPlace place);
 Bytes NeonWord(int w, int h, const std::string& text, float height, WordPlace place);
-// An opaque framed plate with its text, e.g. a wheel-menu item or a screen title.
-Bytes Plate(int w, int h, const std::string& text, Colour fill);
 // Translucent glass over the plate's outline, lit between its top and bottom rows: a sheen
 // across the upper part, cyan edges and their glow.
 void PaintGlass(Canvas& canvas, const Polygon& plate, float top, float bottom);

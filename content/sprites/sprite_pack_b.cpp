@@ -28,6 +28,8 @@ struct WordPair {
 
 // The tallest capitals of the classic pairs, a little under the 32-row pictures' height.
 constexpr float kTallestWord = 17;
+// The tallest a 32-row glass plate holds clear of its edges.
+constexpr float kTallestSmallPlateWord = 13;
 // Option rows end here on the 640x480 screen, whether their picture starts at x 17 or 145, so
 // the labels read as one column before the values at x 361.
 constexpr float kLabelGutter = 271;
@@ -73,8 +75,12 @@ public:
     void Column(int first, int w, int h, const std::vector<std::string>& texts, WordPlace place) {
         Column(w, h, Consecutive(first, texts, place));
     }
-    void Plates(int first, int w, int h, const std::vector<std::string>& texts, Colour fill) {
-        for (size_t i = 0; i < texts.size(); ++i) Set(first + int(i), Plate(w, h, texts[i], fill));
+    // Glass plates on consecutive members from the first, shown in turn in one place: every
+    // word in the one size, at most `most`, that fits them all.
+    void GlassPlates(int first, int w, int h, const std::vector<std::string>& texts, float most) {
+        const float height = GlassWordHeight(w, texts, most);
+        for (size_t i = 0; i < texts.size(); ++i)
+            Set(first + int(i), GlassPlate(w, h, texts[i], height));
     }
 
 private:
@@ -311,8 +317,10 @@ void AddSpritePackB(PackSet& packs) {
     // The entry room's words end left of the names drawn over the same row.
     out.Column(323, 256, 32, room, {WordPlace::kToRight, float(kRoomItemWords - 4)});
     for (int m = 0; m < kMachineTypeCount; ++m) out.Set(347 + m, MachineIcon(m));
-    out.Plates(362, 128, 32, laps, Colour8(60, 60, 90));
-    out.Set(368, Letter(32, "-", 20, 24));
+    out.GlassPlates(362, 128, 32, laps, kTallestSmallPlateWord);
+    // An empty row's dash, drawn three times 22 apart: the classic pairs' largest, so that it
+    // reads beside the names' own dashes.
+    out.Set(368, ChromeWord(32, 32, "-", kTallestWord, {WordPlace::kFromLeft, 1}));
 
     // Records viewer machine names and the character-grid name entry.
     for (int m = 0; m < 15; ++m) out.Set(369 + m, LetteredName(256, 32, kMachineNames[m]));
@@ -329,9 +337,8 @@ void AddSpritePackB(PackSet& packs) {
     box(26, 112, 200, 48, 3, Colour8(120, 180, 255));
     box(333, 236, 28, 40, 3, Colour8(255, 200, 80));
     out.Set(384, EncodePng(frame));
-    out.Set(385, Label(128, 32, "DELETE"));
-    out.Set(386, Label(128, 32, "TYPE"));
-    out.Set(387, Label(128, 32, "END"));
+    // The mode markers, lit in turn in place.
+    out.GlassPlates(385, 128, 32, {"DELETE", "TYPE", "END"}, kTallestSmallPlateWord);
 }
 
 }  // namespace content

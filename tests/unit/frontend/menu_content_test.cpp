@@ -1,5 +1,5 @@
 // The menus' and option screens' pictures as the game loads them: each at the size its screen
-// draws it, the disc turning in place, the wheel items' glass, the option backgrounds' title
+// draws it, the disc turning in place, the glass plates, the option backgrounds' title
 // band and calm panel, every classic screen inside the 640x480 layout, and the classic option
 // rows' words in one column before the values; and a sheet of the wheel pictures to look at.
 #include <gtest/gtest.h>
@@ -64,7 +64,8 @@ TEST_F(MenuContent, EveryMenuPictureHasTheSizeItsScreenDrawsItAt) {
         {103, 103, 16, 16},   {104, 105, 256, 256}, {106, 106, 512, 64}, {107, 108, 32, 32},
         {109, 133, 256, 64},  {134, 158, 256, 32},  {159, 208, 256, 32}, {209, 209, 512, 512},
         {210, 210, 128, 512}, {211, 232, 256, 32},  {233, 252, 16, 32},  {253, 296, 128, 32},
-        {297, 302, 256, 32},  {303, 322, 128, 32},
+        {297, 302, 256, 32},  {303, 322, 128, 32},  {369, 383, 256, 32}, {384, 384, 512, 512},
+        {385, 387, 128, 32},
     };
     for (const Range& r : ranges)
         for (int m = r.first; m <= r.last; ++m) {
@@ -96,24 +97,41 @@ Texel TexelAt(const platform::TextureLevel& level, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-// Every wheel item is glass: see-through between its cyan edge and its word, lit where the word
-// is, and clear outside its chamfered corners.
-TEST_F(MenuContent, TheWheelItemsAreChamferedGlassWithCyanEdges) {
-    for (int m = 109; m <= 133; ++m) {
-        const platform::TextureLevel* plate = Level(MakeTextureHandle(1, m));
-        ASSERT_NE(plate, nullptr) << m;
-        const Texel glass = TexelAt(*plate, 12, 32);
-        EXPECT_GT(glass.a, 60) << m;
-        EXPECT_LT(glass.a, 220) << m;
-        const Texel edge = TexelAt(*plate, 5, 32);
-        EXPECT_GT(edge.a, 200) << m;
-        EXPECT_GT(edge.b, edge.r + 80) << m << ": the edge is cyan";
-        EXPECT_LT(TexelAt(*plate, 1, 1).a, 16) << m << ": the corner is cut";
-        int lit = 0;
-        for (int y = 16; y < 48; ++y)
-            for (int x = 40; x < 216; ++x) lit += TexelAt(*plate, x, y).Brightness() > 200;
-        EXPECT_GT(lit, 60) << m << ": the word shows";
-    }
+// Every glass plate (the wheel items, the entry rooms' laps, the name entry's modes) is
+// see-through between its cyan edge and its word, lit where the word is, clear outside its
+// chamfered corners, and keeps its word's chrome off its edges.
+TEST_F(MenuContent, TheGlassPlatesAreChamferedWithCyanEdgesAndHoldTheirWords) {
+    const struct { int first, last; } plates[] = {{109, 133}, {362, 367}, {385, 387}};
+    for (const auto& range : plates)
+        for (int m = range.first; m <= range.last; ++m) {
+            const platform::TextureLevel* plate = Level(MakeTextureHandle(1, m));
+            ASSERT_NE(plate, nullptr) << m;
+            const int w = int(plate->width), h = int(plate->height), mid = h / 2;
+            const Texel glass = TexelAt(*plate, 12, mid);
+            EXPECT_GT(glass.a, 60) << m;
+            EXPECT_LT(glass.a, 220) << m;
+            const Texel edge = TexelAt(*plate, 5, mid);
+            EXPECT_GT(edge.a, 200) << m;
+            EXPECT_GT(edge.b, edge.r + 80) << m << ": the edge is cyan";
+            EXPECT_LT(TexelAt(*plate, 1, 1).a, 16) << m << ": the corner is cut";
+            int lit = 0, left = w, right = -1, top = h, bottom = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Texel t = TexelAt(*plate, x, y);
+                    lit += y >= h / 4 && y < h * 3 / 4 && x >= w / 6 && x < w - w / 6 &&
+                           t.Brightness() > 200;
+                    // Chrome, where the edge and its glow are cyan and the glass is dark.
+                    if (t.r > 150 && t.a > 200) {
+                        left = std::min(left, x), right = std::max(right, x);
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                    }
+                }
+            EXPECT_GT(lit, 60) << m << ": the word shows";
+            EXPECT_GE(left, 10) << m << ": the word keeps off the edges";
+            EXPECT_LT(right, w - 10) << m << ": the word keeps off the edges";
+            EXPECT_GE(top, 7) << m << ": the word keeps off the edges";
+            EXPECT_LT(bottom, h - 7) << m << ": the word keeps off the edges";
+        }
 }
 
 // The wheel family's controller and video backgrounds: the title in the top band, and under the
