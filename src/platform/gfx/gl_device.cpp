@@ -681,6 +681,7 @@ HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const Vertex
     if (drawn.stride == 0) drawn.stride = uint32_t(layout.stride);
     BindVertices(drawn, layout);
     ++counters_.draws;
+    counters_.primitives += primitiveCount;
     GLsizei count = GLsizei(VertexCountOf(type, primitiveCount));
     if (drawn.indices) {
         bool wide = drawn.indices->IndexFormat() == kFmtIndex32;

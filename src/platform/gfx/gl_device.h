@@ -21,6 +21,7 @@ namespace platform::gfx {
 // What the device has done since it was made, for benchmarks and tests.
 struct GlDeviceCounters {
     uint64_t draws = 0;
+    uint64_t primitives = 0;  // triangles, lines or points drawn
     uint64_t programSwitches = 0;
     uint64_t programsCompiled = 0;
     uint64_t bytesUploaded = 0;  // uniforms, vertex-program constants and vertices from memory
