@@ -100,6 +100,16 @@ SDL_Rect FitRect(int windowWidth, int windowHeight, uint32_t width, uint32_t hei
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
 }
 
+// True when the ramp gives every 8-bit level back as it is once the window's 8-bit channels
+// round it: such a ramp (the brightness curve through the middle, say, a sixteenth-bit below
+// the identity here and there) presents as a plain copy, pixel for pixel the same.
+bool KeepsEveryLevel(const GammaRamp& ramp) {
+    for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue})
+        for (uint32_t level = 0; level < 256; ++level)
+            if ((uint32_t(channel[level]) * 255 + 32767) / 65535 != level) return false;
+    return true;
+}
+
 // A few frames of per-draw uniforms and of vertices drawn from memory.
 constexpr size_t kUniformRingBytes = 4u << 20;
 constexpr size_t kVertexRingBytes = 4u << 20;
@@ -236,8 +246,7 @@ void GlDevice::SetGammaRamp(uint32_t swapChain, uint32_t flags, const GammaRamp*
 }
 
 void GlDevice::UploadGammaRamp() {
-    const GammaRamp identity = IdentityGammaRamp();
-    identityGamma_ = std::memcmp(&gammaRamp_, &identity, sizeof identity) == 0;
+    presentAsCopy_ = KeepsEveryLevel(gammaRamp_);
     uint16_t texels[256 * 3];
     for (int i = 0; i < 256; ++i) {
         texels[i * 3] = gammaRamp_.red[i];
@@ -819,7 +828,7 @@ HResult GlDevice::Present() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (identityGamma_) {
+    if (presentAsCopy_) {
         // The picture as it stands: a copy, flipped to the window's bottom-up rows.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -828,6 +837,7 @@ HResult GlDevice::Present() {
         glBlitFramebuffer(0, 0, GLint(backWidth), GLint(backHeight), fit.x, fit.y + fit.h,
                           fit.x + fit.w, fit.y, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     } else {
+        ++counters_.presentsThroughRamp;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -842,6 +852,7 @@ HResult GlDevice::Present() {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     SDL_GL_SwapWindow(window_);
+    ++counters_.presents;
     return kOk;
 }
 

@@ -25,6 +25,8 @@ struct GlDeviceCounters {
     uint64_t programSwitches = 0;
     uint64_t programsCompiled = 0;
     uint64_t bytesUploaded = 0;  // uniforms, vertex-program constants and vertices from memory
+    uint64_t presents = 0;
+    uint64_t presentsThroughRamp = 0;  // the others are plain copies
 };
 
 class GlDevice : public Device {
@@ -111,7 +113,7 @@ private:
     GLuint drawFramebuffer_ = 0, readFramebuffer_ = 0, blitFramebuffer_ = 0;
     std::array<GLuint, kDrawnStages> samplers_{};
     GLuint presentSampler_ = 0, whiteTexture_ = 0, gammaTexture_ = 0;
-    bool identityGamma_ = true;
+    bool presentAsCopy_ = true;  // the gamma ramp keeps every level
     GlStreamRing uniformRing_, vertexRing_;
     size_t uniformAlignment_ = 256;
     std::unordered_map<ProgramKey, CachedProgram, ProgramKeyHash> programs_;

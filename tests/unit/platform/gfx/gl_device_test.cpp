@@ -360,6 +360,33 @@ TEST_F(GlDeviceTest, GammaRampMapsThePresentedPicture) {
     EXPECT_TRUE(Near(At(320, 240), {0x40, 0x80, 0xC0}, 0));
 }
 
+TEST_F(GlDeviceTest, ARampThatKeepsEveryLevelPresentsAsAPlainCopy) {
+    Open(640, 480, 640, 480);
+    auto* gl = dynamic_cast<GlDevice*>(device_);
+    ASSERT_NE(gl, nullptr);
+    device_->Clear(0, nullptr, kClearTarget, 0xFF4080C0, 1.0f, 0);
+    struct Case {
+        const char* name;
+        int offset;  // added to the identity's sixteenth bits at every level but 0 and 255
+        bool copied;
+        uint8_t red;  // what 0x40 becomes
+    };
+    for (const Case& c : {Case{"identity", 0, true, 0x40}, Case{"a little below", -1, true, 0x40},
+                          Case{"just short of half a level below", -128, true, 0x40},
+                          Case{"a level above", 257, false, 0x41}}) {
+        GammaRamp ramp;
+        for (int i = 0; i < 256; ++i)
+            ramp.red[i] = ramp.green[i] = ramp.blue[i] =
+                uint16_t(i == 0 || i == 255 ? i * 257 : i * 257 + c.offset);
+        device_->SetGammaRamp(0, kSgrCalibrate, &ramp);
+        const uint64_t ramped = gl->Counters().presentsThroughRamp;
+        device_->Present();
+        EXPECT_EQ(gl->Counters().presentsThroughRamp == ramped, c.copied) << c.name;
+        EXPECT_TRUE(Near(WindowAt(320, 240), {c.red, uint8_t(0x80 + !c.copied), uint8_t(0xC0 + !c.copied)}, 0))
+            << c.name;
+    }
+}
+
 TEST_F(GlDeviceTest, SmallBackBufferIsScaledIntoTheWindowAspectKept) {
     struct Case {
         int windowWidth, windowHeight;
