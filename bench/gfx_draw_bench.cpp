@@ -1,6 +1,6 @@
 // Frames per second of the GL device on Mesa's software rasteriser at two back-buffer sizes:
-// the stress case (2,000 meshes of 500 lit, textured, fogged triangles, one world matrix each)
-// and the race-sized frame.
+// the stress case (2,000 meshes of 500 lit, textured, fogged triangles, one world matrix each),
+// the race-sized frame and the frame shaped as the real race frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -73,12 +73,14 @@ void RaceSizedFrames(benchmark::State& state) {
         state.SkipWithError("no GL device");
         return;
     }
-    DeviceFrame frame(gl.Device(), width, height);
+    const bool matched = state.range(2) != 0;
+    state.SetLabel(matched ? "shaped as the race frame" : "race-sized");
+    DeviceFrame frame(gl.Device(), width, height, matched ? kRaceMatched : kRaceSized);
     BenchGlDevice::TimeFrames(state, gl.Device(), [&] { frame.Draw(); });
 }
 
 // CPU time is the whole process's: the rasteriser's threads draw most of a frame.
 BENCHMARK(StressFrames)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(RaceSizedFrames)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(RaceSizedFrames)->Args({640, 480, 0})->Args({1024, 768, 0})->Args({640, 480, 1})->Args({1024, 768, 1})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
