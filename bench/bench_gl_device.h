@@ -56,6 +56,8 @@ public:
         state.counters["program_switches"] =
             double(after.programSwitches - before.programSwitches) / frames;
         state.counters["uploaded_bytes"] = double(after.bytesUploaded - before.bytesUploaded) / frames;
+        state.counters["presents_through_ramp"] =
+            double(after.presentsThroughRamp - before.presentsThroughRamp) / frames;
     }
 
 private:

@@ -131,6 +131,7 @@ void BM_RaceFrame(benchmark::State& state) {
     BenchGlDevice::ReportWork(state, before, BenchGlDevice::Counters(g_d3dDevice),
                               double(std::max<int64_t>(state.iterations(), 1)));
 }
-BENCHMARK(BM_RaceFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
+// CPU time is the whole process's: the rasteriser's threads draw most of a frame.
+BENCHMARK(BM_RaceFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
