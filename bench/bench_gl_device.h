@@ -46,10 +46,18 @@ public:
         const double frames = double(std::max<int64_t>(state.iterations(), 1));
         state.counters["fps"] =
             benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        ReportWork(state, before, after, frames);
+    }
+    // The device's work per frame between two readings of its counters.
+    static void ReportWork(benchmark::State& state, const platform::gfx::GlDeviceCounters& before,
+                           const platform::gfx::GlDeviceCounters& after, double frames) {
         state.counters["draws"] = double(after.draws - before.draws) / frames;
+        state.counters["triangles"] = double(after.primitives - before.primitives) / frames;
         state.counters["program_switches"] =
             double(after.programSwitches - before.programSwitches) / frames;
         state.counters["uploaded_bytes"] = double(after.bytesUploaded - before.bytesUploaded) / frames;
+        state.counters["presents_through_ramp"] =
+            double(after.presentsThroughRamp - before.presentsThroughRamp) / frames;
     }
 
 private:

@@ -1,7 +1,7 @@
-// The race-sized frame through the game's graphics layer and through the plain GL reference,
-// in one run: frames per second of each and the layer's time over the reference's. The two
-// pictures must agree within 2/255 on every channel, or the benchmark fails. Run it with
-// LP_NUM_THREADS=2 and with the machine's cores.
+// The race-sized frame, and the frame shaped as the real race frame, through the game's
+// graphics layer and through the plain GL reference, in one run: frames per second of each and
+// the layer's time over the reference's. The two pictures must agree within 2/255 on every
+// channel, or the benchmark fails. Run it with LP_NUM_THREADS=2 and with the machine's cores.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,13 +27,16 @@ int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t
 
 void LayerAgainstReference(benchmark::State& state) {
     const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
+    const bool matched = state.range(2) != 0;
+    const FrameShape shape = matched ? kRaceMatched : kRaceSized;
+    state.SetLabel(matched ? "shaped as the race frame" : "race-sized");
     BenchGlDevice gl(width, height);
     if (!gl.Device()) {
         state.SkipWithError("no GL device");
         return;
     }
-    DeviceFrame layer(gl.Device(), width, height);
-    GlReferenceFrame reference(width, height);
+    DeviceFrame layer(gl.Device(), width, height, shape);
+    GlReferenceFrame reference(width, height, shape);
     if (!reference.Ready()) {
         state.SkipWithError("no reference");
         return;
@@ -73,6 +76,12 @@ void LayerAgainstReference(benchmark::State& state) {
     state.counters["ratio"] = referenceSeconds > 0 ? layerSeconds / referenceSeconds : 0;
 }
 
-BENCHMARK(LayerAgainstReference)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LayerAgainstReference)
+    ->Args({640, 480, 0})
+    ->Args({1024, 768, 0})
+    ->Args({640, 480, 1})
+    ->Args({1024, 768, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

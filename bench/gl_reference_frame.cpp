@@ -121,7 +121,8 @@ void Colour(uint32_t argb, float out[3]) {
 
 }  // namespace
 
-GlReferenceFrame::GlReferenceFrame(uint32_t width, uint32_t height) : width_(width), height_(height) {
+GlReferenceFrame::GlReferenceFrame(uint32_t width, uint32_t height, FrameShape shape)
+    : width_(width), height_(height), shape_(shape) {
     window_ = SDL_CreateWindow("reference", 0, 0, int(width), int(height),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_) context_ = SDL_GL_CreateContext(window_);
@@ -145,9 +146,9 @@ GlReferenceFrame::GlReferenceFrame(uint32_t width, uint32_t height) : width_(wid
     glUseProgram(spriteProgram_);
     glUniform2f(glGetUniformLocation(spriteProgram_, "viewportSize"), float(width), float(height));
 
-    const std::vector<uint16_t> indices = RingIndices();
+    const std::vector<uint16_t> indices = RingIndices(shape.trianglesPerMesh);
     for (int m = 0; m < kMeshes; ++m) {
-        const std::vector<Vertex> vertices = RingVertices(m);
+        const std::vector<Vertex> vertices = RingVertices(m, shape.trianglesPerMesh);
         GLuint vertexArray = 0, pair[2];
         glGenVertexArrays(1, &vertexArray);
         glGenBuffers(2, pair);
@@ -245,10 +246,10 @@ void GlReferenceFrame::Draw() {
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(meshProgram_);
     const Matrix view = View();
-    const std::vector<Matrix> worlds = GridWorlds(kDraws, 25);
+    const std::vector<Matrix> worlds = GridWorlds(shape_.draws, 25);
     bool blending = false;
     int texture = -1, mesh = -1;
-    for (int d = 0; d < kDraws; ++d) {
+    for (int d = 0; d < shape_.draws; ++d) {
         if (Glass(d) != blending) {
             blending = Glass(d);
             blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
@@ -260,7 +261,7 @@ void GlReferenceFrame::Draw() {
         if (MatrixInverse(worldView, &inverse)) normal = MatrixTranspose(inverse);
         glUniformMatrix4fv(worldViewAt_, 1, GL_FALSE, &worldView.m[0][0]);
         glUniformMatrix4fv(normalMatrixAt_, 1, GL_FALSE, &normal.m[0][0]);
-        glDrawElements(GL_TRIANGLES, kTrianglesPerMesh * 3, GL_UNSIGNED_SHORT, nullptr);
+        glDrawElements(GL_TRIANGLES, shape_.trianglesPerMesh * 3, GL_UNSIGNED_SHORT, nullptr);
     }
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "race_sized_frame.h"
+
 namespace race_sized_frame {
 
 class GlReferenceFrame {
 public:
-    GlReferenceFrame(uint32_t width, uint32_t height);
+    GlReferenceFrame(uint32_t width, uint32_t height, FrameShape shape = kRaceSized);
     ~GlReferenceFrame();
     GlReferenceFrame(const GlReferenceFrame&) = delete;
     GlReferenceFrame& operator=(const GlReferenceFrame&) = delete;
@@ -27,6 +29,7 @@ public:
 
 private:
     uint32_t width_, height_;
+    FrameShape shape_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GLuint meshProgram_ = 0, spriteProgram_ = 0;

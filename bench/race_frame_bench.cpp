@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 #include "app/app_frame.h"
+#include "bench_gl_device.h"
 #include "app/game_state.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
@@ -84,6 +86,11 @@ public:
         ready_ = true;
     }
     ~RaceFrame() {
+        // The packs hold this device's buffers and textures: a later frame loads them again
+        // on its own device.
+        for (int pack = 0; pack < 256; ++pack)
+            if (IsModelPackLoaded(pack)) UnloadModelPack(pack);
+        UnloadTexturePack(hud_sprites::kPack);
         ReleaseSpriteLayer();
         ShutdownRender();
         if (g_d3d) g_d3d->Release();
@@ -108,13 +115,23 @@ private:
 void BM_RaceFrame(benchmark::State& state) {
     RaceFrame frame(int(state.range(0)), int(state.range(1)));
     if (!frame.Ready()) return state.SkipWithError("no renderer");
+    // The first frame compiles the programs it needs.
+    RaceFrame::Draw();
+    BenchGlDevice::Finish();
+    const platform::gfx::GlDeviceCounters before = BenchGlDevice::Counters(g_d3dDevice);
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) RaceFrame::Draw();
+    for (auto _ : state) {
+        RaceFrame::Draw();
+        BenchGlDevice::Finish();
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double fps = seconds > 0 ? double(state.iterations()) / seconds : 0;
     state.counters["frames_per_second"] = fps;
     state.counters["percent_of_60"] = fps / 60 * 100;
+    BenchGlDevice::ReportWork(state, before, BenchGlDevice::Counters(g_d3dDevice),
+                              double(std::max<int64_t>(state.iterations(), 1)));
 }
-BENCHMARK(BM_RaceFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond);
+// CPU time is the whole process's: the rasteriser's threads draw most of a frame.
+BENCHMARK(BM_RaceFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

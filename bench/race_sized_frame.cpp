@@ -7,9 +7,9 @@ using namespace platform::gfx;
 
 namespace race_sized_frame {
 
-std::vector<Vertex> RingVertices(int shape) {
+std::vector<Vertex> RingVertices(int shape, int triangles) {
     std::vector<Vertex> vertices;
-    const int quads = kTrianglesPerMesh / 2;
+    const int quads = triangles / 2;
     for (int q = 0; q <= quads; ++q) {
         float a = q * 6.2831853f / quads;
         float r = 1.0f + 0.05f * float(shape % 5) * std::sin(a * float(1 + shape % 3));
@@ -20,9 +20,9 @@ std::vector<Vertex> RingVertices(int shape) {
     return vertices;
 }
 
-std::vector<uint16_t> RingIndices() {
+std::vector<uint16_t> RingIndices(int triangles) {
     std::vector<uint16_t> indices;
-    for (int t = 0; t < kTrianglesPerMesh; ++t) {
+    for (int t = 0; t < triangles; ++t) {
         uint16_t q = uint16_t(t / 2) * 2;
         if (t % 2 == 0) indices.insert(indices.end(), {q, uint16_t(q + 1), uint16_t(q + 2)});
         else indices.insert(indices.end(), {uint16_t(q + 2), uint16_t(q + 1), uint16_t(q + 3)});
@@ -110,11 +110,11 @@ void SetUpScene(Device* device, uint32_t width, uint32_t height) {
     device->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
 }
 
-DeviceFrame::DeviceFrame(Device* device, uint32_t width, uint32_t height)
-    : device_(device), width_(width), worlds_(GridWorlds(kDraws, 25)) {
-    const std::vector<uint16_t> indices = RingIndices();
+DeviceFrame::DeviceFrame(Device* device, uint32_t width, uint32_t height, FrameShape shape)
+    : device_(device), width_(width), shape_(shape), worlds_(GridWorlds(shape.draws, 25)) {
+    const std::vector<uint16_t> indices = RingIndices(shape.trianglesPerMesh);
     for (int m = 0; m < kMeshes; ++m) {
-        std::vector<Vertex> vertices = RingVertices(m);
+        std::vector<Vertex> vertices = RingVertices(m, shape.trianglesPerMesh);
         VertexBuffer* vb = nullptr;
         device->CreateVertexBuffer(uint32_t(vertices.size() * sizeof(Vertex)), kUsageWriteOnly,
                                    kFvf, kPoolManaged, &vb);
@@ -151,14 +151,14 @@ void DeviceFrame::Draw() {
     device_->SetFVF(kFvf);
     device_->SetRenderState(kRsZEnable, 1);
     device_->SetRenderState(kRsCullMode, kCullCw);
-    for (int d = 0; d < kDraws; ++d) {
+    for (int d = 0; d < shape_.draws; ++d) {
         device_->SetRenderState(kRsAlphaBlendEnable, Glass(d));
         device_->SetTexture(0, textures_[size_t(TextureOf(d))]);
         device_->SetStreamSource(0, meshes_[size_t(MeshOf(d))], 0, sizeof(Vertex));
         device_->SetIndices(indexLists_[size_t(MeshOf(d))]);
         device_->SetTransform(kTsWorld, &worlds_[size_t(d)]);
-        device_->DrawIndexedPrimitive(kPtTriangleList, 0, 0, kTrianglesPerMesh + 2, 0,
-                                      kTrianglesPerMesh);
+        device_->DrawIndexedPrimitive(kPtTriangleList, 0, 0, uint32_t(shape_.trianglesPerMesh + 2),
+                                      0, uint32_t(shape_.trianglesPerMesh));
     }
     // The HUD: screen-space sprites over everything.
     device_->SetRenderState(kRsAlphaBlendEnable, 1);

@@ -1,7 +1,7 @@
 // The race-sized frame the graphics benchmarks draw: 400 indexed draws of 500 lit, textured,
 // fogged triangles over twenty meshes and eight textures, every fourth blended, then sixty
 // screen-space sprites. The scene is plain data, so that the device and the plain GL reference
-// draw exactly the same.
+// draw exactly the same. A frame of another shape draws other counts of the same.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,15 @@ constexpr uint32_t kFogColour = 0xFF8090A0;
 constexpr float kAmbient = 0.3f, kShininess = 16;
 constexpr platform::gfx::Vector3 kLightDirection = {0.577f, -0.577f, 0.577f};
 
+// How many meshes a frame draws and how many triangles (an even number) each has.
+struct FrameShape {
+    int draws, trianglesPerMesh;
+};
+constexpr FrameShape kRaceSized = {kDraws, kTrianglesPerMesh};
+// Shaped as the race frame benchmark counts the real race frame on course 8 (253 draws and
+// 50,690 triangles), the sixty sprites taken out.
+constexpr FrameShape kRaceMatched = {193, 262};
+
 struct Vertex {
     float x, y, z, nx, ny, nz, u, v;
 };
@@ -31,10 +40,10 @@ struct ScreenVertex {
     float u, v;
 };
 
-// A ring strip of 500 triangles around the y axis, radius 1, bulged by the shape number.
-std::vector<Vertex> RingVertices(int shape);
+// A ring strip of that many triangles around the y axis, radius 1, bulged by the shape number.
+std::vector<Vertex> RingVertices(int shape, int triangles = kTrianglesPerMesh);
 // The ring's triangle list.
-std::vector<uint16_t> RingIndices();
+std::vector<uint16_t> RingIndices(int triangles = kTrianglesPerMesh);
 // A 64 × 64 checker, ARGB.
 std::vector<uint32_t> CheckerTexels(uint32_t light, uint32_t dark);
 std::vector<uint32_t> TextureTexels(int texture);
@@ -55,7 +64,8 @@ void SetUpScene(platform::gfx::Device* device, uint32_t width, uint32_t height);
 // The frame through the graphics layer.
 class DeviceFrame {
 public:
-    DeviceFrame(platform::gfx::Device* device, uint32_t width, uint32_t height);
+    DeviceFrame(platform::gfx::Device* device, uint32_t width, uint32_t height,
+                FrameShape shape = kRaceSized);
     ~DeviceFrame();
     DeviceFrame(const DeviceFrame&) = delete;
     DeviceFrame& operator=(const DeviceFrame&) = delete;
@@ -64,6 +74,7 @@ public:
 private:
     platform::gfx::Device* device_;
     uint32_t width_;
+    FrameShape shape_;
     std::vector<platform::gfx::VertexBuffer*> meshes_;
     std::vector<platform::gfx::IndexBuffer*> indexLists_;
     std::vector<platform::gfx::Texture*> textures_;

@@ -100,6 +100,29 @@ SDL_Rect FitRect(int windowWidth, int windowHeight, uint32_t width, uint32_t hei
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
 }
 
+// True when the ramp gives every 8-bit level back as it is once the window's 8-bit channels
+// round it: such a ramp (the brightness curve through the middle, say, a sixteenth-bit below
+// the identity here and there) presents as a plain copy, pixel for pixel the same.
+bool KeepsEveryLevel(const GammaRamp& ramp) {
+    for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue})
+        for (uint32_t level = 0; level < 256; ++level)
+            if ((uint32_t(channel[level]) * 255 + 32767) / 65535 != level) return false;
+    return true;
+}
+
+// Whether the alpha test lets a fragment of alpha 255 through.
+bool PassesAtFullAlpha(uint32_t func, uint32_t reference) {
+    switch (func) {
+        case kCmpNever: return false;
+        case kCmpLess: return false;
+        case kCmpEqual: return reference == 255;
+        case kCmpLessEqual: return reference == 255;
+        case kCmpGreater: return reference < 255;
+        case kCmpNotEqual: return reference != 255;
+        default: return true;
+    }
+}
+
 // A few frames of per-draw uniforms and of vertices drawn from memory.
 constexpr size_t kUniformRingBytes = 4u << 20;
 constexpr size_t kVertexRingBytes = 4u << 20;
@@ -236,8 +259,7 @@ void GlDevice::SetGammaRamp(uint32_t swapChain, uint32_t flags, const GammaRamp*
 }
 
 void GlDevice::UploadGammaRamp() {
-    const GammaRamp identity = IdentityGammaRamp();
-    identityGamma_ = std::memcmp(&gammaRamp_, &identity, sizeof identity) == 0;
+    presentAsCopy_ = KeepsEveryLevel(gammaRamp_);
     uint16_t texels[256 * 3];
     for (int i = 0; i < 256; ++i) {
         texels[i * 3] = gammaRamp_.red[i];
@@ -343,6 +365,7 @@ void GlDevice::DestroyNative(Resource& resource) {
         const GLuint name = resource.native[0];
         if (dynamic_cast<Texture*>(&resource)) {
             glDeleteTextures(1, &name);
+            opaqueLevels_.erase(name);
             // GL unbinds a deleted texture from every unit.
             for (GLuint& bound : boundTextures_)
                 if (bound == name) bound = 0;
@@ -350,6 +373,7 @@ void GlDevice::DestroyNative(Resource& resource) {
             glDeleteRenderbuffers(1, &name);
         } else if (dynamic_cast<Buffer*>(&resource)) {
             ForgetVertexArrays(name);
+            ForgetVertexAlphas(name);
             glDeleteBuffers(1, &name);
         } else if (dynamic_cast<VertexShader*>(&resource)) {
             for (auto it = programs_.begin(); it != programs_.end();) {
@@ -382,8 +406,15 @@ void GlDevice::ForgetVertexArrays(GLuint buffer) {
 void GlDevice::UploadTexture(Texture& texture, uint32_t level) {
     if (!Live() || !texture.native[0]) return;
     BindTexture(0, texture.native[0]);
+    const std::vector<uint32_t>& texels = texture.LevelPixels(level);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, texture.Width(level), texture.Height(level),
-                    GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texture.LevelPixels(level).data());
+                    GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    if (level >= 32) return;
+    const bool opaque = texture.GetFormat() == kFmtX8R8G8B8 ||
+                        std::all_of(texels.begin(), texels.end(),
+                                    [](uint32_t argb) { return argb >> 24 == 0xFF; });
+    uint32_t& levels = opaqueLevels_[texture.native[0]];
+    levels = opaque ? levels | (1u << level) : levels & ~(1u << level);
 }
 
 void GlDevice::ReadBackTexture(Texture& texture, uint32_t level) {
@@ -403,10 +434,17 @@ void GlDevice::UploadBuffer(Buffer& buffer, uint32_t offset, uint32_t size) {
     if (!Live() || !buffer.native[0]) return;
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.native[0]);
     glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, buffer.Bytes() + offset);
+    ForgetVertexAlphas(buffer.native[0]);
+}
+
+void GlDevice::ForgetVertexAlphas(GLuint buffer) {
+    std::erase_if(vertexAlphas_, [buffer](const auto& entry) { return entry.first.vertices == buffer; });
 }
 
 void GlDevice::BindTargets() {
     BindDrawFramebuffer(drawFramebuffer_);
+    if (state_.renderTarget && !opaqueLevels_.empty())
+        opaqueLevels_.erase(state_.renderTarget->GetTexture()->native[0]);
     if (targetsValid_ && attachedColour_ == state_.renderTarget &&
         attachedDepth_ == state_.depthStencil)
         return;
@@ -425,13 +463,17 @@ void GlDevice::BindTargets() {
     targetsValid_ = true;
 }
 
-void GlDevice::ApplyRasterStates() {
+void GlDevice::ApplyRasterStates(bool opaque) {
     const auto& rs = state_.renderStates;
     const Viewport& vp = state_.viewport;
     bool depth = rs[kRsZEnable] != 0 && state_.depthStencil;
+    // Blending by source alpha over fragments of alpha 1 gives the fragment itself.
+    const bool blend = rs[kRsAlphaBlendEnable] != 0 &&
+                       !(opaque && rs[kRsSrcBlend] == kBlendSrcAlpha &&
+                         rs[kRsDestBlend] == kBlendInvSrcAlpha && rs[kRsBlendOp] == kBlendOpAdd);
     std::array<uint32_t, 17> raster = {
         depth,           rs[kRsZFunc],     rs[kRsZWriteEnable], rs[kRsCullMode],
-        rs[kRsFillMode], rs[kRsAlphaBlendEnable], rs[kRsSrcBlend], rs[kRsDestBlend],
+        rs[kRsFillMode], blend,            rs[kRsSrcBlend],     rs[kRsDestBlend],
         rs[kRsBlendOp],  rs[kRsColorWriteEnable], rs[kRsDitherEnable], vp.x,
         vp.y,            vp.width,         vp.height,           FloatBits(vp.minZ), FloatBits(vp.maxZ)};
     if (rasterValid_ && raster == appliedRaster_) return;
@@ -450,7 +492,7 @@ void GlDevice::ApplyRasterStates() {
     glPolygonMode(GL_FRONT_AND_BACK, rs[kRsFillMode] == kFillWireframe ? GL_LINE
                                      : rs[kRsFillMode] == kFillPoint   ? GL_POINT
                                                                        : GL_FILL);
-    if (rs[kRsAlphaBlendEnable]) {
+    if (blend) {
         glEnable(GL_BLEND);
         glBlendFunc(BlendOf(rs[kRsSrcBlend]), BlendOf(rs[kRsDestBlend]));
         glBlendEquation(BlendEquationOf(rs[kRsBlendOp]));
@@ -491,9 +533,81 @@ void GlDevice::ApplyStages() {
     samplersValid_ = true;
 }
 
+bool GlDevice::TexelsOpaque(uint32_t stage) const {
+    const Texture* texture = state_.textures[stage];
+    if (!texture || !texture->native[0]) return true;  // the white texture
+    const auto& ss = state_.samplerStates[stage];
+    const bool border = ss[kSampAddressU] == kTaddressBorder || ss[kSampAddressV] == kTaddressBorder;
+    if (border && ss[kSampBorderColor] >> 24 != 0xFF) return false;
+    const uint32_t count = texture->GetLevelCount();
+    if (count == 0 || count >= 32) return false;
+    const uint32_t all = (1u << count) - 1;
+    const auto found = opaqueLevels_.find(texture->native[0]);
+    return found != opaqueLevels_.end() && (found->second & all) == all;
+}
+
+// Every vertex colour at that element of the draw's vertices has alpha 255 (no colour: the
+// white the attribute reads). A buffer's answer is kept until the buffer is written.
+bool GlDevice::VertexAlphasOpaque(const VertexSource& source, int element) {
+    if (element < 0) return true;
+    if (!source.bytes) return false;
+    auto scan = [&](size_t from) {
+        for (size_t at = from + size_t(element) + 3; at < source.length; at += source.stride)
+            if (source.bytes[at] != 0xFF) return false;
+        return true;
+    };
+    if (source.fromMemory) return scan(0);
+    const VertexArrayKey key = {source.buffer, 0, source.offset, source.stride, uint32_t(element)};
+    const auto found = vertexAlphas_.find(key);
+    if (found != vertexAlphas_.end()) return found->second;
+    return vertexAlphas_.emplace(key, scan(source.offset)).first->second;
+}
+
+// True when every fragment of the draw leaves the texture stages with alpha exactly 1 (opaque
+// textures, material or vertex colours, texture factor): blending by source alpha and an alpha
+// test that 255 passes then change no pixel, and are left out, which lets the rasteriser skip
+// reading the target and test depth before shading. Fixed-function draws only.
+bool GlDevice::FragmentsOpaque(const VertexSource& source, const VertexLayout& layout) {
+    const auto& rs = state_.renderStates;
+    if (!rs[kRsAlphaBlendEnable] && !rs[kRsAlphaTestEnable]) return false;
+    bool diffuse = false;
+    if (layout.positionSize != 4 && rs[kRsLighting]) {
+        const uint32_t from = rs[kRsColorVertex] ? rs[kRsDiffuseMaterialSource] : 0;
+        if (from == 1 && layout.diffuse >= 0) diffuse = VertexAlphasOpaque(source, layout.diffuse);
+        else if (from == 2 && layout.specular >= 0) diffuse = VertexAlphasOpaque(source, layout.specular);
+        else diffuse = state_.material.diffuse.a == 1.0f;
+    } else {
+        diffuse = VertexAlphasOpaque(source, layout.diffuse);
+    }
+    bool current = diffuse;
+    for (uint32_t s = 0; s < 2; ++s) {
+        const auto& ts = state_.stageStates[s];
+        if (ts[kTssColorOp] == kTopDisable) break;
+        const uint32_t op = ts[kTssAlphaOp];
+        if (op == kTopDisable) continue;
+        auto one = [&](uint32_t argument) {
+            if (argument & kTaComplement) return false;
+            switch (argument & 15) {
+                case kTaDiffuse: return diffuse;
+                case kTaTexture: return TexelsOpaque(s);
+                case kTaTFactor: return rs[kRsTextureFactor] >> 24 == 0xFF;
+                case kTaSpecular: return false;
+                default: return current;
+            }
+        };
+        const bool a = one(ts[kTssAlphaArg1]), b = one(ts[kTssAlphaArg2]);
+        if (op == kTopSelectArg1) current = a;
+        else if (op == kTopSelectArg2) current = b;
+        else if (op == kTopModulate) current = a && b;
+        else return false;
+        if (!current) return false;
+    }
+    return current;
+}
+
 // States that a variant's code cannot reach are left at zero, so that they select no
 // program of their own.
-ProgramKey GlDevice::KeyOf(const VertexLayout& layout, uint32_t shader) const {
+ProgramKey GlDevice::KeyOf(const VertexLayout& layout, uint32_t shader, bool opaque) const {
     const auto& rs = state_.renderStates;
     ProgramKey key{};
     const bool pretransformed = layout.positionSize == 4;
@@ -543,7 +657,8 @@ ProgramKey GlDevice::KeyOf(const VertexLayout& layout, uint32_t shader) const {
             alpha[3] = int32_t(ts[kTssTextureTransformFlags]);
         }
     }
-    if (rs[kRsAlphaTestEnable]) key.alphaTest[0] = 1, key.alphaTest[1] = int32_t(rs[kRsAlphaFunc]);
+    if (rs[kRsAlphaTestEnable] && !(opaque && PassesAtFullAlpha(rs[kRsAlphaFunc], rs[kRsAlphaRef] & 0xFF)))
+        key.alphaTest[0] = 1, key.alphaTest[1] = int32_t(rs[kRsAlphaFunc]);
     return key;
 }
 
@@ -662,12 +777,15 @@ HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const Vertex
     if (!Live() || primitiveCount == 0) return kOk;
     VertexLayout layout = LayoutOf(state_.fvf);
     if (layout.position < 0) return kErrInvalidCall;
-    BindTargets();
-    ApplyRasterStates();
-    ApplyStages();
+    VertexSource drawn = source;
+    if (drawn.stride == 0) drawn.stride = uint32_t(layout.stride);
     const VertexShader* shader = layout.positionSize == 4 ? nullptr : state_.vertexShader;
     if (shader && !shader->native[0]) shader = nullptr;
-    CachedProgram* program = ProgramFor(KeyOf(layout, shader ? shader->native[0] : 0), shader);
+    const bool opaque = !shader && FragmentsOpaque(drawn, layout);
+    BindTargets();
+    ApplyRasterStates(opaque);
+    ApplyStages();
+    CachedProgram* program = ProgramFor(KeyOf(layout, shader ? shader->native[0] : 0, opaque), shader);
     if (!program->program) return kFail;
     UseProgram(program->program);
     if (program->constants >= 0 && program->constantsVersion != constantsVersion_) {
@@ -677,10 +795,9 @@ HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const Vertex
         counters_.bytesUploaded += sizeof state_.vertexShaderConstants;
     }
     ApplyBlocks();
-    VertexSource drawn = source;
-    if (drawn.stride == 0) drawn.stride = uint32_t(layout.stride);
     BindVertices(drawn, layout);
     ++counters_.draws;
+    counters_.primitives += primitiveCount;
     GLsizei count = GLsizei(VertexCountOf(type, primitiveCount));
     if (drawn.indices) {
         bool wide = drawn.indices->IndexFormat() == kFmtIndex32;
@@ -702,7 +819,7 @@ HResult GlDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex,
     if (offset + size_t(stride) * VertexCountOf(type, primitiveCount) > vb->Length())
         return kErrInvalidCall;
     return Draw(type, primitiveCount,
-                {vb->native[0], state_.streamOffset, stride, nullptr, startVertex, 0});
+                {vb->native[0], state_.streamOffset, stride, nullptr, startVertex, 0, vb->Bytes(), vb->Length()});
 }
 
 HResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t,
@@ -719,9 +836,10 @@ HResult GlDevice::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, u
     // A base vertex below zero moves the attributes' start instead, which no index can
     // take below the buffer.
     if (baseVertex < 0)
-        return Draw(type, primitiveCount, {vb->native[0], uint32_t(offset), stride, ib, startIndex, 0});
+        return Draw(type, primitiveCount,
+                    {vb->native[0], uint32_t(offset), stride, ib, startIndex, 0, vb->Bytes(), vb->Length()});
     return Draw(type, primitiveCount,
-                {vb->native[0], state_.streamOffset, stride, ib, startIndex, baseVertex});
+                {vb->native[0], state_.streamOffset, stride, ib, startIndex, baseVertex, vb->Bytes(), vb->Length()});
 }
 
 HResult GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
@@ -737,7 +855,8 @@ HResult GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
     const size_t offset = vertexRing_.Write(vertices, bytes, stride);
     counters_.bytesUploaded += bytes;
     return Draw(type, primitiveCount,
-                {vertexRing_.Buffer(), 0, stride, nullptr, uint32_t(offset / stride), 0});
+                {vertexRing_.Buffer(), 0, stride, nullptr, uint32_t(offset / stride), 0,
+                 static_cast<const uint8_t*>(vertices), bytes, true});
 }
 
 HResult GlDevice::Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color,
@@ -793,6 +912,7 @@ HResult GlDevice::StretchRect(Surface* source, const Rect* sourceRect, Surface* 
     BindDrawFramebuffer(blitFramebuffer_);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                            dest->GetTexture()->native[0], dest->Level());
+    opaqueLevels_.erase(dest->GetTexture()->native[0]);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right,
@@ -818,7 +938,7 @@ HResult GlDevice::Present() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    if (identityGamma_) {
+    if (presentAsCopy_) {
         // The picture as it stands: a copy, flipped to the window's bottom-up rows.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -827,6 +947,7 @@ HResult GlDevice::Present() {
         glBlitFramebuffer(0, 0, GLint(backWidth), GLint(backHeight), fit.x, fit.y + fit.h,
                           fit.x + fit.w, fit.y, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     } else {
+        ++counters_.presentsThroughRamp;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -841,6 +962,7 @@ HResult GlDevice::Present() {
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     SDL_GL_SwapWindow(window_);
+    ++counters_.presents;
     return kOk;
 }
 

@@ -21,9 +21,12 @@ namespace platform::gfx {
 // What the device has done since it was made, for benchmarks and tests.
 struct GlDeviceCounters {
     uint64_t draws = 0;
+    uint64_t primitives = 0;  // triangles, lines or points drawn
     uint64_t programSwitches = 0;
     uint64_t programsCompiled = 0;
     uint64_t bytesUploaded = 0;  // uniforms, vertex-program constants and vertices from memory
+    uint64_t presents = 0;
+    uint64_t presentsThroughRamp = 0;  // the others are plain copies
 };
 
 class GlDevice : public Device {
@@ -81,6 +84,11 @@ private:
         const IndexBuffer* indices;
         uint32_t first;      // first vertex, or first index
         int32_t baseVertex;  // added to each index
+        // What the vertices are read from: the whole buffer, or only the draw's own vertices
+        // when drawn from memory.
+        const uint8_t* bytes = nullptr;
+        size_t length = 0;
+        bool fromMemory = false;
     };
 
     GlDevice(const Caps& caps, const PresentParameters& parameters, SDL_Window* window);
@@ -94,9 +102,13 @@ private:
     void UseProgram(GLuint program);
     void BindVertexArray(GLuint vertexArray);
     void BindTargets();
-    void ApplyRasterStates();
+    void ApplyRasterStates(bool opaque = false);
     void ApplyStages();
-    ProgramKey KeyOf(const VertexLayout& layout, uint32_t shader) const;
+    ProgramKey KeyOf(const VertexLayout& layout, uint32_t shader, bool opaque = false) const;
+    bool TexelsOpaque(uint32_t stage) const;
+    bool VertexAlphasOpaque(const VertexSource& source, int element);
+    bool FragmentsOpaque(const VertexSource& source, const VertexLayout& layout);
+    void ForgetVertexAlphas(GLuint buffer);
     CachedProgram* ProgramFor(const ProgramKey& key, const VertexShader* shader);
     void ApplyBlocks();
     void BindVertices(const VertexSource& source, const VertexLayout& layout);
@@ -110,11 +122,16 @@ private:
     GLuint drawFramebuffer_ = 0, readFramebuffer_ = 0, blitFramebuffer_ = 0;
     std::array<GLuint, kDrawnStages> samplers_{};
     GLuint presentSampler_ = 0, whiteTexture_ = 0, gammaTexture_ = 0;
-    bool identityGamma_ = true;
+    bool presentAsCopy_ = true;  // the gamma ramp keeps every level
     GlStreamRing uniformRing_, vertexRing_;
     size_t uniformAlignment_ = 256;
     std::unordered_map<ProgramKey, CachedProgram, ProgramKeyHash> programs_;
     std::unordered_map<VertexArrayKey, GLuint, VertexArrayKeyHash> vertexArrays_;
+    // Textures by the levels uploaded with every texel opaque; a texture drawn into is dropped.
+    std::unordered_map<GLuint, uint32_t> opaqueLevels_;
+    // Whether a vertex buffer's colours (by offset, stride and colour element) all have alpha
+    // 255; forgotten when the buffer is written.
+    std::unordered_map<VertexArrayKey, bool, VertexArrayKeyHash> vertexAlphas_;
     uint32_t nextShaderSerial_ = 1;
     uint64_t constantsVersion_ = 1;
     GlDeviceCounters counters_;

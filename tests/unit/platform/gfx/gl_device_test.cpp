@@ -145,7 +145,11 @@ TEST_F(GlDeviceTest, ProgramsAreCompiledOncePerStateSetThatSelectsCode) {
     const Matrix moved = MatrixTranslation(1, 2, 3);
     device_->SetTransform(kTsWorld, &moved);
     EXPECT_EQ(compiledBy(rect), 0u);
+    // An alpha test that every fragment of alpha 255 passes changes nothing over an opaque
+    // rectangle and is left out; one that drops them selects code.
     device_->SetRenderState(kRsAlphaTestEnable, 1);
+    EXPECT_EQ(compiledBy(rect), 0u);
+    device_->SetRenderState(kRsAlphaFunc, kCmpLess);
     EXPECT_EQ(compiledBy(rect), 1u);
     device_->SetRenderState(kRsAlphaTestEnable, 0);
     EXPECT_EQ(compiledBy(rect), 0u);
@@ -184,6 +188,57 @@ TEST_F(GlDeviceTest, BlendsNormallyAndAdditively) {
     gfx_scenes::BlendScene(device_);
     EXPECT_TRUE(Near(At(16, 16), {128, 0, 127}));
     EXPECT_TRUE(Near(At(48, 16), {128, 0, 255}));
+}
+
+// Blending and the alpha test are left out only where every fragment is opaque: a texel or a
+// vertex colour below alpha 255, and a texture written again after an opaque upload, still
+// blend over the blue, and the alpha test still drops alpha 0.
+TEST_F(GlDeviceTest, OnlyOpaqueDrawsLeaveOutBlendingAndTheAlphaTest) {
+    Open(640, 480, 640, 480);
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF0000FF, 1.0f, 0);
+    device_->SetRenderState(kRsZEnable, 0);
+    device_->SetRenderState(kRsAlphaBlendEnable, 1);
+    device_->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+    device_->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+    device_->SetRenderState(kRsAlphaTestEnable, 1);
+    device_->SetRenderState(kRsAlphaRef, 1);
+    device_->SetRenderState(kRsAlphaFunc, kCmpGreaterEqual);
+    device_->SetTextureStageState(0, kTssAlphaOp, kTopModulate);
+    device_->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+    struct Case {
+        const char* name;
+        uint32_t texel, rewrittenTexel, vertex;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"opaque", 0xFFFF0000, 0, 0xFFFFFFFF, {255, 0, 0}},
+        {"half texel", 0x80FF0000, 0, 0xFFFFFFFF, {128, 0, 127}},
+        {"half vertex", 0xFFFF0000, 0, 0x80FFFFFF, {128, 0, 127}},
+        {"clear texel", 0x00FF0000, 0, 0xFFFFFFFF, {0, 0, 255}},
+        {"written again", 0xFFFF0000, 0x80FF0000, 0xFFFFFFFF, {128, 0, 127}},
+    };
+    device_->BeginScene();
+    std::vector<Texture*> textures;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Texture* texture = gfx_scenes::MakeTexture(device_, 2, 2, std::vector<uint32_t>(4, c.texel));
+        ASSERT_NE(texture, nullptr);
+        textures.push_back(texture);
+        device_->SetTexture(0, texture);
+        const float left = 10 + 20 * float(i);
+        if (c.rewrittenTexel) {
+            gfx_scenes::DrawScreenRect(device_, left, 30, left + 10, 40, c.vertex);
+            LockedRect locked;
+            texture->LockRect(0, &locked, nullptr, 0);
+            for (int t = 0; t < 4; ++t) static_cast<uint32_t*>(locked.bits)[t] = c.rewrittenTexel;
+            texture->UnlockRect(0);
+        }
+        gfx_scenes::DrawScreenRect(device_, left, 10, left + 10, 20, c.vertex);
+    }
+    device_->EndScene();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(Near(At(15 + 20 * int(i), 15), cases[i].expected)) << cases[i].name;
+    for (Texture* texture : textures) texture->Release();
 }
 
 TEST_F(GlDeviceTest, PreTransformedQuadLandsOnWholePixels) {
@@ -358,6 +413,33 @@ TEST_F(GlDeviceTest, GammaRampMapsThePresentedPicture) {
     EXPECT_TRUE(Near(WindowAt(320, 240), {0xBF, 0x7F, 0x3F}, 0));
     // The back buffer itself is untouched.
     EXPECT_TRUE(Near(At(320, 240), {0x40, 0x80, 0xC0}, 0));
+}
+
+TEST_F(GlDeviceTest, ARampThatKeepsEveryLevelPresentsAsAPlainCopy) {
+    Open(640, 480, 640, 480);
+    auto* gl = dynamic_cast<GlDevice*>(device_);
+    ASSERT_NE(gl, nullptr);
+    device_->Clear(0, nullptr, kClearTarget, 0xFF4080C0, 1.0f, 0);
+    struct Case {
+        const char* name;
+        int offset;  // added to the identity's sixteenth bits at every level but 0 and 255
+        bool copied;
+        uint8_t red;  // what 0x40 becomes
+    };
+    for (const Case& c : {Case{"identity", 0, true, 0x40}, Case{"a little below", -1, true, 0x40},
+                          Case{"just short of half a level below", -128, true, 0x40},
+                          Case{"a level above", 257, false, 0x41}}) {
+        GammaRamp ramp;
+        for (int i = 0; i < 256; ++i)
+            ramp.red[i] = ramp.green[i] = ramp.blue[i] =
+                uint16_t(i == 0 || i == 255 ? i * 257 : i * 257 + c.offset);
+        device_->SetGammaRamp(0, kSgrCalibrate, &ramp);
+        const uint64_t ramped = gl->Counters().presentsThroughRamp;
+        device_->Present();
+        EXPECT_EQ(gl->Counters().presentsThroughRamp == ramped, c.copied) << c.name;
+        EXPECT_TRUE(Near(WindowAt(320, 240), {c.red, uint8_t(0x80 + !c.copied), uint8_t(0xC0 + !c.copied)}, 0))
+            << c.name;
+    }
 }
 
 TEST_F(GlDeviceTest, SmallBackBufferIsScaledIntoTheWindowAspectKept) {
