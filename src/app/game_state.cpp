@@ -17,7 +17,6 @@
 #include "sound/sound_manager.h"
 #include "sprites/sprite_queue.h"
 
-CGameState g_gameState;
 int32_t g_screenWidth = 640;
 int32_t g_screenHeight = 480;
 int32_t g_quitRequested = 0;

@@ -30,11 +30,6 @@ void DrawClassicBackground(uint32_t colour) {
     DrawBackground(kClassicBackground, colour);
 }
 
-CClassicMenuScene g_classicMenuScene;
-CClassicOptionMenuScene g_classicOptionMenuScene;
-CClassicModeMenuScene g_classicModeMenuScene;
-CClassicReplayMenuScene g_classicReplayMenuScene;
-
 void StartClassicMenu(CClassicMenuScene& scene, int count, const SpriteMenuItem* items) {
     scene.choice = -1;
     scene.backgroundColour = kClearWhite;

@@ -77,8 +77,6 @@ const TitleMenuRow kTitleMenuRows[kTitleItemCount] = {
 
 const std::array<uint8_t, kPromptBlinkSteps> kPromptBlinkCurve = MakeBlinkCurve();
 
-CTitleMenuScene g_titleMenuScene;
-
 void TitleMenuSceneInit() {
     CTitleMenuScene& s = g_titleMenuScene;
     PrepareMenuResources();

@@ -54,11 +54,6 @@ void QueueDecoration(const Decoration& d, float scaleX, float scaleY, float cent
 
 }  // namespace
 
-CMainMenuScene g_mainMenuScene;
-COptionMenuScene g_optionMenuScene;
-CModeMenuScene g_modeMenuScene;
-CReplayMenuScene g_replayMenuScene;
-
 void StartWheelMenu(CWheelMenuScene& scene, const WheelMenuItems& items) {
     scene.choice = -1;
     scene.backgroundColour = scene.glowColour = kClearWhite;

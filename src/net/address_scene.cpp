@@ -55,8 +55,6 @@ bool IsDigitItem(int index) {
 
 }  // namespace
 
-CAddressScene g_addressScene;
-
 int32_t AddressDigitMax(const int32_t* digits, int index) {
     const int32_t* number = &digits[index / 3 * 3];
     switch (index % 3) {

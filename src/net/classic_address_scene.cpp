@@ -70,8 +70,6 @@ void QueueGlyph(char c, float x, float y, uint32_t colour) {
 
 }  // namespace
 
-CClassicAddressScene g_classicAddressScene;
-
 void ClassicAddressSceneInit() {
     CClassicAddressScene& s = g_classicAddressScene;
     s.choice = -1;

@@ -84,13 +84,6 @@ void BuildUnlockedList(CEntryRoomScene& room) {
 
 }  // namespace
 
-CEntryRoomScene g_entryRoomScene;
-CEntryRoomScene g_classicEntryRoomScene = [] {
-    CEntryRoomScene room;
-    room.classic = true;
-    return room;
-}();
-
 int32_t EntryRoomSnapCursor(int32_t item, int32_t ownRow, bool host, bool classic) {
     if (host) {
         if (item == kRoomFirstRow + 1) return kRoomReady;

@@ -74,8 +74,6 @@ void ExitScene(const CHostJoinScene& s) {
 
 }  // namespace
 
-CHostJoinScene g_hostScene;
-CHostJoinScene g_joinScene;
 CRacePeer::Setup g_racePeerSetup;
 
 void HostSceneInit() {

@@ -17,9 +17,6 @@ constexpr auto kWheelTable = MakeWheelTable<4>(130, 155);
 
 }  // namespace
 
-CClassicNetMenuScene g_classicNetMenuScene;
-CNetMenuScene g_netMenuScene;
-
 void ClassicNetMenuSceneInit() {
     StartClassicMenu(g_classicNetMenuScene, int(std::size(kClassicItems.items)),
                      kClassicItems.items);

@@ -7,7 +7,6 @@
 #include "options/gamma_control.h"
 #include "render/renderer.h"
 
-COptionData g_optionRecord;
 COptionData* g_optionData = nullptr;
 
 // The stored image is the record's own bytes.

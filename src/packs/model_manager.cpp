@@ -11,8 +11,6 @@
 #include "platform/gfx/x/x_file_reader.h"
 #include "platform/gfx/x/x_result.h"
 
-CMdlManager g_mdlManager;
-
 namespace {
 
 bool KeepsNormals(const char* name) {

@@ -5,8 +5,6 @@
 #include "packs/resource_device.h"
 #include "platform/gfx/x/x_result.h"
 
-CTexManager g_texManager;
-
 int TexEntry::CreateFromMemory(platform::gfx::Device* device, const uint8_t* data, size_t size,
                                const char* memberName) {
     name = memberName;

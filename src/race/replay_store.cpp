@@ -88,7 +88,6 @@ const CReplayListEntry kEmptyListEntry = {-1, -1, {}, -1, -1, 0, 0};
 
 }  // namespace
 
-CReplayStore g_replayStoreRecord;
 CReplayStore* g_replayStore = nullptr;
 
 CReplayStore::CReplayStore() : slotIndex_(0) {

@@ -16,7 +16,6 @@ namespace {
 
 // A build setting (VLMR_SAVE_KEY); its terminating zero is part of the key.
 constexpr char kSaveKey[] = VLMR_SAVE_KEY;
-constexpr char kSaveMagic[4] = {'T', 'R', 'V', 'X'};
 constexpr int kButtonMapEntries = 10;
 constexpr int32_t kButtonCount = 10;
 
@@ -44,7 +43,7 @@ uint32_t RecordCrc(const SaveBlock& plain) { return Crc32(plain.data(), save_lay
 void BuildSaveRecord(SaveBlock& plain) {
     using namespace save_layout;
     plain.fill(0);
-    std::memcpy(&plain[kMagic], kSaveMagic, sizeof kSaveMagic);
+    std::memcpy(&plain[kMagic], kSaveMagic.data(), kSaveMagic.size());
     StoreLe32(&plain[kVersion], kSaveVersion);
     for (int i = 0; i < kButtonMapEntries; ++i)
         StoreLe32(&plain[kButtonMap + 4 * i], uint32_t(g_inputRecord.buttonMap[i]));

@@ -7,7 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr char kSaveFileName[] = "save.dat";
+// One text gives the record its magic (the first four bytes) and the file its name.
+constexpr char kSaveNameText[] = "TRVXsave.dat";
+constexpr size_t kSaveMagicBytes = 4;
+constexpr std::array<char, kSaveMagicBytes> kSaveMagic = {kSaveNameText[0], kSaveNameText[1],
+                                                          kSaveNameText[2], kSaveNameText[3]};
+constexpr const char* kSaveFileName = kSaveNameText + kSaveMagicBytes;
+static_assert(sizeof kSaveNameText - 1 == 12);
 constexpr int32_t kSaveVersion = 123;
 
 namespace save_layout {

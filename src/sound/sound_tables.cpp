@@ -1,5 +1,8 @@
 #include "sound/sound_tables.h"
 
+#include <array>
+#include <iterator>
+
 // clang-format off
 
 // Rows 45 and 47..51 share one member of the machine-transform sound, 52..54 another.
@@ -157,11 +160,12 @@ const StreamedSoundFile g_streamedSoundFiles[kStreamedTrackCount] = {
 // clang-format on
 
 namespace {
-const int kEngineLayers[] = {7, 8, 9, 10, 11, 12};
+constexpr int kEngineLayers[] = {7, 8, 9, 10, 11, 12};
 }
 
-LoopSoundGroup g_loopSoundGroups[kLoopGroupCount] = {
-    {kEngineLayers, 6}, {kEngineLayers, 6}, {kEngineLayers, 6}, {kEngineLayers, 6},
-    {kEngineLayers, 6}, {kEngineLayers, 6}, {kEngineLayers, 6}, {kEngineLayers, 6},
-    {kEngineLayers, 6}, {kEngineLayers, 6}, {kEngineLayers, 6},
-};
+// Every group plays the same engine layers, the count taken from their list.
+constexpr std::array<LoopSoundGroup, kLoopGroupCount> g_loopSoundGroups = [] {
+    std::array<LoopSoundGroup, kLoopGroupCount> groups{};
+    for (LoopSoundGroup& group : groups) group = {kEngineLayers, int(std::size(kEngineLayers))};
+    return groups;
+}();

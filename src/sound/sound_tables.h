@@ -2,6 +2,7 @@
 // and pitch curves, streamed tracks and the machines' loop-sound groups.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "sound/sound_directory.h"
@@ -42,4 +43,4 @@ struct LoopSoundGroup {
 extern const SoundEffectRow g_soundEffectTable[kEffectRowCount];
 extern const LoopSoundRow g_loopSoundTable[kLoopSoundCount];
 extern const StreamedSoundFile g_streamedSoundFiles[kStreamedTrackCount];
-extern LoopSoundGroup g_loopSoundGroups[kLoopGroupCount];
+extern const std::array<LoopSoundGroup, kLoopGroupCount> g_loopSoundGroups;

@@ -10,8 +10,6 @@
 
 using namespace platform;
 
-std::map<FileHandle, uint32_t> g_fileKeyMap;
-
 namespace {
 
 constexpr char kOpenErrorCaption[] = "TRVX Sound Ctrl";

@@ -15,8 +15,6 @@
 
 const char kNameGridCharSet[kNameGridChars + 1] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.,-_/@";
 
-CNameGridScene g_nameGridScene;
-
 namespace {
 
 constexpr int kMusic = 128;

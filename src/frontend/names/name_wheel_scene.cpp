@@ -14,8 +14,6 @@
 #include "sprites/color_fade.h"
 #include "sprites/sprite_queue.h"
 
-CNameWheelScene g_nameWheelScene;
-
 namespace {
 
 constexpr int kMusic = 127;

@@ -25,8 +25,6 @@ constexpr int32_t kClassicMainMenu = 2;
 
 }  // namespace
 
-CClassicGameOptionScene g_classicGameOptionScene;
-
 void ClassicGameOptionSceneInit() {
     CClassicGameOptionScene& s = g_classicGameOptionScene;
     s.choice = -1;

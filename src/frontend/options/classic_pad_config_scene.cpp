@@ -43,8 +43,6 @@ constexpr int32_t kClassicMainMenu = 2;
 
 }  // namespace
 
-CClassicPadConfigScene g_classicPadConfigScene;
-
 void ClassicPadConfigSceneInit() {
     CClassicPadConfigScene& s = g_classicPadConfigScene;
     s.choice = -1;

@@ -34,8 +34,6 @@ constexpr PicturePair Pair(int first) {
 
 }  // namespace
 
-CClassicSoundOptionScene g_classicSoundOptionScene;
-
 void ClassicSoundOptionSceneInit() {
     CClassicSoundOptionScene& s = g_classicSoundOptionScene;
     s.choice = -1;

@@ -1,5 +1,7 @@
 #include "frontend/options/classic_video_option_scene.h"
 
+#include <iterator>
+
 #include "app/game_state.h"
 #include "frontend/classic_menus.h"
 #include "frontend/options/option_picture_screen.h"
@@ -42,9 +44,10 @@ constexpr int kHiPerformance = 0, kPerformance = 1, kQuality = 2, kMaxQuality = 
 
 }  // namespace
 
-const int kClassicVideoValueCounts[kClassicVideoValues] = {5, 3, 6, 2};
-
-CClassicVideoOptionScene g_classicVideoOptionScene;
+// Counted from the picture lists, so a row never offers a value it has no picture for.
+const int kClassicVideoValueCounts[kClassicVideoValues] = {
+    int(std::size(kResolutionPictures)), int(std::size(kPerformancePictures)),
+    int(std::size(kFrameRatePictures)), int(std::size(kShowFpsPictures))};
 
 int EffectLevelForPerformance(int performanceLevel, int currentEffectLevel) {
     if (performanceLevel == kNoEffects) return kHiPerformance;

@@ -20,8 +20,6 @@ const MenuLabel* const kValueLabels[kGameOptionValues] = {kDifficultyLabels, kRo
 
 }  // namespace
 
-CGameOptionScene g_gameOptionScene;
-
 void GameOptionSceneInit() {
     CGameOptionScene& s = g_gameOptionScene;
     s.choice = -1;

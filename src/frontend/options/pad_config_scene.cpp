@@ -34,8 +34,6 @@ const ButtonLabels kButtonLabelText;
 
 }  // namespace
 
-CPadConfigScene g_padConfigScene;
-
 void PadConfigSceneInit() {
     CPadConfigScene& s = g_padConfigScene;
     s.choice = -1;

@@ -46,8 +46,6 @@ const MusicLabels kMusicLabelText;
 
 }  // namespace
 
-CSoundOptionScene g_soundOptionScene;
-
 void StoreBgmVolume(int volume) {
     SetBgmVolume(volume);
     g_optionData->SetBgmVolume(volume);

@@ -37,8 +37,6 @@ const NumberLabels kNumbers;
 
 }  // namespace
 
-CVideoOptionScene g_videoOptionScene;
-
 void VideoOptionSceneInit() {
     CVideoOptionScene& s = g_videoOptionScene;
     const COptionData& o = *g_optionData;

@@ -13,8 +13,6 @@
 #include "sprites/color_fade.h"
 #include "sprites/overlay.h"
 
-CDataSlotScene g_dataSlotScene;
-
 namespace {
 
 constexpr int kGhostMusic = 127;

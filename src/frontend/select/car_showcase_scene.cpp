@@ -17,8 +17,6 @@
 #include "sprites/color_fade.h"
 #include "sprites/sprite_queue.h"
 
-CCarSelectScene g_carSelectScene;
-
 namespace {
 
 constexpr int32_t kRingRow = 0, kExitRow = 1;

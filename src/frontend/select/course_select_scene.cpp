@@ -12,8 +12,6 @@
 #include "sprites/color_fade.h"
 #include "sprites/sprite_queue.h"
 
-CCourseSelectScene g_courseSelectScene;
-
 namespace {
 
 constexpr int kMiniaturePack = 2;

@@ -14,8 +14,6 @@
 #include "sprites/color_fade.h"
 #include "sprites/sprite_queue.h"
 
-CMachineSelectScene g_machineSelectScene;
-
 namespace {
 
 constexpr float kHeading = 2.827f;

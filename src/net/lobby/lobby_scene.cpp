@@ -215,8 +215,6 @@ void UpdateError(CLobbyScene& s) {
 
 }  // namespace
 
-CLobbyScene g_lobbyScene;
-
 const char* const g_lobbyErrorTexts[17] = {
     "",
     "Cryption failed.",

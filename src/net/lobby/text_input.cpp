@@ -135,12 +135,12 @@ bool CImeInputLine::Create(void* instance, platform::WindowHandle window, CTextB
     batch_ = batch;
     limit_ = limit;
     height_ = fontHeight;
-    return edit_.Create(instance, window, limit);
+    return GetImeEditLine().Create(instance, window, limit);
 }
 
 void CImeInputLine::Release() {
     End();
-    edit_.Release();
+    GetImeEditLine().Release();
 }
 
 void CImeInputLine::Begin() {
@@ -160,7 +160,7 @@ void CImeInputLine::End() {
 
 bool CImeInputLine::TakeLine(char* buffer) {
     if (!buffer || !active_) return false;
-    edit_.TakeCommitted(buffer);
+    GetImeEditLine().TakeCommitted(buffer);
     return buffer[0] != '\0';
 }
 
@@ -173,8 +173,9 @@ void CImeInputLine::DrawPart(const std::string& text, int32_t offset, uint32_t c
 
 void CImeInputLine::Draw() {
     if (!active_) return;
-    const std::string text = edit_.GetEditText();
-    const int32_t s = edit_.GetEditSelStart(), e = edit_.GetSelEnd();
+    CImeEdit& edit = GetImeEditLine();
+    const std::string text = edit.GetEditText();
+    const int32_t s = edit.GetEditSelStart(), e = edit.GetSelEnd();
     if (s == e) caret_ = s;
     else if (e != lastSelEnd_) caret_ = e;
     else if (s != lastSelStart_) caret_ = s;
@@ -183,7 +184,7 @@ void CImeInputLine::Draw() {
 
     char composition[129];
     char attributes[129];
-    const bool composing = edit_.GetComposition(composition, sizeof composition);
+    const bool composing = edit.GetComposition(composition, sizeof composition);
     const auto part = [&](int32_t from, int32_t to) {
         return text.substr(size_t(from), size_t(to - from));
     };
@@ -193,11 +194,11 @@ void CImeInputLine::Draw() {
         DrawPart(part(s, e), s, kSelectionPink);
         DrawPart(part(e, end), e, kWhite);
         batch_->SetPos(x_ + caret_ * height_ / 2 - 3, y_);
-        batch_->SetColor(edit_.IsImeOpen() ? kYellow : kWhite);
+        batch_->SetColor(edit.IsImeOpen() ? kYellow : kWhite);
         batch_->AddText("|");
         return;
     }
-    edit_.GetCompositionAttr(attributes, sizeof attributes);
+    edit.GetCompositionAttr(attributes, sizeof attributes);
     const int32_t n = int32_t(std::strlen(composition));
     std::string underline(size_t(n), ' ');
     for (int32_t i = 0; i < n; ++i)
@@ -221,7 +222,7 @@ void CImeInputLine::Draw() {
         drawComposition(e);
         DrawPart(part(e, end), e + n, kWhite);
     }
-    batch_->SetPos(x_ + (edit_.GetCompositionCursor() + caret_) * height_ / 2 - 3, y_);
+    batch_->SetPos(x_ + (edit.GetCompositionCursor() + caret_) * height_ / 2 - 3, y_);
     batch_->SetColor(kYellow);
     batch_->AddText("|");
 }
@@ -233,6 +234,8 @@ int32_t TextInputFontHeight(int32_t screenWidth) {
     if (screenWidth < 1600) return 18;
     return 20;
 }
+
+CTextInput::CTextInput() { GetImeEditLine(); }
 
 bool CTextInput::Create(void* instance, platform::WindowHandle window) {
     delete batch_;
@@ -281,6 +284,11 @@ bool CTextInput::TakeLine(char* buffer) { return line_ && line_->TakeLine(buffer
 CTextInput& GetTextInput() {
     static CTextInput input;
     return input;
+}
+
+CImeEdit& GetImeEditLine() {
+    static CImeEdit edit;
+    return edit;
 }
 
 CTextBatch* GetTextInputBatch() { return GetTextInput().Batch(); }

@@ -48,6 +48,7 @@ private:
 // The edit line the input method types into; one for the program.
 class CImeEdit {
 public:
+    ~CImeEdit() { Release(); }
     bool Create(void* instance, platform::WindowHandle parent, int32_t limit);
     void Release();
     // The committed line into `buffer` (limit + 1 bytes), emptied.
@@ -83,7 +84,6 @@ private:
     void DrawPart(const std::string& text, int32_t offset, uint32_t colour);
 
     CTextBatch* batch_ = nullptr;
-    CImeEdit edit_;
     bool active_ = false;
     int32_t lastSelStart_ = 0, lastSelEnd_ = 0, caret_ = 0;
     int32_t limit_ = 0;
@@ -93,6 +93,9 @@ private:
 
 class CTextInput {
 public:
+    // The edit line is made first, so it outlives the text input whose line releases it.
+    CTextInput();
+    ~CTextInput() { Destroy(); }
     bool Create(void* instance, platform::WindowHandle window);
     void Destroy();
     void DrawLine();
@@ -114,6 +117,8 @@ private:
 constexpr int32_t kTextInputLimit = 64;
 
 CTextInput& GetTextInput();
+// The edit line, made on first use and destroyed at exit.
+CImeEdit& GetImeEditLine();
 CTextBatch* GetTextInputBatch();
 // True once after the player cancelled the input.
 bool ConsumeInputCancel();

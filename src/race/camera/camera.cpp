@@ -14,8 +14,6 @@
 using platform::gfx::Matrix;
 using platform::gfx::Vector3;
 
-CCamera g_camera;
-CCamera g_mirrorCamera;
 Vector3 g_cockpitAngles;
 uint8_t g_cockpitSnap = 0;
 float g_viewFovDegrees = 45.0f;

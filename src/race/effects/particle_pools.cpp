@@ -8,10 +8,6 @@
 #include "race/effects/quad_marks.h"
 #include "render/draw_queues.h"
 
-CParticlePool g_boostParticles;
-CParticlePool g_wheelParticles;
-CParticlePool g_flashParticles;
-
 namespace {
 
 constexpr int kModelPack = 48;
