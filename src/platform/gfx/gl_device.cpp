@@ -547,37 +547,49 @@ bool GlDevice::TexelsOpaque(uint32_t stage) const {
 }
 
 // Every vertex colour at that element of the draw's vertices has alpha 255 (no colour: the
-// white the attribute reads). A buffer's answer is kept until the buffer is written.
-bool GlDevice::VertexAlphasOpaque(const VertexSource& source, int element) {
+// white the attribute reads). An indexed draw's vertices are all the buffer's past its start;
+// any other draw's are its own run. A buffer's answer is kept until the buffer is written.
+bool GlDevice::VertexAlphasOpaque(const VertexSource& source, int element, uint32_t vertexCount) {
     if (element < 0) return true;
     if (!source.bytes) return false;
-    auto scan = [&](size_t from) {
-        for (size_t at = from + size_t(element) + 3; at < source.length; at += source.stride)
+    auto scan = [&](size_t from, size_t to) {
+        for (size_t at = from + size_t(element) + 3; at < to; at += source.stride)
             if (source.bytes[at] != 0xFF) return false;
         return true;
     };
-    if (source.fromMemory) return scan(0);
-    const VertexArrayKey key = {source.buffer, 0, source.offset, source.stride, uint32_t(element)};
+    if (source.fromMemory) return scan(0, source.length);
+    size_t from = source.offset, to = source.length;
+    if (!source.indices) {
+        from += size_t(source.first) * source.stride;
+        to = std::min(to, from + size_t(vertexCount) * source.stride);
+    }
+    // Keyed by the bytes scanned: where they start and end.
+    const VertexArrayKey key = {source.buffer, uint32_t(to), uint32_t(from), source.stride,
+                                uint32_t(element)};
     const auto found = vertexAlphas_.find(key);
     if (found != vertexAlphas_.end()) return found->second;
-    return vertexAlphas_.emplace(key, scan(source.offset)).first->second;
+    return vertexAlphas_.emplace(key, scan(from, to)).first->second;
 }
 
 // True when every fragment of the draw leaves the texture stages with alpha exactly 1 (opaque
 // textures, material or vertex colours, texture factor): blending by source alpha and an alpha
 // test that 255 passes then change no pixel, and are left out, which lets the rasteriser skip
 // reading the target and test depth before shading. Fixed-function draws only.
-bool GlDevice::FragmentsOpaque(const VertexSource& source, const VertexLayout& layout) {
+bool GlDevice::FragmentsOpaque(const VertexSource& source, const VertexLayout& layout,
+                               uint32_t vertexCount) {
     const auto& rs = state_.renderStates;
     if (!rs[kRsAlphaBlendEnable] && !rs[kRsAlphaTestEnable]) return false;
     bool diffuse = false;
     if (layout.positionSize != 4 && rs[kRsLighting]) {
         const uint32_t from = rs[kRsColorVertex] ? rs[kRsDiffuseMaterialSource] : 0;
-        if (from == 1 && layout.diffuse >= 0) diffuse = VertexAlphasOpaque(source, layout.diffuse);
-        else if (from == 2 && layout.specular >= 0) diffuse = VertexAlphasOpaque(source, layout.specular);
-        else diffuse = state_.material.diffuse.a == 1.0f;
+        if (from == 1 && layout.diffuse >= 0)
+            diffuse = VertexAlphasOpaque(source, layout.diffuse, vertexCount);
+        else if (from == 2 && layout.specular >= 0)
+            diffuse = VertexAlphasOpaque(source, layout.specular, vertexCount);
+        else
+            diffuse = state_.material.diffuse.a == 1.0f;
     } else {
-        diffuse = VertexAlphasOpaque(source, layout.diffuse);
+        diffuse = VertexAlphasOpaque(source, layout.diffuse, vertexCount);
     }
     bool current = diffuse;
     for (uint32_t s = 0; s < 2; ++s) {
@@ -781,7 +793,8 @@ HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const Vertex
     if (drawn.stride == 0) drawn.stride = uint32_t(layout.stride);
     const VertexShader* shader = layout.positionSize == 4 ? nullptr : state_.vertexShader;
     if (shader && !shader->native[0]) shader = nullptr;
-    const bool opaque = !shader && FragmentsOpaque(drawn, layout);
+    const GLsizei count = GLsizei(VertexCountOf(type, primitiveCount));
+    const bool opaque = !shader && FragmentsOpaque(drawn, layout, uint32_t(count));
     BindTargets();
     ApplyRasterStates(opaque);
     ApplyStages();
@@ -798,7 +811,6 @@ HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const Vertex
     BindVertices(drawn, layout);
     ++counters_.draws;
     counters_.primitives += primitiveCount;
-    GLsizei count = GLsizei(VertexCountOf(type, primitiveCount));
     if (drawn.indices) {
         bool wide = drawn.indices->IndexFormat() == kFmtIndex32;
         glDrawElementsBaseVertex(

@@ -106,8 +106,9 @@ private:
     void ApplyStages();
     ProgramKey KeyOf(const VertexLayout& layout, uint32_t shader, bool opaque = false) const;
     bool TexelsOpaque(uint32_t stage) const;
-    bool VertexAlphasOpaque(const VertexSource& source, int element);
-    bool FragmentsOpaque(const VertexSource& source, const VertexLayout& layout);
+    bool VertexAlphasOpaque(const VertexSource& source, int element, uint32_t vertexCount);
+    bool FragmentsOpaque(const VertexSource& source, const VertexLayout& layout,
+                         uint32_t vertexCount);
     void ForgetVertexAlphas(GLuint buffer);
     CachedProgram* ProgramFor(const ProgramKey& key, const VertexShader* shader);
     void ApplyBlocks();

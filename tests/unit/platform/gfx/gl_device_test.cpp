@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/direct3d.h"
@@ -78,6 +79,16 @@ protected:
         d3d_ = nullptr;
         if (window_) platform::DestroyAppWindow(window_);
         window_ = nullptr;
+    }
+
+    // The layer presets' blending, which fragments of alpha 1 leave unchanged.
+    void BlendBySourceAlphaPastAnAlphaTest() {
+        device_->SetRenderState(kRsAlphaBlendEnable, 1);
+        device_->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
+        device_->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
+        device_->SetRenderState(kRsAlphaTestEnable, 1);
+        device_->SetRenderState(kRsAlphaRef, 1);
+        device_->SetRenderState(kRsAlphaFunc, kCmpGreaterEqual);
     }
 
     // The back buffer's pixel, rows top first.
@@ -197,12 +208,7 @@ TEST_F(GlDeviceTest, OnlyOpaqueDrawsLeaveOutBlendingAndTheAlphaTest) {
     Open(640, 480, 640, 480);
     device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF0000FF, 1.0f, 0);
     device_->SetRenderState(kRsZEnable, 0);
-    device_->SetRenderState(kRsAlphaBlendEnable, 1);
-    device_->SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
-    device_->SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
-    device_->SetRenderState(kRsAlphaTestEnable, 1);
-    device_->SetRenderState(kRsAlphaRef, 1);
-    device_->SetRenderState(kRsAlphaFunc, kCmpGreaterEqual);
+    BlendBySourceAlphaPastAnAlphaTest();
     device_->SetTextureStageState(0, kTssAlphaOp, kTopModulate);
     device_->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
     struct Case {
@@ -239,6 +245,43 @@ TEST_F(GlDeviceTest, OnlyOpaqueDrawsLeaveOutBlendingAndTheAlphaTest) {
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_TRUE(Near(At(15 + 20 * int(i), 15), cases[i].expected)) << cases[i].name;
     for (Texture* texture : textures) texture->Release();
+}
+
+// A stream draw is opaque by the vertices it draws: an opaque run of a buffer leaves blending
+// out, and a longer run from the same start that takes in translucent ones still blends.
+TEST_F(GlDeviceTest, AStreamDrawIsOpaqueByItsOwnVerticesOnly) {
+    Open(640, 480, 640, 480);
+    std::vector<gfx_scenes::ScreenVertex> vertices;
+    for (auto [left, argb] : {std::pair{10.0f, 0xFFFF0000u}, std::pair{30.0f, 0x80FF0000u}}) {
+        const float right = left + 10, top = 10, bottom = 20;
+        const std::pair<float, float> corners[] = {{left, top},  {right, top},    {left, bottom},
+                                                   {right, top}, {right, bottom}, {left, bottom}};
+        for (auto [x, y] : corners) vertices.push_back({x - 0.5f, y - 0.5f, 0.5f, 1, argb, 0, 0});
+    }
+    const uint32_t bytes = uint32_t(vertices.size() * sizeof vertices[0]);
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(bytes, 0, gfx_scenes::kScreenFvf, kPoolManaged, &vb),
+              kOk);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices.data(), bytes);
+    vb->Unlock();
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF0000FF, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetRenderState(kRsZEnable, 0);
+    device_->SetRenderState(kRsCullMode, kCullNone);
+    BlendBySourceAlphaPastAnAlphaTest();
+    device_->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg2);
+    device_->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+    device_->SetFVF(gfx_scenes::kScreenFvf);
+    device_->SetStreamSource(0, vb, 0, sizeof(gfx_scenes::ScreenVertex));
+    EXPECT_EQ(device_->DrawPrimitive(kPtTriangleList, 0, 2), kOk);
+    EXPECT_EQ(device_->DrawPrimitive(kPtTriangleList, 0, 4), kOk);
+    device_->EndScene();
+    EXPECT_TRUE(Near(At(15, 15), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(35, 15), {128, 0, 127}));
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    vb->Release();
 }
 
 TEST_F(GlDeviceTest, PreTransformedQuadLandsOnWholePixels) {
