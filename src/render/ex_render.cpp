@@ -122,13 +122,17 @@ bool SetAlpha(VertexBuffer* buffer, uint32_t first, uint32_t count, const uint8_
     return true;
 }
 
-void DrawQuad(VertexBuffer* buffer, uint32_t firstVertex, Texture* texture) {
+void BindQuad(VertexBuffer* buffer, Texture* texture) {
     Device* d = g_d3dDevice;
     d->SetTexture(0, texture);
     d->SetVertexShader(nullptr);
     d->SetFVF(kScreenVertexFvf);
     d->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
-    d->DrawPrimitive(kPtTriangleStrip, firstVertex, 2);
+}
+
+void DrawQuad(VertexBuffer* buffer, uint32_t firstVertex, Texture* texture) {
+    BindQuad(buffer, texture);
+    g_d3dDevice->DrawPrimitive(kPtTriangleStrip, firstVertex, 2);
 }
 
 }  // namespace screen_pass

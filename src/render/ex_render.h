@@ -88,6 +88,9 @@ private:
     void RenderMotionBlurHigh();
     bool ColourGlareQuads();
     void DrawGlareSources();
+    // Clears and quads of the glare, left out while it draws nothing.
+    bool ClearGlareTarget(bool withDepth);
+    void DrawGlareQuad(uint32_t firstVertex, platform::gfx::Texture* texture);
     void SpreadGlare();
     void BeginBlurPass(float orthoWidth);
     void BlendHistory();
@@ -101,6 +104,10 @@ private:
 
     uint8_t glareReady_ = 0;
     uint8_t recolourNeeded_ = 0;
+    // The last glare drawn left its small targets empty: no source, no afterglow fed back.
+    uint8_t glareDark_ = 0;
+    // This frame's glare clears and draws (false: it sets its states only).
+    uint8_t glareDraws_ = 1;
     GlareLevelRow glareRow_{};
     platform::gfx::Texture* glareSource_ = nullptr;
     platform::gfx::Surface* glareSourceSurface_ = nullptr;
@@ -156,6 +163,8 @@ bool CreateBuffer(const ScreenVertex* vertices, uint32_t count,
 // Rewrites the alpha of `count` vertices from `first`; false when the lock fails.
 bool SetAlpha(platform::gfx::VertexBuffer* buffer, uint32_t first, uint32_t count,
               const uint8_t* alphas);
+// The buffer as the stream and the texture on stage 0, as a quad from it is drawn.
+void BindQuad(platform::gfx::VertexBuffer* buffer, platform::gfx::Texture* texture);
 // One strip of two triangles from `firstVertex` with the texture on stage 0.
 void DrawQuad(platform::gfx::VertexBuffer* buffer, uint32_t firstVertex,
               platform::gfx::Texture* texture);

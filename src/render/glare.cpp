@@ -5,7 +5,9 @@
 #include "app/game_random.h"
 #include "app/game_state.h"
 #include "race/camera/camera.h"
+#include "race/effects/smoke_trails.h"
 #include "render/draw_queues.h"
+#include "render/fog_state.h"
 #include "render/frame_render.h"
 #include "render/renderer.h"
 
@@ -34,6 +36,12 @@ constexpr uint32_t kShrinkQuad = 0, kAfterglowQuad = 4, kSpreadQuad = 8, kCompos
 bool ClearTarget(bool withDepth) {
     const uint32_t flags = withDepth ? kClearTarget | kClearZBuffer : kClearTarget;
     return !Failed(g_d3dDevice->Clear(0, nullptr, flags, 0, 1.0f, 0));
+}
+
+// Whether anything is queued that draws into the glare's source.
+bool GlareSourcesQueued() {
+    return g_drawQueueCount[kLayerLit] > 0 || g_glareAlphaQueued ||
+           GetSmokeManager().HasActiveTrails();
 }
 
 }  // namespace
@@ -85,6 +93,7 @@ HResult CExRender::CreateGlare(bool highQuality) {
         return kFail;
     glareReady_ = 1;
     recolourNeeded_ = 0;
+    glareDark_ = 0;
     return kOk;
 }
 
@@ -132,13 +141,24 @@ void CExRender::DrawGlareSources() {
     }
 }
 
+bool CExRender::ClearGlareTarget(bool withDepth) {
+    return !glareDraws_ || ClearTarget(withDepth);
+}
+
+void CExRender::DrawGlareQuad(uint32_t firstVertex, Texture* texture) {
+    if (glareDraws_)
+        screen_pass::DrawQuad(glareQuads_, firstVertex, texture);
+    else
+        screen_pass::BindQuad(glareQuads_, texture);
+}
+
 void CExRender::SpreadGlare() {
     const float s = glareRow_.spread;
     if (!highQuality_) {
         const Tap taps[] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
         for (auto [x, y] : taps) {
             screen_pass::SetWorld(x, y);
-            screen_pass::DrawQuad(glareQuads_, kSpreadQuad, glareB_);
+            DrawGlareQuad(kSpreadQuad, glareB_);
         }
         return;
     }
@@ -147,19 +167,24 @@ void CExRender::SpreadGlare() {
     const Tap taps[] = {{-d, -d}, {0, -r}, {d, -d}, {r, 0}, {d, d}, {0, r}, {-d, d}, {-r, 0}};
     for (auto [x, y] : taps) {
         screen_pass::SetWorld(j * x, j * y);
-        screen_pass::DrawQuad(glareQuads_, kSpreadQuad, glareB_);
+        DrawGlareQuad(kSpreadQuad, glareB_);
     }
     screen_pass::SetWorld(0, 0);
-    screen_pass::DrawQuad(glareQuads_, kSpreadQuad, glareB_);
+    DrawGlareQuad(kSpreadQuad, glareB_);
 }
 
 void CExRender::RenderGlare() {
     if (!(flags_ & kExGlareOn) || !glareReady_) return;
     if (recolourNeeded_ && !SetGlareLevel(-1)) return;
+    // Without sources or fog the passes add only last frame's afterglow; once that is known
+    // to be nothing they would add nothing, so they set their states and leave out every
+    // clear and draw (the spread still takes its jitter from the game's random numbers).
+    const bool quiet = !GlareSourcesQueued() && !g_fogEnabled;
+    glareDraws_ = !(quiet && glareDark_);
     Device* d = g_d3dDevice;
     screen_pass::SavedTargets saved;
     d->SetRenderTarget(0, glareSourceSurface_);
-    if (!ClearTarget(false)) return;
+    if (!ClearGlareTarget(false)) return;
     d->SetTransform(kTsProjection, &GetProjectionMatrix());
     const Viewport full = {0, 0, uint32_t(g_screenWidth), uint32_t(g_screenHeight), 0.0f, 1.0f};
     d->SetViewport(&full);
@@ -169,7 +194,7 @@ void CExRender::RenderGlare() {
     const Viewport small = {0, 0, side, side, 0.0f, 1.0f};
     d->SetRenderTarget(0, glareBSurface_);
     d->SetDepthStencilSurface(glareDepth_);
-    if (!ClearTarget(true)) return;
+    if (!ClearGlareTarget(true)) return;
     d->SetViewport(&small);
     screen_pass::Begin(glareOrthoWidth_);
     screen_pass::SetSampling(kTexfLinear);
@@ -178,19 +203,26 @@ void CExRender::RenderGlare() {
     d->SetRenderState(kRsDestBlend, kBlendOne);
 
     screen_pass::SetWorld(-texelOffsetX_, texelOffsetY_);
-    screen_pass::DrawQuad(glareQuads_, kShrinkQuad, glareSource_);
+    DrawGlareQuad(kShrinkQuad, glareSource_);
     d->SetRenderState(kRsAlphaTestEnable, 1);
     d->SetRenderState(kRsAlphaRef, kAfterglowAlphaRef);
-    screen_pass::DrawQuad(glareQuads_, kAfterglowQuad, glareA_);
+    DrawGlareQuad(kAfterglowQuad, glareA_);
+    // The afterglow's fragments carry its quad's alpha alone; below the reference it is never
+    // fed back, and a quiet frame then leaves both small targets empty.
+    uint32_t alphaFunc = kCmpAlways;
+    d->GetRenderState(kRsAlphaFunc, &alphaFunc);
+    const bool fedBack =
+        AlphaTestPasses(alphaFunc, uint32_t(glareRow_.afterglowAlpha), kAfterglowAlphaRef);
     d->SetRenderState(kRsAlphaRef, 1);
 
     d->SetRenderTarget(0, glareASurface_);
-    if (!ClearTarget(true)) return;
+    if (!ClearGlareTarget(true)) return;
     d->SetViewport(&small);
     SpreadGlare();
 
     saved.Restore();
     screen_pass::SetWorld(0, 0);
-    screen_pass::DrawQuad(glareQuads_, kCompositeQuad, glareA_);
+    DrawGlareQuad(kCompositeQuad, glareA_);
     screen_pass::End();
+    if (glareDraws_) glareDark_ = quiet && !fedBack;
 }

@@ -29,6 +29,19 @@ bool IsDepthFormat(Format format) {
     }
 }
 
+bool AlphaTestPasses(uint32_t func, uint32_t alpha, uint32_t reference) {
+    switch (func) {
+        case kCmpNever: return false;
+        case kCmpLess: return alpha < reference;
+        case kCmpEqual: return alpha == reference;
+        case kCmpLessEqual: return alpha <= reference;
+        case kCmpGreater: return alpha > reference;
+        case kCmpNotEqual: return alpha != reference;
+        case kCmpGreaterEqual: return alpha >= reference;
+        default: return true;
+    }
+}
+
 uint32_t VertexCountOf(PrimitiveType type, uint32_t count) {
     switch (type) {
         case kPtPointList: return count;

@@ -160,6 +160,9 @@ enum CompareFunc : uint32_t {
     kCmpGreaterEqual = 7,
     kCmpAlways = 8,
 };
+// Whether the alpha test with this function and reference lets a fragment of this alpha
+// (both 0..255) through.
+bool AlphaTestPasses(uint32_t func, uint32_t alpha, uint32_t reference);
 enum Blend : uint32_t {
     kBlendZero = 1,
     kBlendOne = 2,

@@ -277,6 +277,13 @@ void CSmokeManager::RenderAll(int pass) {
         if (slot.state == kSlotActive) slot.trail->Render(pass);
 }
 
+bool CSmokeManager::HasActiveTrails() const {
+    if (!enabled_) return false;
+    for (const Slot& slot : slots_)
+        if (slot.state == kSlotActive) return true;
+    return false;
+}
+
 void CSmokeManager::ResetAll() {
     for (Slot& slot : slots_)
         if (slot.state == kSlotActive) slot.trail->Reset();

@@ -95,6 +95,8 @@ public:
     void UpdateAll();
     // pass: 1 for the lit list's pass, 0 for the plain one.
     void RenderAll(int pass);
+    // Whether RenderAll can draw anything.
+    bool HasActiveTrails() const;
     void ResetAll();
     // Resets every active trail and hands it back.
     void StopAll();

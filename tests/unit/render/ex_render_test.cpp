@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_random.h"
 #include "app/game_state.h"
 #include "options/option_data.h"
 #include "race/camera/camera.h"
 #include "render/draw_queues.h"
+#include "render/fog_state.h"
 #include "render/frame_render.h"
 #include "render/glare.h"
 #include "render/motion_blur.h"
@@ -129,6 +131,49 @@ TEST_F(ExRenderTest, AFailedLockIsColouredAgainAtTheNextGlare) {
     EXPECT_FALSE(ex.NeedsRecolour());
     // Shrink, afterglow, nine taps in high quality, composite.
     EXPECT_EQ(device_->Draws().size(), 12u);
+}
+
+// Once a glare without sources has been drawn dark, the next ones make the same calls
+// without their clears and draws (and take the same random number), until a source or fog
+// comes; where the afterglow is fed back (normal quality) it is never known dark.
+TEST_F(ExRenderTest, AGlareKnownDarkSetsItsStatesButNeitherClearsNorDraws) {
+    CExRender& ex = *g_exRender;
+    auto render = [&] {
+        device_->ClearLog();
+        device_->BeginScene();
+        ex.RenderGlare();
+        device_->EndScene();
+        std::vector<std::string> states;
+        for (const std::string& call : device_->Calls())
+            if (call.rfind("Clear", 0) != 0 && call.rfind("Draw", 0) != 0) states.push_back(call);
+        return std::pair(device_->Draws().size(), states);
+    };
+    struct Case {
+        bool high, fog, sourceOnSecond;
+        size_t drawsFirst, drawsSecond;
+    };
+    for (const Case& c : {Case{true, false, false, 12, 0}, Case{true, false, true, 12, 12},
+                          Case{true, true, false, 12, 12}, Case{false, false, false, 7, 7}}) {
+        ex.ReleaseGlare();
+        ASSERT_FALSE(Failed(ex.CreateGlare(c.high)));
+        ex.EnableGlare();
+        ex.SetGlareLevel(3);
+        g_fogEnabled = c.fog;
+        GameSrand(11);
+        const auto first = render();
+        EXPECT_EQ(first.first, c.drawsFirst) << c.high << c.fog;
+        g_glareAlphaQueued = c.sourceOnSecond;
+        const auto second = render();
+        EXPECT_EQ(second.first, c.drawsSecond) << c.high << c.fog << c.sourceOnSecond;
+        if (!c.sourceOnSecond)
+            EXPECT_EQ(second.second, first.second) << "the same states either way";
+        const int next = GameRand();
+        GameSrand(11);
+        if (c.high) GameRand(), GameRand();
+        EXPECT_EQ(next, GameRand()) << "each glare takes its jitter";
+    }
+    g_fogEnabled = 0;
+    g_glareAlphaQueued = false;
 }
 
 TEST_F(ExRenderTest, MirrorIsShownInTheRaceInCameraModesUpToFiveAndEight) {
