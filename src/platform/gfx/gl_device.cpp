@@ -110,19 +110,6 @@ bool KeepsEveryLevel(const GammaRamp& ramp) {
     return true;
 }
 
-// Whether the alpha test lets a fragment of alpha 255 through.
-bool PassesAtFullAlpha(uint32_t func, uint32_t reference) {
-    switch (func) {
-        case kCmpNever: return false;
-        case kCmpLess: return false;
-        case kCmpEqual: return reference == 255;
-        case kCmpLessEqual: return reference == 255;
-        case kCmpGreater: return reference < 255;
-        case kCmpNotEqual: return reference != 255;
-        default: return true;
-    }
-}
-
 // A few frames of per-draw uniforms and of vertices drawn from memory.
 constexpr size_t kUniformRingBytes = 4u << 20;
 constexpr size_t kVertexRingBytes = 4u << 20;
@@ -546,16 +533,20 @@ bool GlDevice::TexelsOpaque(uint32_t stage) const {
     return found != opaqueLevels_.end() && (found->second & all) == all;
 }
 
-// Every vertex colour at that element of the draw's vertices has alpha 255 (no colour: the
+// The alphas of the vertex colours at that element of the draw's vertices (no colour: the
 // white the attribute reads). An indexed draw's vertices are all the buffer's past its start;
 // any other draw's are its own run. A buffer's answer is kept until the buffer is written.
-bool GlDevice::VertexAlphasOpaque(const VertexSource& source, int element, uint32_t vertexCount) {
-    if (element < 0) return true;
-    if (!source.bytes) return false;
+GlDevice::AlphaRange GlDevice::VertexAlphas(const VertexSource& source, int element,
+                                            uint32_t vertexCount) {
+    if (element < 0) return {255, 255};
+    if (!source.bytes) return {};
     auto scan = [&](size_t from, size_t to) {
-        for (size_t at = from + size_t(element) + 3; at < to; at += source.stride)
-            if (source.bytes[at] != 0xFF) return false;
-        return true;
+        AlphaRange range{255, 0};
+        for (size_t at = from + size_t(element) + 3; at < to; at += source.stride) {
+            range.lowest = std::min(range.lowest, source.bytes[at]);
+            range.highest = std::max(range.highest, source.bytes[at]);
+        }
+        return range.lowest > range.highest ? AlphaRange{} : range;
     };
     if (source.fromMemory) return scan(0, source.length);
     size_t from = source.offset, to = source.length;
@@ -571,6 +562,24 @@ bool GlDevice::VertexAlphasOpaque(const VertexSource& source, int element, uint3
     return vertexAlphas_.emplace(key, scan(from, to)).first->second;
 }
 
+// The alphas the diffuse colour can take over the draw: the lit material's (or the vertex
+// colour it is taken from), else the vertices' own.
+GlDevice::AlphaRange GlDevice::DiffuseAlphas(const VertexSource& source, const VertexLayout& layout,
+                                             uint32_t vertexCount) {
+    const auto& rs = state_.renderStates;
+    if (layout.positionSize != 4 && rs[kRsLighting]) {
+        const uint32_t from = rs[kRsColorVertex] ? rs[kRsDiffuseMaterialSource] : 0;
+        if (from == 1 && layout.diffuse >= 0) return VertexAlphas(source, layout.diffuse, vertexCount);
+        if (from == 2 && layout.specular >= 0)
+            return VertexAlphas(source, layout.specular, vertexCount);
+        // As the program rounds it.
+        const float a = std::clamp(state_.material.diffuse.a, 0.0f, 1.0f);
+        const auto level = uint8_t(std::floor(a * 255.0f + 0.5f));
+        return {level, level};
+    }
+    return VertexAlphas(source, layout.diffuse, vertexCount);
+}
+
 // True when every fragment of the draw leaves the texture stages with alpha exactly 1 (opaque
 // textures, material or vertex colours, texture factor): blending by source alpha and an alpha
 // test that 255 passes then change no pixel, and are left out, which lets the rasteriser skip
@@ -579,18 +588,7 @@ bool GlDevice::FragmentsOpaque(const VertexSource& source, const VertexLayout& l
                                uint32_t vertexCount) {
     const auto& rs = state_.renderStates;
     if (!rs[kRsAlphaBlendEnable] && !rs[kRsAlphaTestEnable]) return false;
-    bool diffuse = false;
-    if (layout.positionSize != 4 && rs[kRsLighting]) {
-        const uint32_t from = rs[kRsColorVertex] ? rs[kRsDiffuseMaterialSource] : 0;
-        if (from == 1 && layout.diffuse >= 0)
-            diffuse = VertexAlphasOpaque(source, layout.diffuse, vertexCount);
-        else if (from == 2 && layout.specular >= 0)
-            diffuse = VertexAlphasOpaque(source, layout.specular, vertexCount);
-        else
-            diffuse = state_.material.diffuse.a == 1.0f;
-    } else {
-        diffuse = VertexAlphasOpaque(source, layout.diffuse, vertexCount);
-    }
+    const bool diffuse = DiffuseAlphas(source, layout, vertexCount).lowest == 255;
     bool current = diffuse;
     for (uint32_t s = 0; s < 2; ++s) {
         const auto& ts = state_.stageStates[s];
@@ -615,6 +613,28 @@ bool GlDevice::FragmentsOpaque(const VertexSource& source, const VertexLayout& l
         if (!current) return false;
     }
     return current;
+}
+
+// True when the alpha test turns away every fragment of the draw: the stages hand on the
+// diffuse alpha unchanged and no alpha it can take passes. Such a draw changes no pixel and
+// no depth, so it is not drawn. Fixed-function draws only.
+bool GlDevice::FragmentsAllTurnedAway(const VertexSource& source, const VertexLayout& layout,
+                                      uint32_t vertexCount) {
+    const auto& rs = state_.renderStates;
+    if (!rs[kRsAlphaTestEnable]) return false;
+    for (uint32_t s = 0; s < kDrawnStages; ++s) {
+        const auto& ts = state_.stageStates[s];
+        if (ts[kTssColorOp] == kTopDisable) break;
+        const uint32_t op = ts[kTssAlphaOp];
+        if (op == kTopDisable) continue;
+        if (op != kTopSelectArg1 && op != kTopSelectArg2) return false;
+        const uint32_t argument = ts[op == kTopSelectArg1 ? kTssAlphaArg1 : kTssAlphaArg2];
+        if (argument != kTaDiffuse && argument != kTaCurrent) return false;
+    }
+    const AlphaRange range = DiffuseAlphas(source, layout, vertexCount);
+    for (uint32_t alpha = range.lowest; alpha <= range.highest; ++alpha)
+        if (AlphaTestPasses(rs[kRsAlphaFunc], alpha, rs[kRsAlphaRef] & 0xFF)) return false;
+    return true;
 }
 
 // States that a variant's code cannot reach are left at zero, so that they select no
@@ -669,7 +689,8 @@ ProgramKey GlDevice::KeyOf(const VertexLayout& layout, uint32_t shader, bool opa
             alpha[3] = int32_t(ts[kTssTextureTransformFlags]);
         }
     }
-    if (rs[kRsAlphaTestEnable] && !(opaque && PassesAtFullAlpha(rs[kRsAlphaFunc], rs[kRsAlphaRef] & 0xFF)))
+    if (rs[kRsAlphaTestEnable] &&
+        !(opaque && AlphaTestPasses(rs[kRsAlphaFunc], 255, rs[kRsAlphaRef] & 0xFF)))
         key.alphaTest[0] = 1, key.alphaTest[1] = int32_t(rs[kRsAlphaFunc]);
     return key;
 }
@@ -794,6 +815,7 @@ HResult GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const Vertex
     const VertexShader* shader = layout.positionSize == 4 ? nullptr : state_.vertexShader;
     if (shader && !shader->native[0]) shader = nullptr;
     const GLsizei count = GLsizei(VertexCountOf(type, primitiveCount));
+    if (!shader && FragmentsAllTurnedAway(drawn, layout, uint32_t(count))) return kOk;
     const bool opaque = !shader && FragmentsOpaque(drawn, layout, uint32_t(count));
     BindTargets();
     ApplyRasterStates(opaque);

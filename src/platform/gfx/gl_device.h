@@ -78,6 +78,10 @@ private:
         size_t operator()(const VertexArrayKey& key) const;
     };
     // One draw's source of vertices.
+    // The least and most alpha 0..255 that a draw's colours can give its fragments.
+    struct AlphaRange {
+        uint8_t lowest = 0, highest = 255;
+    };
     struct VertexSource {
         GLuint buffer;
         uint32_t offset, stride;
@@ -106,9 +110,13 @@ private:
     void ApplyStages();
     ProgramKey KeyOf(const VertexLayout& layout, uint32_t shader, bool opaque = false) const;
     bool TexelsOpaque(uint32_t stage) const;
-    bool VertexAlphasOpaque(const VertexSource& source, int element, uint32_t vertexCount);
+    AlphaRange VertexAlphas(const VertexSource& source, int element, uint32_t vertexCount);
+    AlphaRange DiffuseAlphas(const VertexSource& source, const VertexLayout& layout,
+                             uint32_t vertexCount);
     bool FragmentsOpaque(const VertexSource& source, const VertexLayout& layout,
                          uint32_t vertexCount);
+    bool FragmentsAllTurnedAway(const VertexSource& source, const VertexLayout& layout,
+                                uint32_t vertexCount);
     void ForgetVertexAlphas(GLuint buffer);
     CachedProgram* ProgramFor(const ProgramKey& key, const VertexShader* shader);
     void ApplyBlocks();
@@ -130,9 +138,9 @@ private:
     std::unordered_map<VertexArrayKey, GLuint, VertexArrayKeyHash> vertexArrays_;
     // Textures by the levels uploaded with every texel opaque; a texture drawn into is dropped.
     std::unordered_map<GLuint, uint32_t> opaqueLevels_;
-    // Whether a vertex buffer's colours (by offset, stride and colour element) all have alpha
-    // 255; forgotten when the buffer is written.
-    std::unordered_map<VertexArrayKey, bool, VertexArrayKeyHash> vertexAlphas_;
+    // The alphas of a vertex buffer's colours (by the bytes scanned, stride and colour
+    // element); forgotten when the buffer is written.
+    std::unordered_map<VertexArrayKey, AlphaRange, VertexArrayKeyHash> vertexAlphas_;
     uint32_t nextShaderSerial_ = 1;
     uint64_t constantsVersion_ = 1;
     GlDeviceCounters counters_;

@@ -284,6 +284,52 @@ TEST_F(GlDeviceTest, AStreamDrawIsOpaqueByItsOwnVerticesOnly) {
     vb->Release();
 }
 
+// A draw whose every fragment the alpha test turns away is not drawn at all; one whose
+// alphas reach the reference anywhere, or whose alpha a texture shares, still is.
+TEST_F(GlDeviceTest, ADrawTheAlphaTestWhollyTurnsAwayIsLeftOut) {
+    Open(640, 480, 640, 480);
+    auto* gl = dynamic_cast<GlDevice*>(device_);
+    ASSERT_NE(gl, nullptr);
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF0000FF, 1.0f, 0);
+    device_->BeginScene();
+    device_->SetRenderState(kRsZEnable, 0);
+    device_->SetRenderState(kRsCullMode, kCullNone);
+    BlendBySourceAlphaPastAnAlphaTest();
+    device_->SetRenderState(kRsAlphaRef, 32);
+    struct Case {
+        const char* name;
+        uint32_t cornerAlphas[4];
+        uint32_t alphaOp;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"below", {31, 31, 31, 31}, kTopSelectArg2, false},
+        {"at the reference", {32, 32, 32, 32}, kTopSelectArg2, true},
+        {"reaching it at one corner", {0, 0, 0, 255}, kTopSelectArg2, true},
+        {"with the texture's alpha", {31, 31, 31, 31}, kTopModulate, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        device_->SetTextureStageState(0, kTssAlphaOp, c.alphaOp);
+        device_->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
+        const float left = 10 + 20 * float(i), right = left + 10;
+        const std::pair<float, float> corners[] = {{left, 10}, {right, 10}, {left, 20}, {right, 20}};
+        gfx_scenes::ScreenVertex quad[4];
+        for (int v = 0; v < 4; ++v)
+            quad[v] = {corners[v].first - 0.5f, corners[v].second - 0.5f, 0.5f, 1,
+                       c.cornerAlphas[v] << 24 | 0xFF0000u, 0, 0};
+        device_->SetFVF(gfx_scenes::kScreenFvf);
+        const uint64_t before = gl->Counters().draws;
+        EXPECT_EQ(device_->DrawPrimitiveUP(kPtTriangleStrip, 2, quad, sizeof quad[0]), kOk);
+        EXPECT_EQ(gl->Counters().draws - before, c.drawn ? 1u : 0u) << c.name;
+    }
+    device_->EndScene();
+    EXPECT_TRUE(Near(At(15, 15), {0, 0, 255}, 0)) << "nothing drawn";
+    EXPECT_TRUE(Near(At(35, 15), {32, 0, 223}));
+    EXPECT_TRUE(Near(At(55, 11), {0, 0, 255}, 0)) << "turned away near the clear corners";
+    EXPECT_TRUE(Near(At(75, 15), {0, 0, 255}, 0)) << "drawn, and turned away by the test";
+}
+
 TEST_F(GlDeviceTest, PreTransformedQuadLandsOnWholePixels) {
     Open(640, 480, 640, 480);
     const std::vector<uint32_t> colours = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
