@@ -1,6 +1,7 @@
 // One race frame as the player sees it on llvmpipe: eight machines of different types on
 // course 8 with its scenery, the HUD's pictures and the minimap, drawn by the race's own draw
-// and the renderer's frame, at 640×480 and 1024×768. Reports frames per second against 60.
+// and the renderer's frame, at 640×480 and 1024×768, with the effects of "MAX-QUALITY" (the
+// default, with the fine glare) and of "HI-QUALITY". Reports frames per second against 60.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -43,10 +44,11 @@ intptr_t FrameWindowProc(platform::WindowHandle window, uint32_t message, uintpt
 // The renderer on Mesa in an offscreen window, with the race of eight machines set up.
 class RaceFrame {
 public:
-    RaceFrame(int width, int height) {
+    RaceFrame(int width, int height, int effectLevel) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         options_.SetDefaults();
+        options_.SetEffectLevel(effectLevel);
         g_optionData = &options_;
         GetEffectOptionEx().SetDefaults();
         g_screenWidth = width;
@@ -113,7 +115,7 @@ private:
 };
 
 void BM_RaceFrame(benchmark::State& state) {
-    RaceFrame frame(int(state.range(0)), int(state.range(1)));
+    RaceFrame frame(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     if (!frame.Ready()) return state.SkipWithError("no renderer");
     // The first frame compiles the programs it needs.
     RaceFrame::Draw();
@@ -132,6 +134,14 @@ void BM_RaceFrame(benchmark::State& state) {
                               double(std::max<int64_t>(state.iterations(), 1)));
 }
 // CPU time is the whole process's: the rasteriser's threads draw most of a frame.
-BENCHMARK(BM_RaceFrame)->Args({640, 480})->Args({1024, 768})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// Arguments: width, height, "EFFECT" level (4 "MAX-QUALITY", 3 "HI-QUALITY").
+BENCHMARK(BM_RaceFrame)
+    ->Args({640, 480, 4})
+    ->Args({1024, 768, 4})
+    ->Args({640, 480, 3})
+    ->Args({1024, 768, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
