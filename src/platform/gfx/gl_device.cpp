@@ -572,10 +572,11 @@ GlDevice::AlphaRange GlDevice::DiffuseAlphas(const VertexSource& source, const V
         if (from == 1 && layout.diffuse >= 0) return VertexAlphas(source, layout.diffuse, vertexCount);
         if (from == 2 && layout.specular >= 0)
             return VertexAlphas(source, layout.specular, vertexCount);
-        // As the program rounds it.
-        const float a = std::clamp(state_.material.diffuse.a, 0.0f, 1.0f);
-        const auto level = uint8_t(std::floor(a * 255.0f + 0.5f));
-        return {level, level};
+        // As the program rounds it; off a whole level, one either side for its own arithmetic.
+        const float scaled = std::clamp(state_.material.diffuse.a, 0.0f, 1.0f) * 255.0f;
+        const int level = int(std::floor(scaled + 0.5f));
+        if (scaled == std::floor(scaled)) return {uint8_t(level), uint8_t(level)};
+        return {uint8_t(std::max(level - 1, 0)), uint8_t(std::min(level + 1, 255))};
     }
     return VertexAlphas(source, layout.diffuse, vertexCount);
 }
