@@ -1,7 +1,8 @@
 // One race frame as the player sees it on llvmpipe: eight machines of different types on
 // course 8 with its scenery, the HUD's pictures and the minimap, drawn by the race's own draw
 // and the renderer's frame, at 640×480 and 1024×768, with the effects of "MAX-QUALITY" (the
-// default, with the fine glare) and of "HI-QUALITY". Reports frames per second against 60.
+// default, with the fine glare), of "HI-QUALITY" and of "HI-PERFORMANCE" (none). Reports frames
+// per second against 60.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -134,12 +135,15 @@ void BM_RaceFrame(benchmark::State& state) {
                               double(std::max<int64_t>(state.iterations(), 1)));
 }
 // CPU time is the whole process's: the rasteriser's threads draw most of a frame.
-// Arguments: width, height, "EFFECT" level (4 "MAX-QUALITY", 3 "HI-QUALITY").
+// Arguments: width, height, "EFFECT" level (4 "MAX-QUALITY", 3 "HI-QUALITY", 0
+// "HI-PERFORMANCE").
 BENCHMARK(BM_RaceFrame)
     ->Args({640, 480, 4})
     ->Args({1024, 768, 4})
     ->Args({640, 480, 3})
     ->Args({1024, 768, 3})
+    ->Args({640, 480, 0})
+    ->Args({1024, 768, 0})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
