@@ -6,8 +6,8 @@
 
 #include "app/game_state.h"
 #include "options/option_data.h"
-#include "race/race_scene.h"
-#include "race/race_state.h"
+#include "race/scene/race_scene.h"
+#include "race/scene/race_state.h"
 
 namespace {
 

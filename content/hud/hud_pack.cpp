@@ -8,7 +8,7 @@
 #include "packs/pack_set.h"
 #include "hud/hud_lettering.h"
 #include "paint/picture_files.h"
-#include "race/hud_sprites.h"
+#include "race/scene/hud_sprites.h"
 #include "sprites/sprite_art.h"
 
 namespace content {

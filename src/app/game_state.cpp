@@ -12,7 +12,7 @@
 #include "packs/texture_manager.h"
 #include "platform/window/clock.h"
 #include "race/camera/camera.h"
-#include "race/replay_store.h"
+#include "race/records/replay_store.h"
 #include "save/save_file.h"
 #include "sound/sound_manager.h"
 #include "sprites/sprite_queue.h"

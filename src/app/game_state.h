@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "race/car/racer.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 enum SceneId : int32_t {
     kSceneLogo = 0,

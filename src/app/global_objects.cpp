@@ -34,7 +34,7 @@
 #include "packs/texture_manager.h"
 #include "race/camera/camera.h"
 #include "race/effects/particle_pools.h"
-#include "race/replay_store.h"
+#include "race/records/replay_store.h"
 #include "sound/stream_player.h"
 
 CCamera g_camera;

@@ -26,8 +26,8 @@
 #include "net/host_join_scenes.h"
 #include "net/lobby/lobby_scene.h"
 #include "net/network_menus.h"
-#include "race/records_scene.h"
-#include "race/race_scene.h"
+#include "race/records/records_scene.h"
+#include "race/scene/race_scene.h"
 #include "race/viewer/model_viewer_scene.h"
 
 namespace {

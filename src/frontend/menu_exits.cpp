@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "app/game_state.h"
-#include "race/replay_store.h"
+#include "race/records/replay_store.h"
 #include "sound/sound_manager.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/game_state.h"
 #include "packs/model_manager.h"
-#include "race/race_packs.h"
+#include "race/scene/race_packs.h"
 
 namespace {
 

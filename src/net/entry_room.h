@@ -9,7 +9,7 @@
 #include "frontend/widgets/sprite_menu.h"
 #include "net/race/race_session.h"
 #include "race/car/machine_specs.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 enum EntryRoomItem : int32_t {
     kRoomCourse = 0,

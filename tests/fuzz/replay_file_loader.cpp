@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "race/car/machine_specs.h"
-#include "race/course_records.h"
-#include "race/replay_store.h"
+#include "race/records/course_records.h"
+#include "race/records/replay_store.h"
 
 namespace {
 

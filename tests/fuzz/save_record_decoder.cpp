@@ -9,7 +9,7 @@
 #include "base/little_endian.h"
 #include "input/input_devices.h"
 #include "options/option_data.h"
-#include "race/record_code.h"
+#include "race/records/record_code.h"
 #include "save/save_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

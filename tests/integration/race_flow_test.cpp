@@ -17,8 +17,8 @@
 
 #include "app/game_state.h"
 #include "options/option_data.h"
-#include "race/record_code.h"
-#include "race/replay_store.h"
+#include "race/records/record_code.h"
+#include "race/records/replay_store.h"
 #include "save/crc32.h"
 #include "save/save_file.h"
 #include "support/effect_samples.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/game_state.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
 

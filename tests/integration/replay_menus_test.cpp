@@ -20,7 +20,7 @@
 #include "options/option_data.h"
 #include "race/car/car_state.h"
 #include "race/car/machine_specs.h"
-#include "race/replay_store.h"
+#include "race/records/replay_store.h"
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
 

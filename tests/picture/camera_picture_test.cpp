@@ -19,7 +19,7 @@
 #include "race/course/course_lights.h"
 #include "race/course/course_scenery.h"
 #include "race/course/course_lighting.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
 #include "render/fog_state.h"

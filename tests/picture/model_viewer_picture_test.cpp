@@ -14,7 +14,7 @@
 #include "packs/model_manager.h"
 #include "race/camera/camera.h"
 #include "race/car/car_state.h"
-#include "race/race_packs.h"
+#include "race/scene/race_packs.h"
 #include "race/viewer/model_viewer_scene.h"
 #include "render/frame_render.h"
 #include "render/renderer.h"

@@ -22,7 +22,7 @@
 #include "race/effects/quad_marks.h"
 #include "race/effects/smoke_trails.h"
 #include "race/effects/spark_trails.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/draw_queues.h"
 #include "render/frame_render.h"
 #include "render/matrix_stack.h"

@@ -5,7 +5,7 @@
 #include "app/game_state.h"
 #include "race/course/course_gates.h"
 #include "race/course/course_lighting.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/fog_state.h"
 
 inline void PlacePlayerOnTheGrid() {

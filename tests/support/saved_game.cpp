@@ -6,7 +6,7 @@
 #include "app/game_state.h"
 #include "input/control_mapping.h"
 #include "options/option_data.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 #include "save/save_file.h"
 
 namespace testing_support {

@@ -10,7 +10,7 @@
 #include "options/option_data.h"
 #include "packs/model_manager.h"
 #include "race/camera/camera.h"
-#include "race/car/machine_drawing.h"
+#include "race/machine/machine_drawing.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
 #include "sound/sound_manager.h"

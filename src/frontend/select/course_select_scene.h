@@ -6,7 +6,7 @@
 
 #include "frontend/course_select.h"
 #include "platform/gfx/x/maths.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 constexpr int kVisibleCourses = 5;
 

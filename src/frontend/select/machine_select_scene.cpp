@@ -8,7 +8,7 @@
 #include "options/option_data.h"
 #include "packs/texture_manager.h"
 #include "race/camera/camera.h"
-#include "race/car/machine_drawing.h"
+#include "race/machine/machine_drawing.h"
 #include "race/effects/streak_overlay.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 enum TvCameraKind : int32_t {
     kTvTracking = 20,  // follows the car from its eye path

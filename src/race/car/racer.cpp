@@ -10,7 +10,7 @@
 #include "net/race/race_session.h"
 #include "options/option_data.h"
 #include "race/car/cpu_driver.h"
-#include "race/car/machine_drawing.h"
+#include "race/machine/machine_drawing.h"
 
 namespace {
 

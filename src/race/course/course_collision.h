@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 struct GroundFace {
     uint16_t vertexCount;  // 3 or 4

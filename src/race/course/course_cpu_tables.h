@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "race/car/machine_specs.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 // A section index no car ever stands on.
 constexpr int32_t kNoCpuSection = 999;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/game_state.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/matrix_stack.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "options/option_data.h"
 #include "race/camera/camera.h"
 #include "race/course/course_lights.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/effect_setup.h"
 #include "render/fog_state.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 // Three RGB colours (alpha 1): highlight, diffuse and ambient light.
 struct CourseLightSet {

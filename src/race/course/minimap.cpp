@@ -3,7 +3,7 @@
 #include "app/game_state.h"
 #include "race/camera/camera.h"
 #include "race/car/car_state.h"
-#include "race/race_packs.h"
+#include "race/scene/race_packs.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/game_state.h"
 #include "race/camera/camera.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/renderer.h"
 
 using namespace platform::gfx;

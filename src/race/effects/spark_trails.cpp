@@ -7,7 +7,7 @@
 #include "options/option_data.h"
 #include "race/camera/camera.h"
 #include "race/course/course_queries.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/renderer.h"
 
 using namespace platform::gfx;

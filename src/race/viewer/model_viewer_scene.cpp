@@ -8,7 +8,7 @@
 #include "packs/model_manager.h"
 #include "race/camera/camera.h"
 #include "race/car/car_state.h"
-#include "race/car/machine_drawing.h"
+#include "race/machine/machine_drawing.h"
 #include "race/course/course_lights.h"
 #include "render/effect_setup.h"
 #include "render/layer_states.h"

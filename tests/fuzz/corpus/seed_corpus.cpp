@@ -23,7 +23,7 @@
 #include "packs/data_archive.h"
 #include "packs/pack_directory.h"
 #include "race/car/car_state.h"
-#include "race/replay_store.h"
+#include "race/records/replay_store.h"
 #include "platform/file/file_read.h"
 #include "platform/peer/peer_control.h"
 #include "save/save_file.h"

@@ -17,7 +17,7 @@
 #include "packs/model_manager.h"
 #include "packs/texture_manager.h"
 #include "platform/window/clock.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 #include "sound/sound_manager.h"
 #include "support/game_folder.h"
 #include "support/working_folder.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "packs/texture_manager.h"
-#include "race/hud_sprites.h"
+#include "race/scene/hud_sprites.h"
 #include "support/game_folder.h"
 #include "support/pack_pictures.h"
 #include "support/x11_window.h"

@@ -15,8 +15,8 @@
 #include "race/car/car_state.h"
 #include "race/car/machine_specs.h"
 #include "race/course/course_description.h"
-#include "race/race_pages.h"
-#include "race/replay_store.h"
+#include "race/scene/race_pages.h"
+#include "race/records/replay_store.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
 

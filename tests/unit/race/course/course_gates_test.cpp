@@ -7,7 +7,7 @@
 #include "app/game_state.h"
 #include "race/course/course_gates.h"
 #include "race/course/course_queries.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 
 namespace {
 

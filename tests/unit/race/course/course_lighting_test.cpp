@@ -9,7 +9,7 @@
 #include "race/camera/camera.h"
 #include "race/course/course_lighting.h"
 #include "race/course/course_lights.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/effect_setup.h"
 #include "render/fog_state.h"
 

@@ -11,7 +11,7 @@
 #include "race/course/course_description.h"
 #include "race/course/course_gates.h"
 #include "race/course/course_queries.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "support/xvfb.h"
 #include "unit/race/course/course_plan_view.h"
 

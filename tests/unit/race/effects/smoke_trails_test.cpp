@@ -9,7 +9,7 @@
 #include "packs/texture_manager.h"
 #include "race/camera/camera.h"
 #include "race/effects/quad_marks.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "render/matrix_stack.h"
 #include "support/render_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "options/option_data.h"
 #include "race/car/car_state.h"
-#include "race/car/machine_drawing.h"
+#include "race/machine/machine_drawing.h"
 #include "race/car/machine_specs.h"
 #include "race/machine/machine_flames.h"
 #include "race/machine/machine_parts.h"

@@ -1,4 +1,4 @@
-#include "race/select_list.h"
+#include "race/scene/select_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "race/car/machine_drawing.h"
+#include "race/machine/machine_drawing.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "race/series.h"
+#include "race/scene/series.h"
 
 #include "app/game_state.h"
 #include "options/option_data.h"
 #include "packs/texture_manager.h"
-#include "race/race_scene.h"
-#include "race/race_state.h"
+#include "race/scene/race_scene.h"
+#include "race/scene/race_state.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"
 #include "sprites/overlay.h"

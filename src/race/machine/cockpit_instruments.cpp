@@ -1,11 +1,11 @@
-#include "race/cockpit_instruments.h"
+#include "race/machine/cockpit_instruments.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "race/camera/camera.h"
 #include "race/car/car_state.h"
-#include "race/instrument_tables.h"
+#include "race/machine/instrument_tables.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
 #include "sprites/color_fade.h"

@@ -18,7 +18,7 @@
 #include "race/car/racer.h"
 #include "race/course/course_cpu_tables.h"
 #include "race/course/race_positions.h"
-#include "race/replay_store.h"
+#include "race/records/replay_store.h"
 #include "support/working_folder.h"
 #include "unit/race/car/car_driving_harness.h"
 

@@ -1,4 +1,4 @@
-#include "race/record_code.h"
+#include "race/records/record_code.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
-#include "race/race_draw.h"
+#include "race/scene/race_draw.h"
 
 #include "app/frame_timer.h"
 #include "app/game_state.h"
 #include "net/race/race_session.h"
 #include "options/option_data.h"
 #include "race/camera/camera.h"
-#include "race/car/machine_drawing.h"
-#include "race/cockpit_instruments.h"
+#include "race/machine/machine_drawing.h"
+#include "race/machine/cockpit_instruments.h"
 #include "race/course/course_scenery.h"
 #include "race/course/minimap.h"
 #include "race/effects/particle_pools.h"
-#include "race/race_hud.h"
-#include "race/race_pages.h"
-#include "race/race_scene.h"
-#include "race/race_state.h"
-#include "race/series.h"
+#include "race/scene/race_hud.h"
+#include "race/scene/race_pages.h"
+#include "race/scene/race_scene.h"
+#include "race/scene/race_state.h"
+#include "race/scene/series.h"
 
 bool IsRacerDrawn(int32_t racer) {
     const int32_t kind = g_raceState.racerKind[racer];

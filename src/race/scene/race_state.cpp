@@ -1,4 +1,4 @@
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 
 CRaceState g_raceState = {};
 RacePhasePair g_racePhase = {kRaceCountdown, kRaceCountdown};

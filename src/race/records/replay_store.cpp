@@ -1,4 +1,4 @@
-#include "race/replay_store.h"
+#include "race/records/replay_store.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Series points, standings and the ending's script, without a window.
-#include "race/series.h"
+#include "race/scene/series.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "app/game_state.h"
 #include "options/option_data.h"
-#include "race/race_state.h"
+#include "race/scene/race_state.h"
 #include "sound/sound_manager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "race/race_hud.h"
+#include "race/scene/race_hud.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,12 +8,12 @@
 #include "fonts/font_groups.h"
 #include "packs/texture_manager.h"
 #include "race/camera/camera.h"
-#include "race/course_records.h"
-#include "race/hud_sprites.h"
-#include "race/race_menus.h"
-#include "race/race_scene.h"
-#include "race/race_state.h"
-#include "race/replay_store.h"
+#include "race/records/course_records.h"
+#include "race/scene/hud_sprites.h"
+#include "race/scene/race_menus.h"
+#include "race/scene/race_scene.h"
+#include "race/scene/race_state.h"
+#include "race/records/replay_store.h"
 #include "render/draw_queues.h"
 #include "sprites/sprite_queue.h"
 

@@ -1,4 +1,4 @@
-#include "race/race_pages.h"
+#include "race/scene/race_pages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,13 +9,13 @@
 #include "packs/texture_manager.h"
 #include "race/car/machine_specs.h"
 #include "race/course/course_description.h"
-#include "race/hud_sprites.h"
-#include "race/race_hud.h"
-#include "race/race_scene.h"
-#include "race/race_state.h"
-#include "race/replay_store.h"
-#include "race/select_list.h"
-#include "race/series.h"
+#include "race/scene/hud_sprites.h"
+#include "race/scene/race_hud.h"
+#include "race/scene/race_scene.h"
+#include "race/scene/race_state.h"
+#include "race/records/replay_store.h"
+#include "race/scene/select_list.h"
+#include "race/scene/series.h"
 #include "sprites/overlay.h"
 #include "sprites/sprite_queue.h"
 

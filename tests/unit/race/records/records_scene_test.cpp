@@ -1,6 +1,6 @@
 // The records viewer driven step by step: its six pages, their fades, what each page prints and
 // where the scene leads.
-#include "race/records_scene.h"
+#include "race/records/records_scene.h"
 
 #include <cstring>
 #include <string>
@@ -9,7 +9,7 @@
 #include "frontend/course_select.h"
 #include "frontend/widgets/menu_style.h"
 #include "race/course/course_description.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 #include "support/menu_fixture.h"
 
 namespace {

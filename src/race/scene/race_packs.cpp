@@ -1,4 +1,4 @@
-#include "race/race_packs.h"
+#include "race/scene/race_packs.h"
 
 #include "options/option_data.h"
 #include "packs/model_manager.h"

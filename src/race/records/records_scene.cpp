@@ -1,4 +1,4 @@
-#include "race/records_scene.h"
+#include "race/records/records_scene.h"
 
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
@@ -7,7 +7,7 @@
 #include "frontend/widgets/menu_style.h"
 #include "packs/texture_manager.h"
 #include "race/course/course_description.h"
-#include "race/course_records.h"
+#include "race/records/course_records.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"
 #include "sprites/sprite_queue.h"
