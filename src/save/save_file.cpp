@@ -3,22 +3,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "options/effect_options.h"
 #include "options/option_data.h"
+#include "platform/file/file_read.h"
 #include "platform/file/replace_file.h"
 #include "save/save_record.h"
 
 namespace {
 
 bool ReadSaveFile(SaveBlock& plain) {
-    std::ifstream file(kSaveFileName, std::ios::binary);
-    if (!file) return false;
     SaveBlock bytes{};
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (file.gcount() != std::streamsize(bytes.size())) return false;
+    if (platform::ReadFileStart(kSaveFileName, bytes.data(), bytes.size()) != int64_t(bytes.size()))
+        return false;
     return DecipherSaveFile(bytes, plain);
 }
 

@@ -1,6 +1,7 @@
 #include "race/records/replay_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -190,6 +191,19 @@ TEST_F(ReplayStoreTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(store->SaveFile(7));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(FileOf(7)), std::string::npos);
     EXPECT_EQ(WorkingFolder::Read(FileOf(7)), old);
+}
+
+// A FIFO no one writes to or a folder under a replay's name lists as an empty slot at once.
+TEST_F(ReplayStoreTest, WhatIsNotARegularFileIsNoReplay) {
+    ASSERT_EQ(mkfifo(FileOf(0).c_str(), 0600), 0);
+    std::filesystem::create_directory(FileOf(1));
+    store->BuildList();
+    for (int slot : {0, 1}) {
+        EXPECT_EQ(store->GetListEntry(slot).machine, -1) << slot;
+        EXPECT_FALSE(store->LoadFile(slot, false, kReplayPlayback)) << slot;
+    }
+    EXPECT_FALSE(store->AnyFileExists());
+    EXPECT_FALSE(store->LoadNextFile());
 }
 
 TEST_F(ReplayStoreTest, IndicesOutOfRangeAreIgnored) {
