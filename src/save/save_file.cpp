@@ -1,7 +1,6 @@
 #include "save/save_file.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "platform/file/file_read.h"
 #include "platform/file/replace_file.h"
 #include "save/save_record.h"
+#include "save/write_failure.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool SaveGame() {
     EncipherSaveRecord(plain, file);
     const int error = platform::ReplaceFile(kSaveFileName, file.data(), file.size());
     if (error == 0) return true;
-    std::fprintf(stderr, "%s could not be written: %s\n", kSaveFileName, std::strerror(error));
+    ReportUnwrittenFile(kSaveFileName, error);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -187,9 +188,14 @@ TEST_F(ReplayStoreTest, FailedSaveKeepsTheOldFile) {
     const std::string old = WorkingFolder::Read(FileOf(7));
     Record(1, 8);
     std::filesystem::create_directories(FileOf(7) + ".tmp." + std::to_string(getpid()) + "/x");
+    setenv("VLMR_TEST_MESSAGE_LOG", "messages.log", 1);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store->SaveFile(7));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(FileOf(7)), std::string::npos);
+    unsetenv("VLMR_TEST_MESSAGE_LOG");
+    EXPECT_EQ(WorkingFolder::Read("messages.log"),
+              "Error\terror\treplay07.dat could not be written: Is a directory.\n")
+        << "the player is told";
     EXPECT_EQ(WorkingFolder::Read(FileOf(7)), old);
 }
 
