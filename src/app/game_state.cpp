@@ -1,6 +1,7 @@
 #include "app/game_state.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/frame_timer.h"
 #include "app/game_random.h"

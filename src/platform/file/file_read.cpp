@@ -1,7 +1,6 @@
 #include "platform/file/file_read.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 
