@@ -371,11 +371,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReplayAndNameScreensTest, AllScreenSizes(), Sc
 
 class GameFolderFilesTest : public ReplayAndNameScreensTest {
 protected:
-    // The game's files, each replaced by what make puts there; good replays in slots 1 and 2.
+    // The game's files and a player's BGM file, each replaced by what make puts there; good
+    // replays in slots 1 and 2.
     void ReplaceEachFile(const std::function<void(const std::string&)>& make) {
         SaveReplays();
         for (const char* name :
-             {"save.dat", "effectOptionEx.ini", "network.conf", "replay00.dat", "replay03.dat"})
+             {"save.dat", "effectOptionEx.ini", "network.conf", "bgm01.ogg", "replay00.dat",
+              "replay03.dat"})
             make(Path(name));
     }
     // The title reached, then, started again, the replay list lists the good replays beside
