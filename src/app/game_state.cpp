@@ -1,6 +1,7 @@
 #include "app/game_state.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/frame_timer.h"
 #include "app/game_random.h"
@@ -10,10 +11,14 @@
 #include "options/option_data.h"
 #include "packs/model_manager.h"
 #include "packs/texture_manager.h"
+#include "options/effect_options.h"
+#include "platform/file/replace_file.h"
 #include "platform/window/clock.h"
 #include "race/camera/camera.h"
+#include "race/records/record_code.h"
 #include "race/records/replay_store.h"
 #include "save/save_file.h"
+#include "save/save_record.h"
 #include "sound/sound_manager.h"
 #include "sprites/sprite_queue.h"
 
@@ -34,6 +39,15 @@ constexpr Resolution kResolutions[] = {
     {640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1600, 1200}};
 
 uint32_t g_timerPeriod = 1;
+
+// The files the game replaces whole, and so the only ones whose temporaries it clears.
+bool IsReplacedGameFile(const std::string& name) {
+    if (name == kSaveFileName || name == kEffectOptionsFileName || name == kRecordFileName)
+        return true;
+    for (int32_t slot = 0; slot < kReplaySlots; ++slot)
+        if (name == CReplayStore::MakeFileName(slot)) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -58,6 +72,7 @@ void ResetGameState() {
 }
 
 void StartSystems() {
+    platform::RemoveStaleTemporaries(".", IsReplacedGameFile);
     g_frameTimer = new CFrameTimer;
     g_frameTimer->Init();
     g_replayStore = &g_replayStoreRecord;

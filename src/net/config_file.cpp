@@ -1,9 +1,14 @@
 #include "net/config_file.h"
 
 #include <cstdint>
-#include <fstream>
+#include <sstream>
+
+#include "platform/file/file_read.h"
 
 namespace {
+
+// A configuration file is a few short lines; one past this size is not read.
+constexpr size_t kLargestConfigFile = size_t(1) << 20;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -18,8 +23,9 @@ std::string Trim(const std::string& text, size_t begin, size_t end) {
 }  // namespace
 
 bool CConfigFile::Load(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::string text;
+    if (!platform::ReadWholeFile(path, kLargestConfigFile, text)) return false;
+    std::istringstream in(text);
     Read(in);
     return true;
 }

@@ -3,13 +3,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+#include <string>
 #include <string_view>
 
+#include "platform/file/file_read.h"
 #include "platform/file/replace_file.h"
 #include "platform/text/encoding.h"
 
 namespace {
+
+// Far past the file the game writes (about two kilobytes); anything larger is no options file.
+constexpr size_t kLargestEffectOptionsFile = size_t(1) << 20;
 
 struct EffectKey {
     const char* text;  // with its '='
@@ -135,11 +140,12 @@ bool CEffectOptionEx::Parse(std::istream& in) {
 }
 
 bool CEffectOptionEx::Load() {
-    std::ifstream file(kEffectOptionsFileName, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!platform::ReadWholeFile(kEffectOptionsFileName, kLargestEffectOptionsFile, text)) {
         SetDefaults();
         return false;
     }
+    std::istringstream file(text);
     return Parse(file);
 }
 

@@ -1,24 +1,22 @@
 #include "save/save_file.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "options/effect_options.h"
 #include "options/option_data.h"
+#include "platform/file/file_read.h"
 #include "platform/file/replace_file.h"
 #include "save/save_record.h"
+#include "save/write_failure.h"
 
 namespace {
 
 bool ReadSaveFile(SaveBlock& plain) {
-    std::ifstream file(kSaveFileName, std::ios::binary);
-    if (!file) return false;
     SaveBlock bytes{};
-    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (file.gcount() != std::streamsize(bytes.size())) return false;
+    if (platform::ReadFileStart(kSaveFileName, bytes.data(), bytes.size()) != int64_t(bytes.size()))
+        return false;
     return DecipherSaveFile(bytes, plain);
 }
 
@@ -43,7 +41,7 @@ bool SaveGame() {
     EncipherSaveRecord(plain, file);
     const int error = platform::ReplaceFile(kSaveFileName, file.data(), file.size());
     if (error == 0) return true;
-    std::fprintf(stderr, "%s could not be written: %s\n", kSaveFileName, std::strerror(error));
+    ReportUnwrittenFile(kSaveFileName, error);
     return false;
 }
 

@@ -1,13 +1,12 @@
 #include "sound/sound_manager.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/game_random.h"
 #include "options/option_data.h"
 #include "packs/archive_scramble.h"
+#include "platform/file/file_read.h"
 #include "platform/music/music_engine.h"
 #include "sound/bgm_files.h"
 #include "sound/sound_device.h"
@@ -53,10 +52,7 @@ void SetPathVolume(MusicAudioPath* path, int hundredthsDb, uint32_t rampMs) {
 
 // Reads a whole data file and undoes its word scramble; false when it is missing or empty.
 bool LoadScrambledFile(const char* path, uint32_t key, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) return false;
+    if (!ReadWholeFile(path, out.max_size(), out)) return false;
     return DescrambleBuffer(key, out);
 }
 

@@ -2,8 +2,13 @@
 // saved to a slot, the replay list showing and playing it through the television cameras (a
 // damaged file beside it lists as empty and changes nothing), the ghost race against it, and the
 // name typed on both entry screens, kept across a restart; screenshots of the data-slot lists,
-// the replay menus and both name entries at 640x480 and 1024x768.
+// the replay menus and both name entries at 640x480 and 1024x768. What stands in the folder
+// under the game's file names: a FIFO or a folder in place of each file is passed over, stale
+// temporaries of dead games are cleared, and a save that cannot be written is told in a box.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -11,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <memory>
 #include <string>
@@ -362,3 +368,86 @@ TEST_P(ReplayAndNameScreensTest, NameEntriesReplayMenusAndDataSlotLists) {
 INSTANTIATE_TEST_SUITE_P(Screens, ReplayAndNameScreensTest, AllScreenSizes(), ScreenSizeName);
 
 }  // namespace
+
+class GameFolderFilesTest : public ReplayAndNameScreensTest {
+protected:
+    // The game's files and a player's BGM file, each replaced by what make puts there; good
+    // replays in slots 1 and 2.
+    void ReplaceEachFile(const std::function<void(const std::string&)>& make) {
+        SaveReplays();
+        for (const char* name :
+             {"save.dat", "effectOptionEx.ini", "network.conf", "bgm01.ogg", "replay00.dat",
+              "replay03.dat"})
+            make(Path(name));
+    }
+    // The title reached, then, started again, the replay list lists the good replays beside
+    // two empty slots; the game ends as it should both times.
+    void ExpectTitleAndReplayList() {
+        Start(1);
+        Shot("1_title_beside_hostile_files");
+        Escape();
+        ExpectEnds();
+        Start(3);
+        OpenReplayList();
+        const Screenshot replays = x_->GrabRoot();
+        Keep(replays, "screens", "21_replay_list_beside_hostile_files");
+        for (int row : {0, 3}) EXPECT_TRUE(ReadRow(replays, row).noData) << row;
+        for (int row : {1, 2}) EXPECT_TRUE(ReadRow(replays, row).machine) << row;
+        Escape();
+        ExpectEnds();
+    }
+};
+
+TEST_P(GameFolderFilesTest, AFifoInPlaceOfEachFileIsPassedOver) {
+    ReplaceEachFile([](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); });
+    ExpectTitleAndReplayList();
+}
+
+TEST_P(GameFolderFilesTest, AFolderInPlaceOfEachFileIsPassedOver) {
+    ReplaceEachFile([](const std::string& path) { std::filesystem::create_directory(path); });
+    ExpectTitleAndReplayList();
+}
+
+TEST_P(GameFolderFilesTest, StartUpClearsTheTemporariesOfDeadGamesOnly) {
+    // One process gone, one waiting until the test ends it.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const pid_t waiting = fork();
+    if (waiting == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string dead = std::to_string(gone), live = std::to_string(waiting);
+    for (const std::string& name : {"save.dat.tmp." + dead, "replay05.dat.tmp." + dead,
+                                    "replay05.dat.tmp." + live})
+        std::ofstream(Path(name)) << "torn";
+    Start(1);
+    EXPECT_FALSE(std::filesystem::exists(Path("save.dat.tmp." + dead)));
+    EXPECT_FALSE(std::filesystem::exists(Path("replay05.dat.tmp." + dead)));
+    EXPECT_TRUE(std::filesystem::exists(Path("replay05.dat.tmp." + live))) << "a running game's";
+    kill(waiting, SIGKILL);
+    waitpid(waiting, nullptr, 0);
+    Escape();
+    ExpectEnds();
+}
+
+// The running game's temporary name taken by a folder makes the save at the end fail even for
+// root: the player is told in a box, the game still ends well, and the old save stays.
+TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenIsToldAndKeepsTheOldFile) {
+    Start(1);
+    const std::string old = Bytes(Path("save.dat"));
+    ASSERT_EQ(old.size(), 21896u);
+    std::filesystem::create_directories(Path("save.dat.tmp." + std::to_string(game_->Pid())) +
+                                        "/inside");
+    Escape();
+    const auto status = game_->Wait(60s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(ReadWholeFile(messages_),
+              "Error\terror\tsave.dat could not be written: Is a directory.\n");
+    EXPECT_EQ(Bytes(Path("save.dat")), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameFolderFilesTest, ::testing::Values(ScreenSize{640, 480, 0}),
+                         ScreenSizeName);

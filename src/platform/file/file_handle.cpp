@@ -11,10 +11,14 @@
 namespace platform {
 
 FileHandle OpenSharedRead(const char* gamePath) {
-    const int fd = open(NativePath(gamePath).c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO or a device under a file's name cannot hold the open; it is
+    // then refused like any other name that is not a regular file.
+    const int fd = open(NativePath(gamePath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return kInvalidFile;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close(fd);
         return kInvalidFile;
     }

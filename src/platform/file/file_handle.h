@@ -12,7 +12,8 @@ constexpr FileHandle kInvalidFile = -1;
 
 enum class SeekOrigin { kBegin, kCurrent, kEnd };
 
-// An existing regular file by the game's path; kInvalidFile when there is none.
+// An existing regular file by the game's path; kInvalidFile when there is none. Anything else
+// under the name (a folder, a FIFO, a device) is refused at once, never waited on.
 FileHandle OpenSharedRead(const char* gamePath);
 // Up to count bytes; the bytes read (0 at the end), or -1 when the read fails.
 int64_t ReadFile(FileHandle file, void* destination, size_t count);

@@ -4,11 +4,18 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace platform {
 
 // 0 on success, else the errno value of the step that failed (the old file is then untouched).
 int ReplaceFile(const std::string& path, const void* data, size_t size);
+
+// Removes the temporaries that games killed between write and rename left in the folder: the
+// regular files "NAME.tmp.PID" whose NAME is one of ours and whose process is gone. A running
+// game's temporary stays.
+void RemoveStaleTemporaries(const std::string& folder,
+                            const std::function<bool(const std::string& name)>& ours);
 
 }  // namespace platform

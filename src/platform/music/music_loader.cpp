@@ -1,8 +1,8 @@
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "platform/audio/memory_file.h"
+#include "platform/file/file_read.h"
 #include "platform/music/music_engine.h"
 #include "platform/music/ogg_source.h"
 
@@ -15,6 +15,8 @@ constexpr uint32_t kData = MakeFourCc('d', 'a', 't', 'a');
 constexpr size_t kMidiHeaderBytes = 14;
 constexpr uint32_t kRiff = MakeFourCc('R', 'I', 'F', 'F');
 constexpr uint32_t kLargestFormat = 1024;  // a "fmt " body past this is no PCM format
+// A player's music file is read whole; one past this is refused like a damaged one.
+constexpr size_t kLargestMusicFile = size_t(64) << 20;
 
 uint32_t Le32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -162,10 +164,8 @@ int32_t MusicLoader::GetSegmentFromMemory(const void* image, size_t size, MusicS
 int32_t MusicLoader::LoadSegmentFromFile(const std::string& path, MusicSegment** out) {
     if (!out) return kEInvalidArg;
     *out = nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return kEFail;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) return kEFail;
+    std::string bytes;
+    if (!ReadWholeFile(path.c_str(), kLargestMusicFile, bytes)) return kEFail;
     return GetSegmentFromMemory(bytes.data(), bytes.size(), out);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/file/file_read.h"
 #include "platform/file/replace_file.h"
 #include "race/car/car_state.h"
+#include "save/write_failure.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ bool CReplayStore::SaveFile(int32_t slot) {
     h.version = kReplayVersion;
     const int error = platform::ReplaceFile(name, &recording_, FileBytes(h.trackCount));
     if (error != 0) {
-        std::fprintf(stderr, "%s cannot be written: %s\n", name.c_str(), std::strerror(error));
+        ReportUnwrittenFile(name, error);
         return false;
     }
     return true;

@@ -1,8 +1,11 @@
 #include "save/save_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -36,7 +39,11 @@ protected:
     void SetUp() override {
         g_optionData = &g_optionRecord;
         InstallDefaults();
+        setenv("VLMR_TEST_MESSAGE_LOG", kMessageLog, 1);
     }
+    void TearDown() override { unsetenv("VLMR_TEST_MESSAGE_LOG"); }
+
+    static constexpr char kMessageLog[] = "messages.log";
 
     static void InstallDefaults() {
         std::memcpy(g_gameState.allTimeRecords, kDefaultCourseRecords,
@@ -170,8 +177,38 @@ TEST_F(SaveFileTest, FailedSaveLeavesNoTemporaryFile) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveGame());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("save.dat"), std::string::npos);
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        EXPECT_EQ(entry.path().filename(), "save.dat");
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().filename() != kMessageLog) EXPECT_EQ(entry.path().filename(), "save.dat");
+    }
+}
+
+// The temporary's name taken by a folder fails the save as surely as a full disk, even for
+// root: the player is told and the old file stays.
+TEST_F(SaveFileTest, AFailedSaveIsToldInABoxAndKeepsTheOldFile) {
+    ASSERT_TRUE(SaveGame());
+    const std::string old = WorkingFolder::Read(kSaveFileName);
+    SetDistinctState();
+    std::filesystem::create_directories(std::string(kSaveFileName) + ".tmp." +
+                                        std::to_string(getpid()) + "/inside");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveGame());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(WorkingFolder::Read(kMessageLog),
+              "Error\terror\tsave.dat could not be written: Is a directory.\n");
+    EXPECT_EQ(WorkingFolder::Read(kSaveFileName), old);
+}
+
+// A FIFO no one writes to or a folder under the save's name is a damaged save, read at once.
+TEST_F(SaveFileTest, WhatIsNotARegularFileIsNoSave) {
+    ASSERT_EQ(mkfifo(kSaveFileName, 0600), 0);
+    EXPECT_FALSE(LoadGame());
+    std::filesystem::remove(kSaveFileName);
+    std::filesystem::remove("save.dat.bad");
+    std::filesystem::create_directory(kSaveFileName);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadGame());
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(WorkingFolder::Exists(kEffectOptionsFileName)) << "start-up went on";
 }
 
 // Whatever a CRC-valid file holds, what the game reads afterwards stays in range.

@@ -1,8 +1,13 @@
 #include "platform/file/file_handle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include "platform/file/file_read.h"
 
 #include "support/working_folder.h"
 
@@ -37,4 +42,45 @@ TEST(FileHandle, ReadsSeeksAndSizesAnExistingFileByItsGamePath) {
     EXPECT_EQ(ReadFile(kInvalidFile, bytes, 1), -1);
     EXPECT_EQ(SeekFile(kInvalidFile, 0, SeekOrigin::kBegin), -1);
     EXPECT_EQ(FileSize(kInvalidFile), -1);
+}
+
+// Whatever stands under a file's name that is not a regular file (a FIFO no one writes to, a
+// folder) is refused at once by every way of reading, never waited on.
+TEST(FileHandle, EveryReadRefusesWhatIsNotARegularFileWithoutWaiting) {
+    WorkingFolder folder;
+    ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+    std::filesystem::create_directory("folder.dat");
+    WorkingFolder::Write("file.dat", "0123456789");
+    struct Case {
+        const char* name;
+        bool regular;
+    };
+    for (const Case& c : {Case{"pipe.dat", false}, Case{"folder.dat", false},
+                          Case{"missing.dat", false}, Case{"file.dat", true}}) {
+        SCOPED_TRACE(c.name);
+        const FileHandle handle = OpenSharedRead(c.name);
+        EXPECT_EQ(handle != kInvalidFile, c.regular);
+        CloseFile(handle);
+        std::FILE* sequential = OpenSequentialRead(c.name);
+        EXPECT_EQ(sequential != nullptr, c.regular);
+        if (sequential) std::fclose(sequential);
+        char start[4];
+        EXPECT_EQ(ReadFileStart(c.name, start, sizeof start), c.regular ? 4 : -1);
+        std::string whole = "old";
+        EXPECT_EQ(ReadWholeFile(c.name, 100, whole), c.regular);
+        EXPECT_EQ(whole, c.regular ? "0123456789" : "");
+    }
+}
+
+TEST(FileHandle, ReadsAWholeFileOnlyUpToItsLimit) {
+    WorkingFolder folder;
+    WorkingFolder::Write("file.dat", "0123456789");
+    std::string whole;
+    EXPECT_TRUE(ReadWholeFile("file.dat", 10, whole));
+    EXPECT_EQ(whole, "0123456789");
+    EXPECT_FALSE(ReadWholeFile("file.dat", 9, whole)) << "one byte past the limit";
+    EXPECT_EQ(whole, "");
+    char start[16] = {};
+    EXPECT_EQ(ReadFileStart("file.dat", start, 4), 4) << "only what was asked";
+    EXPECT_EQ(ReadFileStart("file.dat", start, sizeof start), 10) << "cut short at the end";
 }

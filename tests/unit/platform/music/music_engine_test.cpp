@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "support/music_images.h"
 #include "support/wave_images.h"
+#include "support/working_folder.h"
 
 using namespace platform;
 using sound_test::Bytes;
@@ -173,6 +176,21 @@ TEST_F(MusicEngineTest, LoaderRefusesWhatItCannotPlay) {
     EXPECT_EQ(loader_->LoadSegmentFromFile("/nonexistent/BGM01.wav", &segments_.emplace_back()),
               kEFail);
     segments_.pop_back();
+}
+
+// A player's music file is read whole, so one past 64 MB is refused like a damaged one.
+TEST_F(MusicEngineTest, LoaderReadsAPlayersFileUpTo64Megabytes) {
+    WorkingFolder folder;
+    const Bytes midi = MidiNote();
+    std::ofstream("bgm01.mid", std::ios::binary)
+        .write(reinterpret_cast<const char*>(midi.data()), std::streamsize(midi.size()));
+    for (const auto& [size, result] :
+         {std::pair{midi.size(), kSOk}, {size_t(64) << 20, kSOk}, {(size_t(64) << 20) + 1, kEFail}}) {
+        std::filesystem::resize_file("bgm01.mid", size);
+        MusicSegment* segment = nullptr;
+        EXPECT_EQ(loader_->LoadSegmentFromFile("./bgm01.mid", &segment), result) << size;
+        if (segment) segment->Release();
+    }
 }
 
 TEST_F(MusicEngineTest, MainThreadCallsWhileAnotherThreadRenders) {

@@ -1,8 +1,10 @@
 #include "race/records/replay_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -186,10 +188,28 @@ TEST_F(ReplayStoreTest, FailedSaveKeepsTheOldFile) {
     const std::string old = WorkingFolder::Read(FileOf(7));
     Record(1, 8);
     std::filesystem::create_directories(FileOf(7) + ".tmp." + std::to_string(getpid()) + "/x");
+    setenv("VLMR_TEST_MESSAGE_LOG", "messages.log", 1);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store->SaveFile(7));
     EXPECT_NE(testing::internal::GetCapturedStderr().find(FileOf(7)), std::string::npos);
+    unsetenv("VLMR_TEST_MESSAGE_LOG");
+    EXPECT_EQ(WorkingFolder::Read("messages.log"),
+              "Error\terror\treplay07.dat could not be written: Is a directory.\n")
+        << "the player is told";
     EXPECT_EQ(WorkingFolder::Read(FileOf(7)), old);
+}
+
+// A FIFO no one writes to or a folder under a replay's name lists as an empty slot at once.
+TEST_F(ReplayStoreTest, WhatIsNotARegularFileIsNoReplay) {
+    ASSERT_EQ(mkfifo(FileOf(0).c_str(), 0600), 0);
+    std::filesystem::create_directory(FileOf(1));
+    store->BuildList();
+    for (int slot : {0, 1}) {
+        EXPECT_EQ(store->GetListEntry(slot).machine, -1) << slot;
+        EXPECT_FALSE(store->LoadFile(slot, false, kReplayPlayback)) << slot;
+    }
+    EXPECT_FALSE(store->AnyFileExists());
+    EXPECT_FALSE(store->LoadNextFile());
 }
 
 TEST_F(ReplayStoreTest, IndicesOutOfRangeAreIgnored) {

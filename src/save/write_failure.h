@@ -1,0 +1,10 @@
+// A file the player keeps (the save, a chosen replay) that could not be written: said in a
+// message box, so the loss is not found out only at the next start. The old file stays.
+#pragma once
+
+#include <string>
+
+// The text of the box: the file's name and why it failed, in English.
+std::string UnwrittenFileText(const std::string& name, int error);
+// Shows the box ("Error") and returns; the game goes on.
+void ReportUnwrittenFile(const std::string& name, int error);
