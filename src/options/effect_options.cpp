@@ -112,8 +112,8 @@ bool CEffectOptionEx::Parse(std::istream& in) {
     bool closed = false;
     std::string line;
     while (ReadLine(in, line)) {
-        if (line.empty()) break;
-        if (line[0] == '#') continue;
+        // A blank line a player added by hand is no reason to throw their switches away.
+        if (line.empty() || line[0] == '#') continue;
         if (!inSection) {
             inSection = StartsWith(line, kSectionStart);
             continue;

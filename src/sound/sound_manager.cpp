@@ -198,15 +198,27 @@ void UpdateSoundFrame() {
     g_recentEffectCount = recent;
 }
 
-void PlayEffect(int id) {
+namespace {
+
+void StartEffect(int id, bool overMute) {
     SetPathVolume(g_effectPath, 0, 0);
     if (id < 0 || id >= kSoundIdCount) return;
-    if (g_effectsMuted || g_recentEffectCount > kRecentLimit) return;
+    if ((g_effectsMuted && !overMute) || g_recentEffectCount > kRecentLimit) return;
     if (g_soundPerformance && g_effectSegments[id])
         g_soundPerformance->PlaySegmentEx(g_effectSegments[id], kMusicSegmentSecondary, 0,
                                           g_effectPath);
     g_recentEffects[id] = kRecentFrames;
     ++g_recentEffectCount;
+}
+
+}  // namespace
+
+void PlayEffect(int id) {
+    StartEffect(id, false);
+}
+
+void PlayEffectOverMute(int id) {
+    StartEffect(id, true);
 }
 
 int GetRecentEffectFrames(int id) {

@@ -17,6 +17,9 @@ void ShutdownSound();
 void UpdateSoundFrame();
 
 void PlayEffect(int id);
+// The same, even while effects are muted: the series ending mutes the replay it shows, but its
+// unlock fanfare is its own sound.
+void PlayEffectOverMute(int id);
 void StopEffect(int id);
 // The frames for which effect id still counts as recently started; 0 when it does not.
 int GetRecentEffectFrames(int id);

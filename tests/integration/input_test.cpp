@@ -125,6 +125,22 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
         EXPECT_EQ(Count(steps, "=1 ") + Count(steps, "pause=1"), 1) << e.keys << ": other events";
     }
 
+    // Taps shorter than a frame, pressed and let go before the program reads the keyboard
+    // again, each reach one step.
+    const struct {
+        const char* key;
+        const char* event;
+    } taps[] = {
+        {"s", "boost=1"}, {"w", "viewChange=1"}, {"Down", "shiftUp=1"}, {"Up", "shiftDown=1"}};
+    for (const auto& t : taps) {
+        const size_t tappedAt = ReadLines(logPath).size();
+        log.Xdotool("key " + std::string(t.key));
+        const auto steps = log.WaitFor(
+            tappedAt, [](const Steps& s) { return s.size() > size_t(2 * kMaxStepsPerFrame); });
+        ASSERT_FALSE(steps.empty()) << t.key;
+        EXPECT_EQ(Count(steps, t.event), 1) << t.key << " tapped";
+    }
+
     // Escape pauses. The confirm keys above have reached the title menu's "Time Attack", and a
     // race keeps Escape to itself, so the window's close button ends the program.
     const size_t from = ReadLines(logPath).size();

@@ -108,16 +108,22 @@ TEST_P(RaceScreenEffectsTest, BrightnessNineLiftsThePicture) {
 }
 
 // The test at the wheel on course 2: full throttle, the boost form, then the boost key. One run
-// per quality: normal at 640 × 480 (an "effectOptionEx.ini" with GLARE=2), high at 1024 × 768.
+// per quality: normal at 640 × 480 (a hand-edited "effectOptionEx.ini" with GLARE=2), high at
+// 1024 × 768.
 TEST_P(RaceScreenEffectsTest, BoostLeavesAGhostTrailAndTheFlamesGlow) {
     const bool high = GetParam().width >= 800;
+    const std::string iniPath = work_.Path() + "/" + kEffectOptionsFileName;
+    std::string edited;
     if (!high) {
         CEffectOptionEx normal;
         normal.SetDefaults();
         normal.enable = 1;
         normal.glare = 2;
-        std::ofstream(work_.Path() + "/" + kEffectOptionsFileName, std::ios::binary)
-            << normal.Format();
+        // Edited by hand: a blank line among the switches and one after them.
+        edited = normal.Format();
+        edited.insert(edited.find("GLARE="), "\r\n");
+        edited += "\r\n";
+        std::ofstream(iniPath, std::ios::binary) << edited;
     }
     const std::string quality = high ? "high" : "normal";
     Start(3, false);
@@ -147,6 +153,7 @@ TEST_P(RaceScreenEffectsTest, BoostLeavesAGhostTrailAndTheFlamesGlow) {
     ASSERT_EQ(std::system((keys + "keyup z").c_str()), 0);
     EXPECT_TRUE(game_->Running());
     EXPECT_EQ(ReadWholeFile(messages_), "");
+    if (!high) EXPECT_EQ(ReadWholeFile(iniPath), edited) << "the player's file is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RaceScreenEffectsTest, AllScreenSizes(), ScreenSizeName);

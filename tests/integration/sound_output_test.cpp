@@ -1,9 +1,11 @@
 // The real program, started with SDL's disk audio driver, plays an effect from its sound bank
-// into the written audio, sample for sample, and the title music from the logo on.
+// into the written audio, sample for sample, the title music from the logo on, and a race of
+// eight machines without clipping.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,8 @@
 #include <thread>
 
 #include "support/effect_samples.h"
+#include "support/game_on_screen.h"
+#include "support/saved_game.h"
 #include "support/streamed_tracks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
@@ -142,4 +146,62 @@ TEST(SoundOutput, TheTitleMusicPlaysFromTheLogoOnAsItDoesOffline) {
         peak = std::max(peak, std::abs(int(heard[start + i])));
     }
     EXPECT_GT(peak, 2000) << "heard at the track's own level";
+}
+
+// A free race of eight machines on autopilot, course music and all: the engines, the boosts and
+// the crashes of the whole field at once are the loudest the game gets. The mix bends under
+// full scale there instead of clipping, and its loudest second is as loud as the clipped mix
+// was (-8.4 dBFS, with 1835 samples at full scale, measured over the same race before the mix had
+// headroom).
+TEST(SoundOutput, ARaceOfEightMachinesBoostingNeverClips) {
+    using namespace std::chrono_literals;
+    // At 1024x768 a software renderer draws about 25 frames a second, and the effects of the
+    // steps that one frame runs start together.
+    XvfbServer server(1024, 768, true);
+    TempDir work;
+    ASSERT_TRUE(WriteSilentSave(work.Path(), 2));
+    const std::string audio = work.Path() + "/audio.raw";
+    const std::string steps = work.Path() + "/steps.log";
+    LaunchedGame game;
+    LaunchGame(server, work.Path(),
+               {{"SDL_AUDIODRIVER", "disk"},
+                {"SDL_DISKAUDIOFILE", audio},
+                {"VLMR_TEST_FREE_RACE", "1"},
+                {"VLMR_TEST_AUTOPILOT", "1,9,1"}},
+               game);
+    ASSERT_FALSE(HasFatalFailure());
+    // The title, "Time Attack" (a free race under the switch), and the race.
+    for (size_t step : {60, 220, 280}) {
+        ASSERT_TRUE(WaitForSteps(steps, step, 90s)) << ReadWholeFile(game.messages);
+        game.keyboard->Press("Return");
+    }
+    // The countdown's 240 steps, the lap's 2020 or so and the goal's 180.
+    ASSERT_TRUE(WaitForSteps(steps, ReadLines(steps).size() + 240 + 2020 + 180, 300s))
+        << ReadWholeFile(game.messages);
+    game.game->Signal(SIGTERM);
+    ASSERT_EQ(game.game->Wait(90s), std::optional<int>(0));
+
+    const std::string raw = ReadWholeFile(audio);
+    std::vector<int16_t> out(raw.size() / 2);
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    int peak = 0;
+    size_t fullScale = 0;
+    for (int16_t v : out) {
+        peak = std::max(peak, std::abs(int(v)));
+        fullScale += std::abs(int(v)) >= 32767;
+    }
+    // The loudest second, in steps of a tenth.
+    const size_t second = 2 * kRate;
+    double sum = 0, loudest = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        sum += double(out[i]) * out[i];
+        if (i >= second) sum -= double(out[i - second]) * out[i - second];
+        if (i + 1 >= second && (i + 1) % (second / 10) == 0) loudest = std::max(loudest, sum);
+    }
+    const double loudestDb = 20 * std::log10(std::sqrt(loudest / double(second)) / 32767);
+    RecordProperty("peak", peak);
+    RecordProperty("loudest_second_dbfs", std::to_string(loudestDb));
+    ASSERT_GT(out.size(), 40 * second) << "the whole race was heard";
+    EXPECT_EQ(fullScale, 0u) << "samples at full scale; the peak was " << peak;
+    EXPECT_GT(loudestDb, -8.4 - 3) << "as loud as it was";
 }

@@ -34,6 +34,23 @@ namespace {
 
 constexpr size_t kBlockFrames = 256;
 
+// The mix bends smoothly under full scale instead of clipping when many loud sounds meet (eight
+// machines boosting over the music). Below the knee, where any single effect of the bank
+// peaks, it passes unchanged; above it, it rises ever more slowly towards the ceiling.
+constexpr float kLimiterKnee = 0.75f;
+constexpr float kLimiterCeiling = 0.99f;
+
+float Limited(float sample) {
+    const float size = std::fabs(sample);
+    if (size <= kLimiterKnee) return sample;
+    constexpr float kRoom = kLimiterCeiling - kLimiterKnee;
+    return std::copysign(kLimiterKnee + kRoom * std::tanh((size - kLimiterKnee) / kRoom), sample);
+}
+
+int16_t ToOutput(float sample) {
+    return int16_t(std::lround(Limited(sample) * 32767.0f));
+}
+
 float SampleAt(const PcmData& data, size_t frame, int channel) {
     const uint8_t* p = data.bytes.data() + frame * data.format.blockAlign;
     if (data.format.bitsPerSample == 8) return (float(p[channel]) - 128.0f) / 128.0f;
@@ -206,10 +223,10 @@ void Mixer::Render(int16_t* out, size_t frames) {
         for (size_t i = 0; i < n; ++i) {
             const float l = block_[2 * i], r = block_[2 * i + 1];
             if (channels_ == 1) {
-                *out++ = int16_t(std::lround(std::clamp((l + r) * 0.5f, -1.0f, 1.0f) * 32767.0f));
+                *out++ = ToOutput((l + r) * 0.5f);
             } else {
-                *out++ = int16_t(std::lround(std::clamp(l, -1.0f, 1.0f) * 32767.0f));
-                *out++ = int16_t(std::lround(std::clamp(r, -1.0f, 1.0f) * 32767.0f));
+                *out++ = ToOutput(l);
+                *out++ = ToOutput(r);
             }
         }
         frames -= n;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/input/devices.h"
+#include "platform/input/down_latch.h"
 #include "platform/input/test_pad.h"
 
 namespace platform {
@@ -48,12 +49,15 @@ uint32_t PovOfHat(Uint8 hat) {
     }
 }
 
+constexpr size_t kButtonCount = std::size(JoystickState{}.buttons);
+
 class ControllerDevice final : public InputDevice {
 public:
     explicit ControllerDevice(SDL_Joystick* joystick)
         : InputDevice(DataFormat::kJoystick),
           joystick_(joystick),
-          guid_(SDL_JoystickGetGUID(joystick)) {
+          guid_(SDL_JoystickGetGUID(joystick)),
+          pressed_(kButtonCount, &ControllerDevice::ButtonPressed, this) {
         const int axisCount = std::max(SDL_JoystickNumAxes(joystick), 0);
         std::fill(std::begin(source_), std::end(source_), -1);
         source_[int(InputAxis::kX)] = axisCount > 0 ? 0 : -1;
@@ -116,7 +120,9 @@ public:
         const int buttons =
             std::min(SDL_JoystickNumButtons(joystick_), int(std::size(state.buttons)));
         for (int b = 0; b < buttons; ++b)
-            state.buttons[b] = SDL_JoystickGetButton(joystick_, b) ? 0x80 : 0;
+            state.buttons[b] =
+                SDL_JoystickGetButton(joystick_, b) || pressed_.WentDown(b) ? 0x80 : 0;
+        pressed_.Clear();
         std::memcpy(data, &state, sizeof state);
         return kInputOk;
     }
@@ -159,6 +165,13 @@ private:
         return static_cast<int32_t>(r.min + (offset + 32767) / 65535);
     }
 
+    static int ButtonPressed(const SDL_Event& event, const void* device) {
+        if (event.type != SDL_JOYBUTTONDOWN) return -1;
+        SDL_Joystick* joystick = static_cast<const ControllerDevice*>(device)->joystick_;
+        const bool ours = joystick && event.jbutton.which == SDL_JoystickInstanceID(joystick);
+        return ours ? int(event.jbutton.button) : -1;
+    }
+
     int FindSameKind() const {
         const int count = SDL_NumJoysticks();
         for (int i = 0; i < count; ++i) {
@@ -172,6 +185,7 @@ private:
     SDL_JoystickGUID guid_;
     int source_[kInputAxisCount];
     Range range_[kInputAxisCount];
+    DownLatch pressed_;
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The keyboard: SDL's key state (kept up to date by the window's event pump) in the game's
-// key numbering.
+// key numbering, with every key that went down since the last read held for that read.
 #include <cstring>
 #include <iterator>
 
 #include "platform/input/devices.h"
+#include "platform/input/down_latch.h"
 #include "platform/input/key_codes.h"
 
 namespace platform {
@@ -136,9 +137,15 @@ constexpr KeyMapping kKeyMap[] = {
     {SDL_SCANCODE_APPLICATION, kKeyMenu},
 };
 
+// A key's own press; the auto-repeat of a held key presses nothing new.
+int KeyPressed(const SDL_Event& event, const void*) {
+    return event.type == SDL_KEYDOWN && !event.key.repeat ? int(event.key.keysym.scancode) : -1;
+}
+
 class KeyboardDevice final : public InputDevice {
 public:
-    KeyboardDevice() : InputDevice(DataFormat::kKeyboard) {}
+    KeyboardDevice()
+        : InputDevice(DataFormat::kKeyboard), pressed_(SDL_NUM_SCANCODES, KeyPressed, this) {}
 
     int GetDeviceState(uint32_t size, void* data) override {
         if (int result = CheckRead(size); result < 0) return result;
@@ -146,8 +153,12 @@ public:
         const Uint8* held = SDL_GetKeyboardState(&count);
         auto* keys = static_cast<uint8_t*>(data);
         std::memset(keys, 0, size);
-        for (const KeyMapping& m : kKeyMap)
-            if (held && m.scancode < count && held[m.scancode]) keys[m.key] = 0x80;
+        for (const KeyMapping& m : kKeyMap) {
+            const bool down =
+                (held && m.scancode < count && held[m.scancode]) || pressed_.WentDown(m.scancode);
+            if (down) keys[m.key] = 0x80;
+        }
+        pressed_.Clear();
         return kInputOk;
     }
 
@@ -156,6 +167,9 @@ public:
         *caps = {0, static_cast<uint32_t>(std::size(kKeyMap)), 0};
         return kInputOk;
     }
+
+private:
+    DownLatch pressed_;
 };
 
 }  // namespace

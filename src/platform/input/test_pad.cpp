@@ -30,11 +30,14 @@ bool ReadInt(std::string_view& text, int* value) {
     return true;
 }
 
+// Each line is its own change, as a real pad reports it: a press and release read together
+// are two events, not nothing.
 void Apply(const TestPadEvent& event) {
     if (event.kind == TestPadEvent::kButton)
         SDL_JoystickSetVirtualButton(g_testPad.joystick, event.index, Uint8(event.value));
     else
         SDL_JoystickSetVirtualAxis(g_testPad.joystick, event.index, Sint16(event.value));
+    SDL_JoystickUpdate();
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr CreditItem kCredits[kEndingCredits] = {{0, kEndingCreditEnd}};
 void UnlockWithFanfare(int machine) {
     if (!g_optionData || g_optionData->IsUnlocked(machine)) return;
     g_optionData->Unlock(machine);
-    PlayEffect(kUnlockEffect);
+    PlayEffectOverMute(kUnlockEffect);
 }
 
 }  // namespace

@@ -93,6 +93,21 @@ TEST_F(SoundManagerTest, AtMostNineRecentEffectsAndMutedOnesNeitherPlayNorCount)
     for (size_t i = 0; i < heard.size(); ++i) ASSERT_NEAR(heard[i], member[i], 1) << i;
 }
 
+// The series ending's fanfare is heard over the effects it mutes, as its bank member stands,
+// and the mute still holds for every other effect.
+TEST_F(SoundManagerTest, AnEffectPlayedOverTheMuteIsHeardWhileTheOthersStaySilent) {
+    constexpr int kFanfare = 19;
+    Start();
+    MuteEffects();
+    PlayEffect(3);
+    PlayEffectOverMute(kFanfare);
+    EXPECT_EQ(GetRecentEffectFrames(kFanfare), 20);
+    const std::vector<int16_t> member = testing_support::EffectSamples(kFanfare);
+    const std::vector<int16_t> heard = Render(4096);
+    for (size_t i = 0; i < heard.size(); ++i) ASSERT_NEAR(heard[i], member[i], 1) << i;
+    UnmuteEffects();
+}
+
 TEST_F(SoundManagerTest, PlayMusicWhileMusicPlaysOnlySetsTheVolume) {
     Start({2});
     options_.SetCourseBgm(0, 3);  // course 4: BGM file 2

@@ -190,3 +190,38 @@ TEST(SoundMixer, RefusesFormatsAndControlsItCannotPlay) {
     EXPECT_EQ(plain->SetFrequency(44100), kDsErrControlUnavail);
     EXPECT_EQ(plain->SetCurrentPosition(64), kEInvalidArg);
 }
+
+// Every effect of the game's bank peaks at 23197. One alone, or anything quieter than the
+// knee, comes out as it went in (give or take the one step of the output's scale); many of them
+// together come out no quieter the more there are, but never at full scale.
+TEST(SoundMixer, LoudMixesBendUnderFullScaleAndQuietOnesPassUnchanged) {
+    const struct {
+        int voices;
+        int16_t sample;
+        int exactly;  // the output when it passes unchanged, else 0
+    } cases[] = {
+        {1, 23197, 23197}, {1, -23197, -23197}, {3, 8000, 24000}, {2, 23197, 0},
+        {3, 23197, 0},     {8, 23197, 0},       {8, -32768, 0},
+    };
+    int previous = 0;
+    for (const auto& c : cases) {
+        DevicePtr device(CreateOfflineSoundDevice());
+        std::vector<BufferPtr> voices;
+        for (int v = 0; v < c.voices; ++v) {
+            voices.push_back(MakeBuffer(*device, std::vector<int16_t>(64, c.sample), 44100));
+            voices.back()->Play(0, kDsbPlayLooping);
+        }
+        const Rendered r = Render(*device, 64);
+        const int out = r.left[10];
+        SCOPED_TRACE(testing::Message() << c.voices << " x " << c.sample << " gave " << out);
+        EXPECT_EQ(r.right[10], out);
+        if (c.exactly) {
+            EXPECT_NEAR(out, c.exactly, 1);
+        } else {
+            EXPECT_LT(std::abs(out), 32767);
+            EXPECT_GT(std::abs(out), 24000);
+            if (c.sample > 0) EXPECT_GE(out, previous) << "more voices, no quieter";
+        }
+        if (c.sample > 0) previous = out;
+    }
+}

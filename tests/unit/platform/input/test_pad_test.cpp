@@ -1,14 +1,18 @@
-// The virtual pad a test plays through a file: its lines, and what the game reads from it.
+// The virtual pad a test plays through a file: its lines, and what the game reads from it; and
+// the keys and buttons tapped between two reads of the devices.
 #include "platform/input/test_pad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "input/input_devices.h"
+#include "platform/input/key_codes.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -99,6 +103,56 @@ TEST_F(TestPadGame, LinesAppendedToTheFileMoveTheGamesOnlyController) {
 
     ReleaseInput();
     EXPECT_EQ(SDL_NumJoysticks(), before) << "the pad goes with the input";
+}
+
+// The devices are read once a frame: a tap that begins and ends between two reads is held for
+// the next one, and only that one; a key or button held across reads reads as before.
+TEST_F(TestPadGame, ATapBetweenTwoReadsIsHeldForTheNextAndHeldOnesAreUnchanged) {
+    WorkingFolder::Write("pad.txt", "");
+    setenv("VLMR_TEST_PAD", "pad.txt", 1);
+    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
+    ReadTwice();
+    auto key = [](SDL_Scancode code, Uint32 type, Uint8 repeat) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.scancode = code;
+        event.key.repeat = repeat;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    const struct {
+        const char* what;
+        std::vector<SDL_Scancode> tapped;  // pressed and let go before the read
+        std::vector<SDL_Scancode> repeated;  // auto-repeat only
+        std::string padLines;
+        std::vector<int> keysDown, buttonsDown;  // in the read that follows
+    } reads[] = {
+        {"a tap of Z and of button 2", {SDL_SCANCODE_Z}, {}, "button 2 1\nbutton 2 0\n",
+         {kKeyZ}, {2}},
+        {"the read after lets them go", {}, {}, "", {}, {}},
+        {"two keys and a held button", {SDL_SCANCODE_S, SDL_SCANCODE_RETURN}, {},
+         "button 5 1\n", {kKeyS, kKeyReturn}, {5}},
+        {"the held button stays, a key's repeat presses nothing", {}, {SDL_SCANCODE_X}, "",
+         {}, {5}},
+        {"let go, the button is released", {}, {}, "button 5 0\n", {}, {}},
+    };
+    for (const auto& r : reads) {
+        for (SDL_Scancode code : r.tapped) {
+            key(code, SDL_KEYDOWN, 0);
+            key(code, SDL_KEYUP, 0);
+        }
+        for (SDL_Scancode code : r.repeated) key(code, SDL_KEYDOWN, 1);
+        Append(r.padLines);
+        ASSERT_EQ(ReadInputDevices(), 0) << r.what;
+        for (int k = 0; k < 256; ++k) {
+            const bool down = std::find(r.keysDown.begin(), r.keysDown.end(), k) != r.keysDown.end();
+            EXPECT_EQ(g_keyState[k], down ? 0x80 : 0) << r.what << ", key " << k;
+        }
+        for (int b = 0; b < platform::kTestPadButtons; ++b) {
+            const bool down =
+                std::find(r.buttonsDown.begin(), r.buttonsDown.end(), b) != r.buttonsDown.end();
+            EXPECT_EQ(g_joyState.buttons[b], down ? 0x80 : 0) << r.what << ", button " << b;
+        }
+    }
 }
 
 TEST_F(TestPadGame, WithoutTheSwitchNoPadIsAttached) {

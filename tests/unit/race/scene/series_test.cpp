@@ -21,7 +21,10 @@ protected:
         saved_ = g_optionData;
         g_optionData = &options_;
     }
-    void TearDown() override { g_optionData = saved_; }
+    void TearDown() override {
+        g_optionData = saved_;
+        UnmuteEffects();
+    }
 
     // The save image keeps the unlock flags, one byte a machine from byte 32.
     void Lock(std::initializer_list<int> machines) {
@@ -110,38 +113,46 @@ TEST_F(SeriesTest, EndingScript) {
         {true, 3, false, {9}, 0},
         {false, 9, true, {}, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "won " << c.won << " machine " << c.machine);
-        options_.SetDefaults();
-        Lock({9, 10});
-        if (!c.nineLocked) options_.Unlock(9);
-        g_gameState.machine = c.machine;
-        g_gameState.playerStanding = c.won ? 0 : 2;
-        g_gameState.scenePhase = kPhaseUpdate;
-        g_raceState.hudFade = 0;
-        StartSeriesEnding();
-        int fanfares = 0;
-        int frame = 0;
-        for (; frame < 3000 && g_gameState.scenePhase != kPhaseExit; ++frame) {
-            UpdateSoundFrame();
-            UpdateSeriesEnding();
-            if (GetRecentEffectFrames(19) == 20) {
-                ++fanfares;
-                EXPECT_EQ(frame, 2580);
+    // The race set-up mutes the replay's effects; the fanfare sounds over them all the same.
+    for (const bool muted : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "won " << c.won << " machine " << c.machine
+                                            << " muted " << muted);
+            if (muted)
+                MuteEffects();
+            else
+                UnmuteEffects();
+            options_.SetDefaults();
+            Lock({9, 10});
+            if (!c.nineLocked) options_.Unlock(9);
+            g_gameState.machine = c.machine;
+            g_gameState.playerStanding = c.won ? 0 : 2;
+            g_gameState.scenePhase = kPhaseUpdate;
+            g_raceState.hudFade = 0;
+            StartSeriesEnding();
+            int fanfares = 0;
+            int frame = 0;
+            for (; frame < 3000 && g_gameState.scenePhase != kPhaseExit; ++frame) {
+                UpdateSoundFrame();
+                UpdateSeriesEnding();
+                if (GetRecentEffectFrames(19) == 20) {
+                    ++fanfares;
+                    EXPECT_EQ(frame, 2580);
+                }
+                EXPECT_TRUE(options_.IsCourseCleared(c.machine));
+                if (frame == 1300) EXPECT_EQ(g_raceState.creditAlpha[0], 0xFFFFFFFFu);
+                if (frame == 2572) EXPECT_EQ(g_raceState.hudFade, 0u);
+                if (frame == 2573) EXPECT_EQ(g_raceState.hudFade, 0x02000000u);
+                if (frame == 2650) EXPECT_EQ(g_raceState.creditAlpha[0], 0x00FFFFFFu);
             }
-            EXPECT_TRUE(options_.IsCourseCleared(c.machine));
-            if (frame == 1300) EXPECT_EQ(g_raceState.creditAlpha[0], 0xFFFFFFFFu);
-            if (frame == 2572) EXPECT_EQ(g_raceState.hudFade, 0u);
-            if (frame == 2573) EXPECT_EQ(g_raceState.hudFade, 0x02000000u);
-            if (frame == 2650) EXPECT_EQ(g_raceState.creditAlpha[0], 0x00FFFFFFu);
+            EXPECT_EQ(frame, 2702);  // the step of frame 2701 leaves
+            EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
+            EXPECT_EQ(fanfares, c.fanfares);
+            EXPECT_EQ(options_.IsUnlocked(9), !c.unlocked.empty() || !c.nineLocked);
+            EXPECT_EQ(options_.IsUnlocked(10), c.unlocked.size() == 2);
+            // Fading by 2 a step from frame 2573 saturates into opaque white.
+            EXPECT_EQ(g_raceState.hudFade, 0xFFFFFFFFu);
         }
-        EXPECT_EQ(frame, 2702);  // the step of frame 2701 leaves
-        EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
-        EXPECT_EQ(fanfares, c.fanfares);
-        EXPECT_EQ(options_.IsUnlocked(9), !c.unlocked.empty() || !c.nineLocked);
-        EXPECT_EQ(options_.IsUnlocked(10), c.unlocked.size() == 2);
-        // Fading by 2 a step from frame 2573 saturates into opaque white.
-        EXPECT_EQ(g_raceState.hudFade, 0xFFFFFFFFu);
     }
 }
 
