@@ -18,6 +18,7 @@
 #include "race/machine/instrument_tables.h"
 #include "race/machine/machine_tables.h"
 #include "race/scene/race_draw.h"
+#include "race/scene/race_packs.h"
 #include "race/scene/race_pages.h"
 #include "race/scene/race_scene.h"
 #include "race/scene/race_state.h"
@@ -769,8 +770,88 @@ TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
 }
 
 // A network race headless, as the guest: the session filled as the peer fills it, the guest
-// hearing its own packets and the host's made here. Course 9, one lap, the CPU driving.
-class NetworkGuestTest : public RaceSceneTest {
+// hearing its own packets and the host's made here.
+class NetworkRaceTest : public RaceSceneTest {
+protected:
+    static constexpr int32_t kHostId = 1, kGuestId = 2;
+    static constexpr int kHostSlot = 0, kGuestSlot = 1;
+
+    void SetUp() override {
+        RaceSceneTest::SetUp();
+        savedSession_ = g_raceSession;
+        g_raceSession = &session_;
+        const CRaceSession::ListedPlayer players[] = {{kHostId, "HOSTA", false}, {kGuestId, "GUESTB", true}};
+        session_.ApplyListing(players, 2);
+        session_.SetConnected(1);
+    }
+    void TearDown() override {
+        g_raceSession = savedSession_;
+        RaceSceneTest::TearDown();
+    }
+    // The guest's own packet back to it, as the peer delivers it; its car word.
+    uint32_t HearOwnPacket() {
+        const CRacePacket own = session_.GetPacket();
+        session_.ReceivePacket(kGuestId, own.bytes, sizeof own.bytes);
+        return own.Word(race_packet::kCarWord);
+    }
+    static int Sign(float value) { return (value > 0) - (value < 0); }
+    static int32_t SteeringCode(uint32_t carWord) {
+        return int32_t(carWord >> race_packet::kSteeringShift & 3);
+    }
+
+    CRaceSession session_;
+    CRaceSession* savedSession_ = nullptr;
+};
+
+// Every machine steered full left and full right by the guest's player sends codes 1 and 2,
+// and the host's copy of the same machine, driven by that code, steers the same way.
+TEST_F(NetworkRaceTest, TheSteeringCodeTurnsTheRemoteCopyTheWayTheSenderTurns) {
+    struct Turn {
+        uint8_t key;
+        int32_t code;
+    };
+    const Turn turns[] = {{kKeyLeft, 1}, {kKeyRight, 2}, {0, 0}};
+    for (int32_t type = 0; type < kRaceMachineCount; ++type) {
+        // The host enters the race in the same machine.
+        CRacePacket host = {};
+        host.SetLocalState(2);
+        host.SetMachine(type);
+        session_.ReceivePacket(kHostId, host.bytes, sizeof host.bytes);
+        host.SetLocalState(4);
+        g_gameState.machine = type;
+        Enter(kSceneRace, 3, 3);
+        for (int step = 0; step < 5 && g_racePhase.current != kRaceCountdown; ++step) {
+            Step();
+            HearOwnPacket();
+            session_.ReceivePacket(kHostId, host.bytes, sizeof host.bytes);
+        }
+        ASSERT_EQ(g_racePhase.current, kRaceCountdown) << "machine " << type;
+        const CCarState& sender = g_gameState.racers[kGuestSlot].car;
+        const CCarState& copy = g_gameState.racers[kHostSlot].car;
+        ASSERT_EQ(copy.machineType, type);
+        for (const Turn& turn : turns) {
+            turn.key ? Step({turn.key}) : Step();
+            EXPECT_EQ(SteeringCode(HearOwnPacket()), turn.code) << "machine " << type;
+            // The host's packet carries the guest's code to the copy in the next step.
+            CRaceSlot car = {};
+            car.steeringDirection = turn.code;
+            car.positionX = copy.position.x;
+            car.positionZ = copy.position.z;
+            car.heading = copy.attitude.y;
+            host.PackCarState(car);
+            session_.ReceivePacket(kHostId, host.bytes, sizeof host.bytes);
+            turn.key ? Step({turn.key}) : Step();
+            HearOwnPacket();
+            EXPECT_EQ(Sign(copy.steeringInput), Sign(sender.steeringInput))
+                << "machine " << type << " code " << turn.code;
+        }
+        ASSERT_EQ(g_racePhase.current, kRaceCountdown) << "machine " << type;
+        RaceSceneExit();
+    }
+}
+
+// Course 9, one lap, the CPU driving.
+class NetworkGuestTest : public NetworkRaceTest {
 protected:
     using Positions = std::array<int32_t, kRaceSlotCount>;
     // What the host reports: its state, how far it is and the order it gives.
@@ -779,27 +860,16 @@ protected:
         bool finished;
         Positions positions;
     };
-    static constexpr int32_t kHostId = 1, kGuestId = 2;
 
     void SetUp() override {
-        RaceSceneTest::SetUp();
+        NetworkRaceTest::SetUp();
         setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
-        savedSession_ = g_raceSession;
-        g_raceSession = &session_;
-        const CRaceSession::ListedPlayer players[] = {{kHostId, "HOSTA", false}, {kGuestId, "GUESTB", true}};
-        session_.ApplyListing(players, 2);
-        session_.SetConnected(1);
         Enter(kSceneRace, 3, 3);
-    }
-    void TearDown() override {
-        g_raceSession = savedSession_;
-        RaceSceneTest::TearDown();
     }
     // One step, then the guest's own packet and the host's, as the peer delivers them.
     void NetStep(const Report& host) {
         Step();
-        const CRacePacket own = session_.GetPacket();
-        session_.ReceivePacket(kGuestId, own.bytes, sizeof own.bytes);
+        HearOwnPacket();
         CRacePacket packet = {};
         packet.SetLocalState(host.state);
         packet.PackRaceStatus(3000, host.positions.data());
@@ -818,10 +888,26 @@ protected:
     static std::vector<int32_t> HostAndGuestPositions() {
         return {g_gameState.racers[0].car.racePosition, g_gameState.racers[1].car.racePosition};
     }
-
-    CRaceSession session_;
-    CRaceSession* savedSession_ = nullptr;
 };
+
+// With the CPU at the wheel the packet carries the CPU driver's steering: code 1 (the remote
+// copy at +lock) only while it steers the car beyond half the lock to positive angles, 2 beyond
+// it to negative ones; over a lap it does both.
+TEST_F(NetworkGuestTest, TheCpuAtTheWheelSendsTheWayItSteers) {
+    const Report racing{4, 0, 5, false, {1, 0, 2, 3, 4, 5, 6, 7}};
+    const CCarState& car = g_gameState.racers[kGuestSlot].car;
+    const float halfLock = car.Spec().steeringLockDegrees * 3.14159265f / 360;
+    std::set<int32_t> codes;
+    for (int step = 0; step < 6000 && g_racePhase.current != kRaceGoal; ++step) {
+        NetStep(racing);
+        if (g_racePhase.current != kRaceRacing) continue;
+        const int32_t code = session_.GetSlot(kGuestSlot).steeringDirection;
+        const int32_t expected = car.steeringInput > halfLock ? 1 : car.steeringInput < -halfLock ? 2 : 0;
+        ASSERT_EQ(code, expected) << "step " << step << ", steering " << car.steeringInput;
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes, (std::set<int32_t>{0, 1, 2}));
+}
 
 // The host decides the order. Its word on a close finish can come a few steps after the guest
 // crossed the line; the guest's results and network result page show it all the same.
