@@ -17,7 +17,9 @@
 #include "race/camera/camera.h"
 #include "race/machine/instrument_tables.h"
 #include "race/machine/machine_tables.h"
+#include "race/scene/hud_sprites.h"
 #include "race/scene/race_draw.h"
+#include "race/scene/race_hud.h"
 #include "race/scene/race_packs.h"
 #include "race/scene/race_pages.h"
 #include "race/scene/race_scene.h"
@@ -27,6 +29,7 @@
 #include "race/scene/series.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
+#include "sprites/sprite_queue.h"
 #include "support/game_folder.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
@@ -245,6 +248,36 @@ TEST_F(TimeAttackTest, GoalResultsReplaySaveAndRetry) {
     ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
     EXPECT_EQ(g_gameState.nextScene, kSceneRace);
     EXPECT_EQ(s.keepResources, 1);
+}
+
+// The goal falls between two steps, so the race time has a millisecond offset; the HUD's race
+// time over the results page reads as the page's.
+TEST_F(TimeAttackTest, AfterTheGoalTheHudShowsTheResultsPagesRaceTime) {
+    constexpr int kHudGroup = 3;
+    const int savedGroup = g_stdFontGroup[kHudGroup];
+    g_stdFontGroup[kHudGroup] = fonts_.CreateGroup(2, 256, 32);
+    ASSERT_GT(RaceToGoal(), 0);
+    ASSERT_NE(g_raceState.raceTimeMs, 0);
+    ASSERT_GT(StepsUntil(kRaceResults, 200), 0);
+    g_spriteCount = 0;
+    ASSERT_TRUE(BeginHudText());
+    DrawRaceTimeAndLaps();
+    DrawRacePage();
+    // The HUD prints "T", then the race time.
+    const std::vector<PrintedString> hud = Prints(g_stdFontGroup[kHudGroup]);
+    g_stdFontGroup[kHudGroup] = savedGroup;
+    ASSERT_GE(hud.size(), 2u);
+    // The page's eight big places follow its race time label.
+    std::string page;
+    for (int i = 0; i < g_spriteCount && page.empty(); ++i) {
+        if ((g_spriteQueue[i].texture & 0xFFFFFF) != hud_sprites::kRaceTimeLabel) continue;
+        for (int place = i + 1; place <= i + 8 && place < g_spriteCount; ++place) {
+            const int member = int(g_spriteQueue[place].texture & 0xFFFFFF);
+            page += member == hud_sprites::kTimeSeparator ? '.' : char('0' + member - hud_sprites::kBigDigit0);
+        }
+    }
+    EXPECT_EQ(page.size(), 8u);
+    EXPECT_EQ(hud[1].text, page);
 }
 
 TEST_F(TimeAttackTest, RetryNoGoesToTheTitleAndWritesTheSaveFile) {
