@@ -48,6 +48,7 @@ const char* HeaderFault(const ReplayHeader& h) {
         return "race kind and track count do not match";
     if (!InRange(h.course, 0, kCourseCount - 1)) return "course out of range";
     if (!InRange(h.roundIndex, 0, kReplayRoundChoices - 1)) return "round out of range";
+    if (!InRange(h.ownLapCount, 0, kReplayMostLaps)) return "lap count out of range";
     if (!InRange(h.largestFrame, 0, kReplayFrames - 1)) return "frame count out of range";
     if (!TimeValid(h.raceFrames, h.raceMsOffset)) return "race time out of range";
     for (int i = 0; i < kReplayTimeEntries; ++i)
@@ -107,7 +108,7 @@ void CReplayStore::ResetBlock(ReplayBlock& block) {
     // Every lap entry: a race of fewer laps must not carry an earlier race's into its file.
     for (int32_t* entries : {h.lapFrames, h.lapMsOffset, h.splitFrames, h.splitMsOffset})
         std::fill(entries, entries + kReplayTimeEntries, 0);
-    h.largestFrame = 0;
+    h.largestFrame = h.ownLapCount = 0;
     std::fill(std::begin(h.reserved), std::end(h.reserved), 0);
     for (ReplayTrack& track : block.tracks) {
         track.header = {};
@@ -126,6 +127,10 @@ void CReplayStore::BeginRecording(const CGameState& state, int32_t roundIndex) {
     h.roundIndex = roundIndex;
     h.trackCount = TrackCountOf(state.raceKind);
     h.course = state.course;
+}
+
+void CReplayStore::SetOwnLapCount(int32_t laps) {
+    if (InRange(laps, 1, kReplayMostLaps)) recording_.header.ownLapCount = laps;
 }
 
 void CReplayStore::SetTrackInfo(int32_t track, const CCarState& car) {

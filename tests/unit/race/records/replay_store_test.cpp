@@ -24,6 +24,7 @@ protected:
         state.raceKind = raceKind;
         state.course = 7;
         store->BeginRecording(state, 3);
+        store->SetOwnLapCount(2);
         CCarState car{};
         for (int track = 0; track < 8; ++track) {
             car.machineType = (machine + track) % 15;
@@ -111,6 +112,8 @@ TEST_F(ReplayStoreTest, DamagedFilesAreRefusedAndTheLoadedReplayStays) {
         {"lap 15 frames", [&](std::string& b) { word(b, 36 + 60, 100001); }},
         {"split offset -5", [&](std::string& b) { word(b, 228 + 8, -5); }},
         {"largest frame 100000", [&](std::string& b) { word(b, 292, 100000); }},
+        {"own lap count 33", [&](std::string& b) { word(b, 296, 33); }},
+        {"own lap count -1", [&](std::string& b) { word(b, 296, -1); }},
         {"machine of track 0", [&](std::string& b) { word(b, 320 + 4, 15); }},
         {"machine of track 7", [&](std::string& b) { word(b, 320 + 7 * 3200024 + 4, -1); }},
         {"name of track 3",

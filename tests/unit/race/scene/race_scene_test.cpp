@@ -305,6 +305,7 @@ protected:
         setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
         int steps = RaceToGoal(1);
         if (steps < 0) return -1;
+        goalStep_ = steps;
         const CRaceState& s = g_raceState;
         for (int step = 0; step < 1000 && g_racePhase.current != kRaceReplaySave; ++step) {
             if (g_racePhase.current == kRaceResults && s.goalWait > 20)
@@ -334,6 +335,8 @@ protected:
         ADD_FAILURE() << g_replayStore->GetLoadError();
         return -1;
     }
+
+    int goalStep_ = -1;
 };
 
 TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
@@ -376,31 +379,42 @@ TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
               10.0f);
 }
 
+// The one-lap race of the test switch plays back over its one lap, to its goal at the step the
+// race reached it, in a later run without the switch and with the switch asking for another.
 TEST_F(RecordedRaceTest, PlaybackOfTheSavedReplayDrivesThePlayersCarAsRecorded) {
     const int steps = RaceSaveAndLoad();
     ASSERT_GT(steps, 0);
     CReplayStore& store = *g_replayStore;
-    // Entered as the replay menu does: course, kind and machine of the replay.
-    unsetenv("VLMR_TEST_AUTOPILOT");
     const ReplayBlock& replay = store.GetPlayback();
-    g_gameState.course = replay.header.course;
-    g_gameState.machine = store.GetTrackMachine();
-    options_.SetRoundIndex(2);
-    Enter(kSceneReplayPlayback, replay.header.raceKind, 3);
-    // The lap count is the replay's, not the option's.
-    EXPECT_EQ(g_raceState.lapCount, 3);
-    const CCarState& car = g_gameState.racers[0].car;
-    EXPECT_STREQ(car.name, options_.GetPlayerName());
-    int frame = 0;
-    for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
-        Step();
-        if (g_gameState.scenePhase == kPhaseExit) break;
-        ASSERT_TRUE(OnRecordedPose(car, 0, frame)) << frame;
+    EXPECT_EQ(replay.header.ownLapCount, 1);
+    for (const char* autopilot : {"", "1,2,3"}) {
+        SCOPED_TRACE(autopilot);
+        setenv("VLMR_TEST_AUTOPILOT", autopilot, 1);
+        // Entered as the replay menu does: course, kind and machine of the replay.
+        g_gameState.course = replay.header.course;
+        g_gameState.machine = store.GetTrackMachine();
+        options_.SetRoundIndex(2);
+        Enter(kSceneReplayPlayback, replay.header.raceKind, 3);
+        // The lap count is the replay's, not the option's nor the switch's.
+        EXPECT_EQ(g_raceState.lapCount, 1);
+        EXPECT_EQ(g_gameState.course, 9);
+        const CCarState& car = g_gameState.racers[0].car;
+        EXPECT_STREQ(car.name, options_.GetPlayerName());
+        EXPECT_FALSE(car.autopilot);
+        int frame = 0, goalStep = -1;
+        for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
+            Step();
+            if (goalStep < 0 && g_racePhase.current == kRaceGoal) goalStep = frame + 1;
+            if (g_gameState.scenePhase == kPhaseExit) break;
+            ASSERT_TRUE(OnRecordedPose(car, 0, frame)) << frame;
+        }
+        EXPECT_EQ(goalStep, goalStep_);
+        EXPECT_EQ(g_raceState.currentLap, 1);
+        // The frames run out at the largest index recorded: the title follows.
+        EXPECT_EQ(frame, steps - 1);
+        EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+        EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
     }
-    // The frames run out at the largest index recorded: the title follows.
-    EXPECT_EQ(frame, steps - 1);
-    EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
-    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
 }
 
 TEST_F(RecordedRaceTest, TheGhostDrivesTheReplayThenTheCpuDriver) {
