@@ -818,7 +818,7 @@ TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
 
 // A network race headless, as the guest: the session filled as the peer fills it, the guest
 // hearing its own packets and the host's made here.
-class NetworkRaceTest : public RaceSceneTest {
+class NetworkSceneTest : public RaceSceneTest {
 protected:
     static constexpr int32_t kHostId = 1, kGuestId = 2;
     static constexpr int kHostSlot = 0, kGuestSlot = 1;
@@ -852,7 +852,7 @@ protected:
 
 // Every machine steered full left and full right by the guest's player sends codes 1 and 2,
 // and the host's copy of the same machine, driven by that code, steers the same way.
-TEST_F(NetworkRaceTest, TheSteeringCodeTurnsTheRemoteCopyTheWayTheSenderTurns) {
+TEST_F(NetworkSceneTest, TheSteeringCodeTurnsTheRemoteCopyTheWayTheSenderTurns) {
     struct Turn {
         uint8_t key;
         int32_t code;
@@ -898,7 +898,7 @@ TEST_F(NetworkRaceTest, TheSteeringCodeTurnsTheRemoteCopyTheWayTheSenderTurns) {
 }
 
 // Course 9, one lap, the CPU driving.
-class NetworkGuestTest : public NetworkRaceTest {
+class NetworkGuestTest : public NetworkSceneTest {
 protected:
     using Positions = std::array<int32_t, kRaceSlotCount>;
     // What the host reports: its state, how far it is and the order it gives.
@@ -909,7 +909,7 @@ protected:
     };
 
     void SetUp() override {
-        NetworkRaceTest::SetUp();
+        NetworkSceneTest::SetUp();
         setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
         Enter(kSceneRace, 3, 3);
     }
