@@ -150,6 +150,8 @@ void CreateScreenEffects() {
     }
     g_exRender->CreateAll();
     ApplyEffectOptions();
+    // The saved LIGHT POWER, read before the object existed, is its glare level from the start.
+    ApplyLightPower();
 }
 
 void SetLight0(const Light& light) {

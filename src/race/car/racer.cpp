@@ -125,6 +125,15 @@ void CRacer::ApplyRemoteInput(const CRaceSlot& slot) {
                      ((boosting || secondStage) && slot.boostCode == 0);
 }
 
+int32_t CRacer::SteeringDirection() const {
+    // In the input record's terms: -1..1 of the lock, the car's angle the other way round.
+    const float lock = car.Spec().steeringLockDegrees * kDegreesToRadians;
+    const float steering = car.driverKind == kDriverLocal && !car.autopilot
+                               ? g_inputRecord.steering
+                               : -car.steeringInput / lock;
+    return steering < -0.5f ? 1 : steering > 0.5f ? 2 : 0;
+}
+
 void CRacer::SmoothRemoteState(const CRaceSlot& slot) {
     const float received[3] = {slot.positionX, 0, slot.positionZ};
     if (CCarState::IsFiniteMotion(received, slot.heading, slot.speed) &&

@@ -29,6 +29,10 @@ public:
     // Names of more than 16 characters, and empty names, get no labels.
     void CreateNameLabels(const char* text);
     void ApplyRemoteInput(const CRaceSlot& slot);
+    // The state packet's steering code of this car: 1 or 2 past half the lock either way, as
+    // ApplyRemoteInput turns the remote copy the same way; from the input record for a player,
+    // from the CPU driver's steering while it drives.
+    int32_t SteeringDirection() const;
     // Takes a remote car's state, keeping the car's own value where the received one is no
     // section of the table, no checkpoint of the list, or no finite motion.
     void SmoothRemoteState(const CRaceSlot& slot);

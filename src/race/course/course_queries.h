@@ -20,6 +20,9 @@ int32_t GetHeightInFaceSet(const float point[3], uint32_t faceCount, const Groun
 // Tries the sets in order; the status is the last set's when none holds a face.
 int32_t GetHeightInFaceSets(uint32_t setCount, const GroundFaceSet* sets, const float point[3],
                             float* height, float normal[3]);
+// The rectangle (x, z) that holds every ground face of the course; false for a course outside
+// the table or without ground.
+bool GetCourseBounds(int course, float minimum[2], float maximum[2]);
 int32_t GetGroundHeight(int course, const float point[3], float* height, float normal[3]);
 int32_t GetFallbackGroundHeight(int course, const float point[3], float* height, float normal[3]);
 

@@ -1,5 +1,7 @@
 #include "race/course/course_queries.h"
 
+#include <algorithm>
+
 // The queries by course number, over the compiled-in rows.
 namespace {
 
@@ -14,6 +16,25 @@ int32_t NoCourseGround(float* height) {
 }
 
 }  // namespace
+
+bool GetCourseBounds(int course, float minimum[2], float maximum[2]) {
+    const CourseCollisionRow* row = RowOf(course);
+    if (!row) return false;
+    bool found = false;
+    const auto take = [&](uint32_t count, const GroundFaceSet* sets) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const GroundFaceSet& set = sets[i];
+            for (int axis = 0; axis < 2; ++axis) {
+                minimum[axis] = found ? std::min(minimum[axis], set.minimum[axis]) : set.minimum[axis];
+                maximum[axis] = found ? std::max(maximum[axis], set.maximum[axis]) : set.maximum[axis];
+            }
+            found = true;
+        }
+    };
+    take(row->mainSetCount, row->mainSets);
+    take(row->fallbackSetCount, row->fallbackSets);
+    return found;
+}
 
 int32_t GetGroundHeight(int course, const float point[3], float* height, float normal[3]) {
     const CourseCollisionRow* row = RowOf(course);

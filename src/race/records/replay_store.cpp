@@ -11,6 +11,7 @@
 #include "platform/file/file_read.h"
 #include "platform/file/replace_file.h"
 #include "race/car/car_state.h"
+#include "race/course/course_queries.h"
 #include "save/write_failure.h"
 
 namespace {
@@ -49,6 +50,7 @@ const char* HeaderFault(const ReplayHeader& h) {
         return "race kind and track count do not match";
     if (!InRange(h.course, 0, kCourseCount - 1)) return "course out of range";
     if (!InRange(h.roundIndex, 0, kReplayRoundChoices - 1)) return "round out of range";
+    if (!InRange(h.ownLapCount, 0, kReplayMostLaps)) return "lap count out of range";
     if (!InRange(h.largestFrame, 0, kReplayFrames - 1)) return "frame count out of range";
     if (!TimeValid(h.raceFrames, h.raceMsOffset)) return "race time out of range";
     for (int i = 0; i < kReplayTimeEntries; ++i)
@@ -61,6 +63,32 @@ const char* HeaderFault(const ReplayHeader& h) {
 const char* TrackFault(const ReplayTrackHeader& t) {
     if (!InRange(t.machine, 0, kMachineTypeCount - 1)) return "machine out of range";
     if (!std::memchr(t.name, 0, kReplayNameBytes)) return "name not terminated";
+    return nullptr;
+}
+
+// Where a recorded car can be: the course's ground widened by the course's own extent each way.
+struct ReachableArea {
+    float minimum[2], maximum[2];
+};
+
+bool ReachableAreaOf(int32_t course, ReachableArea& area) {
+    if (!GetCourseBounds(course, area.minimum, area.maximum)) return false;
+    const float extent = std::max(area.maximum[0] - area.minimum[0], area.maximum[1] - area.minimum[1]);
+    for (int axis = 0; axis < 2; ++axis) {
+        area.minimum[axis] -= extent;
+        area.maximum[axis] += extent;
+    }
+    return true;
+}
+
+// Positions out there would put the camera where nothing is drawn. A position that is no number
+// at all is left to playback, which keeps the simulation's pose for it.
+const char* PoseFault(const ReplayTrack& track, int32_t largestFrame, const ReachableArea& area) {
+    for (int32_t frame = 0; frame <= largestFrame; ++frame) {
+        const float x = track.frames[frame].position[0], z = track.frames[frame].position[2];
+        if (x < area.minimum[0] || x > area.maximum[0] || z < area.minimum[1] || z > area.maximum[1])
+            return "positions far off the course";
+    }
     return nullptr;
 }
 
@@ -108,7 +136,7 @@ void CReplayStore::ResetBlock(ReplayBlock& block) {
     // Every lap entry: a race of fewer laps must not carry an earlier race's into its file.
     for (int32_t* entries : {h.lapFrames, h.lapMsOffset, h.splitFrames, h.splitMsOffset})
         std::fill(entries, entries + kReplayTimeEntries, 0);
-    h.largestFrame = 0;
+    h.largestFrame = h.ownLapCount = 0;
     std::fill(std::begin(h.reserved), std::end(h.reserved), 0);
     for (ReplayTrack& track : block.tracks) {
         track.header = {};
@@ -127,6 +155,10 @@ void CReplayStore::BeginRecording(const CGameState& state, int32_t roundIndex) {
     h.roundIndex = roundIndex;
     h.trackCount = TrackCountOf(state.raceKind);
     h.course = state.course;
+}
+
+void CReplayStore::SetOwnLapCount(int32_t laps) {
+    if (InRange(laps, 1, kReplayMostLaps)) recording_.header.ownLapCount = laps;
 }
 
 void CReplayStore::SetTrackInfo(int32_t track, const CCarState& car) {
@@ -320,11 +352,15 @@ bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
         block.header.valid = 1;
         return true;
     }
+    ReachableArea area;
+    const bool bounded = ReachableAreaOf(header.course, area);
     const auto tracks = std::make_unique<ReplayTrack[]>(size_t(header.trackCount));
     for (int32_t i = 0; i < header.trackCount; ++i) {
-        if (!ReadAll(file.get(), &tracks[size_t(i)], sizeof(ReplayTrack)))
+        ReplayTrack& track = tracks[size_t(i)];
+        if (!ReadAll(file.get(), &track, sizeof track))
             return Refuse(name + ": cut short");
-        if (const char* fault = TrackFault(tracks[size_t(i)].header))
+        if (const char* fault = TrackFault(track.header)) return Refuse(name + ": " + fault);
+        if (const char* fault = bounded ? PoseFault(track, header.largestFrame, area) : nullptr)
             return Refuse(name + ": " + fault);
     }
     block.header = header;

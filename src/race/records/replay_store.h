@@ -18,6 +18,7 @@ constexpr int kReplayTimeEntries = 16;
 constexpr int kReplaySlots = 100;
 constexpr int kReplayNameBytes = 12;
 constexpr int32_t kReplayRoundChoices = 6;
+constexpr int32_t kReplayMostLaps = 32;
 
 struct ReplayHeader {
     char magic[4];
@@ -35,7 +36,9 @@ struct ReplayHeader {
     int32_t splitFrames[kReplayTimeEntries];
     int32_t splitMsOffset[kReplayTimeEntries];
     int32_t largestFrame;
-    int32_t reserved[6];
+    // The laps raced when they are not the ROUND index's (a test race's own count), else 0.
+    int32_t ownLapCount;
+    int32_t reserved[5];
 };
 
 struct ReplayTrackHeader {
@@ -79,7 +82,8 @@ static_assert(offsetof(ReplayHeader, lapMsOffset) == 100);
 static_assert(offsetof(ReplayHeader, splitFrames) == 164);
 static_assert(offsetof(ReplayHeader, splitMsOffset) == 228);
 static_assert(offsetof(ReplayHeader, largestFrame) == 292);
-static_assert(offsetof(ReplayHeader, reserved) == 296);
+static_assert(offsetof(ReplayHeader, ownLapCount) == 296);
+static_assert(offsetof(ReplayHeader, reserved) == 300);
 static_assert(sizeof(ReplayHeader) == 320);
 static_assert(offsetof(ReplayTrackHeader, machine) == 4);
 static_assert(offsetof(ReplayTrackHeader, variant) == 8);
@@ -115,6 +119,8 @@ public:
 
     // Recording.
     void BeginRecording(const CGameState& state, int32_t roundIndex);
+    // A race over laps that are not its ROUND index's keeps their count (1..32).
+    void SetOwnLapCount(int32_t laps);
     void SetTrackInfo(int32_t track, const CCarState& car);
     void RecordFrame(int32_t frame, int32_t track, const CCarState& car);
     void SetRaceTotals(int32_t frames, int32_t msOffset);

@@ -111,6 +111,18 @@ LapTime BestCompletedLap(const int32_t* frames, const int32_t* msOffsets, int32_
     return best;
 }
 
+bool ShowsReplayTimes() {
+    const int32_t scene = g_gameState.scene;
+    return (scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore;
+}
+
+LapTime ShownRaceTime() {
+    LapTime time = {g_raceState.raceTime, g_raceState.raceTimeMs};
+    if (ShowsReplayTimes() && g_racePhase.current >= kRaceGoal)
+        g_replayStore->GetRaceTotals(time.frames, time.msOffset);
+    return time;
+}
+
 int64_t TimeInMs(int32_t frames, int32_t msOffset) {
     return int64_t(double(frames) * 16.666666666666668) - msOffset;
 }
@@ -195,9 +207,8 @@ void DrawRaceTimeAndLaps() {
     const bool playback = g_gameState.scene == kSceneReplayPlayback && g_replayStore;
     const float x0 = W() - 96;
     PrintHudText(x0, 8, 0, s.hudMask, "T");
-    int32_t raceFrames = s.raceTime, raceMs = 0;
-    if (playback && g_racePhase.current >= kRaceGoal) g_replayStore->GetRaceTotals(raceFrames, raceMs);
-    PrintHudTime(x0, 28, raceFrames, raceMs, s.raceRecordFlag ? kRecordRed : kWhite);
+    const LapTime race = ShownRaceTime();
+    PrintHudTime(x0, 28, race.frames, race.msOffset, s.raceRecordFlag ? kRecordRed : kWhite);
     PrintHudText(x0, 48, 0, s.hudMask, "L");
     const LapWindow window = LapWindowOf(s.currentLap, s.lapCount);
     for (int32_t lap = window.first; lap < window.end; ++lap) {

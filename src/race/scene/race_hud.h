@@ -30,6 +30,12 @@ struct LapTime {
 };
 LapTime BestCompletedLap(const int32_t* frames, const int32_t* msOffsets, int32_t completed);
 
+// Scenes 22 and 24 show the times the replay played back recorded.
+bool ShowsReplayTimes();
+// The race time the HUD and the results page show: counting up to the goal, then the time the
+// goal fixed with its millisecond offset, or the replay's own once a played-back race is there.
+LapTime ShownRaceTime();
+
 // A frame count less a millisecond offset, in milliseconds.
 int64_t TimeInMs(int32_t frames, int32_t msOffset);
 // The player's time to the gate just passed against the ghost's at the same gate, in ms:

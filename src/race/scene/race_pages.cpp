@@ -57,11 +57,6 @@ bool BeginGroup(int group, bool visible) {
     return visible;
 }
 
-bool PlaybackTimes() {
-    const int32_t scene = g_gameState.scene;
-    return (scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore;
-}
-
 void DrawTimeOverPage() {
     const CRaceState& s = g_raceState;
     FillScreen(kVeil);
@@ -87,12 +82,11 @@ void DrawResultsPage() {
         const int32_t player = std::clamp(g_gameState.playerRacer, 0, kGridSlots - 1);
         DrawPositionSprite(256, 89, g_gameState.racers[player].car.racePosition, 1, 320, true, colour);
     }
-    int32_t raceFrames = s.raceTime, raceMs = s.raceTimeMs;
+    const LapTime race = ShownRaceTime();
     int32_t lapFrames[kMaxRaceLaps], lapMs[kMaxRaceLaps];
     int32_t completed = std::clamp(s.currentLap, 0, kMaxRaceLaps);
     bool lapRecord = false;
-    if (PlaybackTimes()) {
-        g_replayStore->GetRaceTotals(raceFrames, raceMs);
+    if (ShowsReplayTimes()) {
         completed = std::min(completed, kReplayTimeEntries);
         for (int32_t i = 0; i < completed; ++i) g_replayStore->GetLapEntry(i, lapFrames[i], lapMs[i]);
     } else {
@@ -102,7 +96,7 @@ void DrawResultsPage() {
                                 [](uint8_t mark) { return mark != 0; });
     }
     SpriteCentred(kRaceTimeLabel, 69, 183, colour);
-    DrawBigTime(296, 183, raceFrames, raceMs, s.raceRecordFlag ? colour & kRecordRed : colour);
+    DrawBigTime(296, 183, race.frames, race.msOffset, s.raceRecordFlag ? colour & kRecordRed : colour);
     SpriteCentred(kLapTimeLabel, 49, 272, colour);
     const LapTime best = BestCompletedLap(lapFrames, lapMs, completed);
     DrawBigTime(296, 272, best.frames, best.msOffset, lapRecord ? colour & kRecordRed : colour);

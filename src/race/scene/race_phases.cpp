@@ -113,7 +113,7 @@ void NetworkStep() {
     slot.racePosition = car.racePosition;
     slot.machineForm = car.form;
     slot.boostCode = car.secondStageCounter > 0 ? 2 : car.boostCounter > 0 ? 1 : 0;
-    slot.steeringDirection = car.steeringInput < -0.5f ? 1 : car.steeringInput > 0.5f ? 2 : 0;
+    slot.steeringDirection = Player().SteeringDirection();
     slot.sectionZeroReached = car.startPassed;
     slot.finished = car.finished;
     slot.lap = car.laps;

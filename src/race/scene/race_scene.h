@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct ReplayHeader;
+
 void RaceSceneInit();
 void RaceSceneUpdate();
 void RaceSceneExit();
@@ -17,9 +19,11 @@ void HandleNameTagKey();
 
 // Lap counts by the ROUND index 0..5; an index outside takes the first.
 int32_t LapCountOfRound(int32_t roundIndex);
+// The laps a replay was raced over: the count it keeps, else its ROUND index's.
+int32_t ReplayLapCount(const ReplayHeader& header);
 
-// VLMR_TEST_AUTOPILOT=1 drives the player's car by the CPU driver from the first step;
-// "1,c,n" also races course c over n laps.
+// VLMR_TEST_AUTOPILOT=1 drives the player's car by the CPU driver from the first step of a
+// race (not of a replay); "1,c,n" also races course c over n laps, which the replay keeps.
 struct AutopilotSwitch {
     bool on;
     int32_t course;  // -1 keeps the game state's

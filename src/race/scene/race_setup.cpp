@@ -35,6 +35,7 @@
 namespace {
 
 constexpr int32_t kLapsByRound[6] = {3, 5, 8, 12, 16, 32};
+static_assert(kReplayMostLaps == kMaxRaceLaps, "a replay keeps any race's laps");
 constexpr int kLoadingPicturePack = 4;
 constexpr int kFirstRaceNumber = 26;  // the series races' numbers, over the course's picture
 constexpr int kInstrumentSharedPack = 123;
@@ -203,6 +204,8 @@ void StartRecording() {
                                    ? g_replayStore->GetPlayback().header.roundIndex
                                    : g_optionData->GetRoundIndex();
     g_replayStore->BeginRecording(g_gameState, roundIndex);
+    if (g_raceState.lapCount != LapCountOfRound(roundIndex))
+        g_replayStore->SetOwnLapCount(g_raceState.lapCount);
     for (int32_t t = 0; t < ReplayTrackCount(); ++t)
         g_replayStore->SetTrackInfo(t, ReplayTrackCar(t));
 }
@@ -220,6 +223,10 @@ int32_t ChooseView(int32_t scene) {
 
 int32_t LapCountOfRound(int32_t roundIndex) {
     return kLapsByRound[roundIndex >= 0 && roundIndex < 6 ? roundIndex : 0];
+}
+
+int32_t ReplayLapCount(const ReplayHeader& header) {
+    return header.ownLapCount > 0 ? header.ownLapCount : LapCountOfRound(header.roundIndex);
 }
 
 AutopilotSwitch ReadAutopilotSwitch() {
@@ -308,7 +315,9 @@ void RaceSceneInit() {
         EndRaceScene(kSceneTitleMenu);
         return;
     }
-    const AutopilotSwitch autopilot = ReadAutopilotSwitch();
+    // A replay plays back as it was recorded, whatever the switch asks of races.
+    const AutopilotSwitch autopilot =
+        scene == kSceneRace ? ReadAutopilotSwitch() : AutopilotSwitch{false, -1, 0};
     ApplyFreeRaceSwitch();
     if (autopilot.course >= 0) g_gameState.course = autopilot.course;
     int32_t player = 0;
@@ -333,8 +342,8 @@ void RaceSceneInit() {
     if (IsNetworkRace() && g_raceSession)
         s.lapCount = LapCountOfRound(g_raceSession->GetLapChoice());
     else if (scene == kSceneReplayPlayback || IsGhostRace())
-        s.lapCount = LapCountOfRound(g_replayStore ? g_replayStore->GetPlayback().header.roundIndex
-                                                   : g_optionData->GetRoundIndex());
+        s.lapCount = g_replayStore ? ReplayLapCount(g_replayStore->GetPlayback().header)
+                                   : LapCountOfRound(g_optionData->GetRoundIndex());
     else
         s.lapCount = LapCountOfRound(g_optionData->GetRoundIndex());
     if (autopilot.laps > 0) s.lapCount = autopilot.laps;

@@ -7,7 +7,9 @@
 #include "platform/text/encoding.h"
 #include "render/effect_setup.h"
 #include "render/ex_render.h"
+#include "render/glare.h"
 #include "render/renderer.h"
+#include "save/save_file.h"
 #include "support/render_fixture.h"
 
 using namespace platform::gfx;
@@ -177,6 +179,32 @@ TEST(RendererSetupTest, OptionHooksDoNothingWithoutScreenEffects) {
     ApplyEffectOptions();
     ApplyLightPower();
     EXPECT_TRUE(renderer.Device()->Calls().empty());
+}
+
+// Start-up reads the save before the screen effects exist; the glare and the high-quality
+// blur it scales go by the saved LIGHT POWER from the first frame, not by the object's own 3.
+TEST(RendererSetupTest, TheSavedLightPowerSetsTheGlareFromTheStart) {
+    struct Case {
+        int lightPower;
+        float blurFactor;
+    };
+    for (const Case c : {Case{1, 0.8f}, Case{5, 1.0f}}) {
+        RecordingRenderer renderer;
+        g_optionRecord.SetLightPower(c.lightPower);
+        ASSERT_TRUE(SaveGame());
+        g_optionRecord.SetDefaults();
+        ASSERT_TRUE(LoadGame());
+        ASSERT_EQ(g_optionRecord.GetLightPower(), c.lightPower);
+        ASSERT_EQ(renderer.Init(), 0);
+        ASSERT_NE(g_exRender, nullptr);
+        ASSERT_TRUE(g_exRender->IsHighQuality());
+        EXPECT_EQ(g_exRender->GlareLevel(), c.lightPower);
+        EXPECT_EQ(g_exRender->GlareRow().afterglowAlpha,
+                  g_glareLevelsHigh[c.lightPower].afterglowAlpha);
+        EXPECT_EQ(g_exRender->GlareRow().spread, g_glareLevelsHigh[c.lightPower].spread);
+        g_exRender->StartMotionBlur(224);
+        EXPECT_FLOAT_EQ(g_exRender->BlurStrength(), 224 * c.blurFactor) << c.lightPower;
+    }
 }
 
 }  // namespace

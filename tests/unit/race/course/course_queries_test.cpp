@@ -104,6 +104,23 @@ TEST(CourseQueries, CourseNumbersOutsideTheTableHaveNoGround) {
     EXPECT_FALSE(HitWall(12, a, b, crossing, direction));
 }
 
+// A replay is refused far outside these bounds, so every course's route lies within them.
+TEST(CourseQueries, EveryCoursesBoundsHoldItsRoute) {
+    float minimum[2], maximum[2];
+    for (int course = 0; course < kCourseCount; ++course) {
+        ASSERT_TRUE(GetCourseBounds(course, minimum, maximum)) << course;
+        const CourseCollisionRow& row = g_courseCollision[course];
+        ASSERT_GT(row.routePointCount, 0u) << course;
+        for (uint32_t i = 0; i < row.routePointCount; ++i) {
+            const RoutePoint& p = row.routePoints[i];
+            EXPECT_TRUE(p.x >= minimum[0] && p.x <= maximum[0] && p.z >= minimum[1] && p.z <= maximum[1])
+                << "course " << course << " route point " << i;
+        }
+    }
+    EXPECT_FALSE(GetCourseBounds(kCourseCount, minimum, maximum));
+    EXPECT_FALSE(GetCourseBounds(-1, minimum, maximum));
+}
+
 TEST(CourseQueries, SegmentIntersection) {
     struct Case {
         float a[2], b[2], c[2], d[2];

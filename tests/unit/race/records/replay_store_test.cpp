@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "app/game_state.h"
 #include "race/car/car_state.h"
+#include "race/course/course_queries.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -26,6 +28,7 @@ protected:
         state.raceKind = raceKind;
         state.course = 7;
         store->BeginRecording(state, 3);
+        store->SetOwnLapCount(2);
         CCarState car{};
         for (int track = 0; track < 8; ++track) {
             car.machineType = (machine + track) % 15;
@@ -113,6 +116,8 @@ TEST_F(ReplayStoreTest, DamagedFilesAreRefusedAndTheLoadedReplayStays) {
         {"lap 15 frames", [&](std::string& b) { word(b, 36 + 60, 100001); }},
         {"split offset -5", [&](std::string& b) { word(b, 228 + 8, -5); }},
         {"largest frame 100000", [&](std::string& b) { word(b, 292, 100000); }},
+        {"own lap count 33", [&](std::string& b) { word(b, 296, 33); }},
+        {"own lap count -1", [&](std::string& b) { word(b, 296, -1); }},
         {"machine of track 0", [&](std::string& b) { word(b, 320 + 4, 15); }},
         {"machine of track 7", [&](std::string& b) { word(b, 320 + 7 * 3200024 + 4, -1); }},
         {"name of track 3",
@@ -128,6 +133,46 @@ TEST_F(ReplayStoreTest, DamagedFilesAreRefusedAndTheLoadedReplayStays) {
             << c.what;
         EXPECT_TRUE(store->IsLoaded());
         EXPECT_EQ(WorkingFolder::Read(FileOf(5)), bytes) << c.what;
+    }
+}
+
+// Positions no race records, past the course's ground by more than the course's extent, make
+// the file as damaged as a bad header does; a car off the ground by less still plays.
+TEST_F(ReplayStoreTest, PositionsFarOffTheCourseAreRefusedAsDamaged) {
+    constexpr int32_t kCourse = 7;
+    Record(0, 2);
+    ASSERT_TRUE(store->SaveFile(0));
+    const std::string good = WorkingFolder::Read(FileOf(0));
+    float minimum[2], maximum[2];
+    ASSERT_TRUE(GetCourseBounds(kCourse, minimum, maximum));
+    const float extent = std::max(maximum[0] - minimum[0], maximum[1] - minimum[1]);
+    // Where frame f of track t keeps its coordinate: x at 16, z at 24.
+    const auto at = [](int track, int frame, int axis) {
+        return size_t(320 + track * 3200024 + 24 + frame * 32 + 16 + axis * 4);
+    };
+    const struct {
+        const char* what;
+        int track, frame, axis;
+        float value;
+        bool loads;
+    } cases[] = {
+        {"x 3e38", 0, 0, 0, 3e38f, false},
+        {"z -3e38 at the last frame", 7, 595, 2, -3e38f, false},
+        {"x past the extent", 3, 301, 0, maximum[0] + extent * 1.01f, false},
+        {"z past the extent", 5, 14, 2, minimum[1] - extent * 1.01f, false},
+        {"infinite x", 1, 70, 0, INFINITY, false},
+        {"z off the ground within the extent", 2, 7, 2, maximum[1] + extent * 0.9f, true},
+        {"x off the ground within the extent", 6, 35, 0, minimum[0] - extent * 0.9f, true},
+        {"far off after the last frame", 4, 596, 0, 3e38f, true},
+        {"not a number", 0, 42, 0, NAN, true},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = good;
+        std::memcpy(&bytes[at(c.track, c.frame, c.axis)], &c.value, 4);
+        WorkingFolder::Write(FileOf(5), bytes);
+        EXPECT_EQ(store->LoadFile(5, false, kReplayPlayback), c.loads) << c.what;
+        EXPECT_EQ(store->GetLoadError().empty(), c.loads) << c.what;
+        store = std::make_unique<CReplayStore>();
     }
 }
 

@@ -17,7 +17,10 @@
 #include "race/camera/camera.h"
 #include "race/machine/instrument_tables.h"
 #include "race/machine/machine_tables.h"
+#include "race/scene/hud_sprites.h"
 #include "race/scene/race_draw.h"
+#include "race/scene/race_hud.h"
+#include "race/scene/race_packs.h"
 #include "race/scene/race_pages.h"
 #include "race/scene/race_scene.h"
 #include "race/scene/race_state.h"
@@ -26,6 +29,7 @@
 #include "race/scene/series.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
+#include "sprites/sprite_queue.h"
 #include "support/game_folder.h"
 #include "support/menu_fixture.h"
 #include "support/working_folder.h"
@@ -246,6 +250,36 @@ TEST_F(TimeAttackTest, GoalResultsReplaySaveAndRetry) {
     EXPECT_EQ(s.keepResources, 1);
 }
 
+// The goal falls between two steps, so the race time has a millisecond offset; the HUD's race
+// time over the results page reads as the page's.
+TEST_F(TimeAttackTest, AfterTheGoalTheHudShowsTheResultsPagesRaceTime) {
+    constexpr int kHudGroup = 3;
+    const int savedGroup = g_stdFontGroup[kHudGroup];
+    g_stdFontGroup[kHudGroup] = fonts_.CreateGroup(2, 256, 32);
+    ASSERT_GT(RaceToGoal(), 0);
+    ASSERT_NE(g_raceState.raceTimeMs, 0);
+    ASSERT_GT(StepsUntil(kRaceResults, 200), 0);
+    g_spriteCount = 0;
+    ASSERT_TRUE(BeginHudText());
+    DrawRaceTimeAndLaps();
+    DrawRacePage();
+    // The HUD prints "T", then the race time.
+    const std::vector<PrintedString> hud = Prints(g_stdFontGroup[kHudGroup]);
+    g_stdFontGroup[kHudGroup] = savedGroup;
+    ASSERT_GE(hud.size(), 2u);
+    // The page's eight big places follow its race time label.
+    std::string page;
+    for (int i = 0; i < g_spriteCount && page.empty(); ++i) {
+        if ((g_spriteQueue[i].texture & 0xFFFFFF) != hud_sprites::kRaceTimeLabel) continue;
+        for (int place = i + 1; place <= i + 8 && place < g_spriteCount; ++place) {
+            const int member = int(g_spriteQueue[place].texture & 0xFFFFFF);
+            page += member == hud_sprites::kTimeSeparator ? '.' : char('0' + member - hud_sprites::kBigDigit0);
+        }
+    }
+    EXPECT_EQ(page.size(), 8u);
+    EXPECT_EQ(hud[1].text, page);
+}
+
 TEST_F(TimeAttackTest, RetryNoGoesToTheTitleAndWritesTheSaveFile) {
     ASSERT_GT(RaceToGoal(), 0);
     g_raceState.goalWait = 481;
@@ -271,6 +305,7 @@ protected:
         setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
         int steps = RaceToGoal(1);
         if (steps < 0) return -1;
+        goalStep_ = steps;
         const CRaceState& s = g_raceState;
         for (int step = 0; step < 1000 && g_racePhase.current != kRaceReplaySave; ++step) {
             if (g_racePhase.current == kRaceResults && s.goalWait > 20)
@@ -300,6 +335,8 @@ protected:
         ADD_FAILURE() << g_replayStore->GetLoadError();
         return -1;
     }
+
+    int goalStep_ = -1;
 };
 
 TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
@@ -342,31 +379,42 @@ TEST_F(RecordedRaceTest, TheRaceRecordsEveryStepAndTheMenuSavesTheReplay) {
               10.0f);
 }
 
+// The one-lap race of the test switch plays back over its one lap, to its goal at the step the
+// race reached it, in a later run without the switch and with the switch asking for another.
 TEST_F(RecordedRaceTest, PlaybackOfTheSavedReplayDrivesThePlayersCarAsRecorded) {
     const int steps = RaceSaveAndLoad();
     ASSERT_GT(steps, 0);
     CReplayStore& store = *g_replayStore;
-    // Entered as the replay menu does: course, kind and machine of the replay.
-    unsetenv("VLMR_TEST_AUTOPILOT");
     const ReplayBlock& replay = store.GetPlayback();
-    g_gameState.course = replay.header.course;
-    g_gameState.machine = store.GetTrackMachine();
-    options_.SetRoundIndex(2);
-    Enter(kSceneReplayPlayback, replay.header.raceKind, 3);
-    // The lap count is the replay's, not the option's.
-    EXPECT_EQ(g_raceState.lapCount, 3);
-    const CCarState& car = g_gameState.racers[0].car;
-    EXPECT_STREQ(car.name, options_.GetPlayerName());
-    int frame = 0;
-    for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
-        Step();
-        if (g_gameState.scenePhase == kPhaseExit) break;
-        ASSERT_TRUE(OnRecordedPose(car, 0, frame)) << frame;
+    EXPECT_EQ(replay.header.ownLapCount, 1);
+    for (const char* autopilot : {"", "1,2,3"}) {
+        SCOPED_TRACE(autopilot);
+        setenv("VLMR_TEST_AUTOPILOT", autopilot, 1);
+        // Entered as the replay menu does: course, kind and machine of the replay.
+        g_gameState.course = replay.header.course;
+        g_gameState.machine = store.GetTrackMachine();
+        options_.SetRoundIndex(2);
+        Enter(kSceneReplayPlayback, replay.header.raceKind, 3);
+        // The lap count is the replay's, not the option's nor the switch's.
+        EXPECT_EQ(g_raceState.lapCount, 1);
+        EXPECT_EQ(g_gameState.course, 9);
+        const CCarState& car = g_gameState.racers[0].car;
+        EXPECT_STREQ(car.name, options_.GetPlayerName());
+        EXPECT_FALSE(car.autopilot);
+        int frame = 0, goalStep = -1;
+        for (; frame < steps && g_gameState.scenePhase != kPhaseExit; ++frame) {
+            Step();
+            if (goalStep < 0 && g_racePhase.current == kRaceGoal) goalStep = frame + 1;
+            if (g_gameState.scenePhase == kPhaseExit) break;
+            ASSERT_TRUE(OnRecordedPose(car, 0, frame)) << frame;
+        }
+        EXPECT_EQ(goalStep, goalStep_);
+        EXPECT_EQ(g_raceState.currentLap, 1);
+        // The frames run out at the largest index recorded: the title follows.
+        EXPECT_EQ(frame, steps - 1);
+        EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
+        EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
     }
-    // The frames run out at the largest index recorded: the title follows.
-    EXPECT_EQ(frame, steps - 1);
-    EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
-    EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
 }
 
 TEST_F(RecordedRaceTest, TheGhostDrivesTheReplayThenTheCpuDriver) {
@@ -769,8 +817,88 @@ TEST_F(RaceSceneTest, TheDirectorsCourseCamerasKeepTheFollowedCarInThePicture) {
 }
 
 // A network race headless, as the guest: the session filled as the peer fills it, the guest
-// hearing its own packets and the host's made here. Course 9, one lap, the CPU driving.
-class NetworkGuestTest : public RaceSceneTest {
+// hearing its own packets and the host's made here.
+class NetworkSceneTest : public RaceSceneTest {
+protected:
+    static constexpr int32_t kHostId = 1, kGuestId = 2;
+    static constexpr int kHostSlot = 0, kGuestSlot = 1;
+
+    void SetUp() override {
+        RaceSceneTest::SetUp();
+        savedSession_ = g_raceSession;
+        g_raceSession = &session_;
+        const CRaceSession::ListedPlayer players[] = {{kHostId, "HOSTA", false}, {kGuestId, "GUESTB", true}};
+        session_.ApplyListing(players, 2);
+        session_.SetConnected(1);
+    }
+    void TearDown() override {
+        g_raceSession = savedSession_;
+        RaceSceneTest::TearDown();
+    }
+    // The guest's own packet back to it, as the peer delivers it; its car word.
+    uint32_t HearOwnPacket() {
+        const CRacePacket own = session_.GetPacket();
+        session_.ReceivePacket(kGuestId, own.bytes, sizeof own.bytes);
+        return own.Word(race_packet::kCarWord);
+    }
+    static int Sign(float value) { return (value > 0) - (value < 0); }
+    static int32_t SteeringCode(uint32_t carWord) {
+        return int32_t(carWord >> race_packet::kSteeringShift & 3);
+    }
+
+    CRaceSession session_;
+    CRaceSession* savedSession_ = nullptr;
+};
+
+// Every machine steered full left and full right by the guest's player sends codes 1 and 2,
+// and the host's copy of the same machine, driven by that code, steers the same way.
+TEST_F(NetworkSceneTest, TheSteeringCodeTurnsTheRemoteCopyTheWayTheSenderTurns) {
+    struct Turn {
+        uint8_t key;
+        int32_t code;
+    };
+    const Turn turns[] = {{kKeyLeft, 1}, {kKeyRight, 2}, {0, 0}};
+    for (int32_t type = 0; type < kRaceMachineCount; ++type) {
+        // The host enters the race in the same machine.
+        CRacePacket host = {};
+        host.SetLocalState(2);
+        host.SetMachine(type);
+        session_.ReceivePacket(kHostId, host.bytes, sizeof host.bytes);
+        host.SetLocalState(4);
+        g_gameState.machine = type;
+        Enter(kSceneRace, 3, 3);
+        for (int step = 0; step < 5 && g_racePhase.current != kRaceCountdown; ++step) {
+            Step();
+            HearOwnPacket();
+            session_.ReceivePacket(kHostId, host.bytes, sizeof host.bytes);
+        }
+        ASSERT_EQ(g_racePhase.current, kRaceCountdown) << "machine " << type;
+        const CCarState& sender = g_gameState.racers[kGuestSlot].car;
+        const CCarState& copy = g_gameState.racers[kHostSlot].car;
+        ASSERT_EQ(copy.machineType, type);
+        for (const Turn& turn : turns) {
+            turn.key ? Step({turn.key}) : Step();
+            EXPECT_EQ(SteeringCode(HearOwnPacket()), turn.code) << "machine " << type;
+            // The host's packet carries the guest's code to the copy in the next step.
+            CRaceSlot car = {};
+            car.steeringDirection = turn.code;
+            car.positionX = copy.position.x;
+            car.positionZ = copy.position.z;
+            car.heading = copy.attitude.y;
+            host.PackCarState(car);
+            session_.ReceivePacket(kHostId, host.bytes, sizeof host.bytes);
+            turn.key ? Step({turn.key}) : Step();
+            HearOwnPacket();
+            EXPECT_EQ(Sign(copy.steeringInput), Sign(sender.steeringInput))
+                << "machine " << type << " code " << turn.code;
+        }
+        ASSERT_EQ(g_racePhase.current, kRaceCountdown) << "machine " << type;
+        RaceSceneExit();
+    }
+}
+
+// Course 9, one lap, the CPU driving.
+class NetworkGuestTest : public NetworkSceneTest {
 protected:
     using Positions = std::array<int32_t, kRaceSlotCount>;
     // What the host reports: its state, how far it is and the order it gives.
@@ -779,27 +907,16 @@ protected:
         bool finished;
         Positions positions;
     };
-    static constexpr int32_t kHostId = 1, kGuestId = 2;
 
     void SetUp() override {
-        RaceSceneTest::SetUp();
+        NetworkSceneTest::SetUp();
         setenv("VLMR_TEST_AUTOPILOT", "1,9,1", 1);
-        savedSession_ = g_raceSession;
-        g_raceSession = &session_;
-        const CRaceSession::ListedPlayer players[] = {{kHostId, "HOSTA", false}, {kGuestId, "GUESTB", true}};
-        session_.ApplyListing(players, 2);
-        session_.SetConnected(1);
         Enter(kSceneRace, 3, 3);
-    }
-    void TearDown() override {
-        g_raceSession = savedSession_;
-        RaceSceneTest::TearDown();
     }
     // One step, then the guest's own packet and the host's, as the peer delivers them.
     void NetStep(const Report& host) {
         Step();
-        const CRacePacket own = session_.GetPacket();
-        session_.ReceivePacket(kGuestId, own.bytes, sizeof own.bytes);
+        HearOwnPacket();
         CRacePacket packet = {};
         packet.SetLocalState(host.state);
         packet.PackRaceStatus(3000, host.positions.data());
@@ -818,10 +935,26 @@ protected:
     static std::vector<int32_t> HostAndGuestPositions() {
         return {g_gameState.racers[0].car.racePosition, g_gameState.racers[1].car.racePosition};
     }
-
-    CRaceSession session_;
-    CRaceSession* savedSession_ = nullptr;
 };
+
+// With the CPU at the wheel the packet carries the CPU driver's steering: code 1 (the remote
+// copy at +lock) only while it steers the car beyond half the lock to positive angles, 2 beyond
+// it to negative ones; over a lap it does both.
+TEST_F(NetworkGuestTest, TheCpuAtTheWheelSendsTheWayItSteers) {
+    const Report racing{4, 0, 5, false, {1, 0, 2, 3, 4, 5, 6, 7}};
+    const CCarState& car = g_gameState.racers[kGuestSlot].car;
+    const float halfLock = car.Spec().steeringLockDegrees * 3.14159265f / 360;
+    std::set<int32_t> codes;
+    for (int step = 0; step < 6000 && g_racePhase.current != kRaceGoal; ++step) {
+        NetStep(racing);
+        if (g_racePhase.current != kRaceRacing) continue;
+        const int32_t code = session_.GetSlot(kGuestSlot).steeringDirection;
+        const int32_t expected = car.steeringInput > halfLock ? 1 : car.steeringInput < -halfLock ? 2 : 0;
+        ASSERT_EQ(code, expected) << "step " << step << ", steering " << car.steeringInput;
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes, (std::set<int32_t>{0, 1, 2}));
+}
 
 // The host decides the order. Its word on a close finish can come a few steps after the guest
 // crossed the line; the guest's results and network result page show it all the same.
