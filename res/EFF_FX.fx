@@ -10,7 +10,8 @@
 #
 # A state's value is a literal or <PARAMETER>; the pass reads the parameter when it begins.
 # The programs read the device's vertex inputs (inPosition, inNormal, inDiffuse, inTex0) and
-# every parameter as a uniform of its name, and end with the device's EmitVertex.
+# every parameter as a uniform of its name, and end with the device's EmitVertex, placing the
+# vertex with the device's DevicePosition.
 
 # Light intensities.
 parameter float4 I_a : COLOR2 = 0.5 0.5 0.5 1
@@ -68,8 +69,9 @@ Lit LightVertex(vec3 N, vec3 P, vec4 ambient, vec4 diffuse, vec4 specular) {
     return lit;
 }
 
+// Placed by the device's own computation, as every other program places its vertices.
 void Emit(vec3 P, Lit lit, vec2 texCoord) {
-    EmitVertex(P, Projection * vec4(P, 1.0), clamp(lit.diffuse, 0.0, 1.0),
+    EmitVertex(P, DevicePosition(World, View, Projection), clamp(lit.diffuse, 0.0, 1.0),
                clamp(lit.specular, 0.0, 1.0), texCoord);
 }
 end

@@ -115,12 +115,13 @@ Bytes LiveryTexture(int type) {
 }
 
 Bytes EnvironmentTexture() {
-    // Sky over a dark horizon; alpha sets how strongly the hull reflects it.
+    // Sky over a dark horizon; alpha sets how strongly the hull reflects it. The hull covers
+    // the whole body, so a glaze of about a quarter keeps the livery's colours.
     Canvas canvas(64, 64);
     canvas.Fill(Rect(0, 0, 64, 30),
-                VerticalGradient(0, 30, Colour8(120, 170, 235, 110), Colour8(225, 235, 250, 140)));
+                VerticalGradient(0, 30, Colour8(120, 170, 235, 60), Colour8(225, 235, 250, 80)));
     canvas.Fill(Rect(0, 30, 64, 34),
-                VerticalGradient(30, 64, Colour8(60, 66, 80, 90), Colour8(20, 22, 28, 60)));
+                VerticalGradient(30, 64, Colour8(60, 66, 80, 50), Colour8(20, 22, 28, 35)));
     return EncodePng(canvas);
 }
 

@@ -325,16 +325,27 @@ void AddSpritePackB(PackSet& packs) {
     // Records viewer machine names and the character-grid name entry.
     for (int m = 0; m < 15; ++m) out.Set(369 + m, LetteredName(256, 32, kMachineNames[m]));
     // Drawn at (64, 0) of the screen: a frame down to row 472, a box round the name at
-    // (93, 120) and one round the row's character under the cursor at (393, 239).
+    // (93, 120) and one round the row's character under the cursor at (393, 239). The row
+    // runs from x 9 off the screen's right edge, wider than the frame: the frame is open at
+    // the row's band, whose rails run out to the picture's sides.
     Canvas frame(512, 512);
+    const Colour rim = Colour8(120, 180, 255), inside = Colour8(10, 20, 40, 160);
     const auto box = [&](float x, float y, float w, float h, float line, Colour colour) {
         frame.FillShape({Rect(x, y, w, line), Rect(x, y + h - line, w, line), Rect(x, y, line, h),
                          Rect(x + w - line, y, line, h)},
                         Solid(colour));
     };
-    box(8, 8, 496, 464, 6, Colour8(120, 180, 255));
-    frame.Fill(Rect(14, 14, 484, 452), Solid(Colour8(10, 20, 40, 160)));
-    box(26, 112, 200, 48, 3, Colour8(120, 180, 255));
+    constexpr float kBandTop = 228, kBandBottom = 288;
+    frame.FillShape({Rect(8, 8, 496, 6), Rect(8, 466, 496, 6), Rect(8, 8, 6, kBandTop - 8),
+                     Rect(498, 8, 6, kBandTop - 8), Rect(8, kBandBottom, 6, 472 - kBandBottom),
+                     Rect(498, kBandBottom, 6, 472 - kBandBottom)},
+                    Solid(rim));
+    frame.Fill(Rect(14, 14, 484, 452), Solid(inside));
+    frame.FillShape({Rect(0, kBandTop, 14, kBandBottom - kBandTop),
+                     Rect(498, kBandTop, 14, kBandBottom - kBandTop)},
+                    Solid(inside));
+    frame.FillShape({Rect(0, kBandTop, 512, 3), Rect(0, kBandBottom - 3, 512, 3)}, Solid(rim));
+    box(26, 112, 200, 48, 3, rim);
     box(333, 236, 28, 40, 3, Colour8(255, 200, 80));
     out.Set(384, EncodePng(frame));
     // The mode markers, lit in turn in place.

@@ -556,3 +556,107 @@ INSTANTIATE_TEST_SUITE_P(BothScreenSizes, RenderedCockpits,
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+namespace {
+
+// A pack no machine drawing loads, for the tests' own copies of machine meshes.
+constexpr int kPaintedPack = 44;
+constexpr uint32_t kHullPaint = 0xFFFF00FF;
+
+// An opaque texture of one colour on the renderer's device.
+std::shared_ptr<platform::XTexture> PlainTexture(uint32_t argb) {
+    Texture* texture = nullptr;
+    EXPECT_EQ(g_d3dDevice->CreateTexture(4, 4, 1, 0, kFmtA8R8G8B8, kPoolManaged, &texture), kOk);
+    if (!texture) return nullptr;
+    LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), kOk);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] = argb;
+    texture->UnlockRect(0);
+    std::shared_ptr<platform::XTexture> shared = render_test::Share(texture);
+    texture->Release();
+    return shared;
+}
+
+// The mesh as it is, every subset painted in the texture's colour whatever the light.
+MdlEntry Painted(const MdlEntry& record, const std::shared_ptr<platform::XTexture>& texture) {
+    MdlEntry copy = record;
+    for (Material& m : copy.materials) m = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}, 0};
+    for (auto& t : copy.textures) t = texture;
+    return copy;
+}
+
+struct BodyAndHull {
+    MeshId body, hull;
+};
+
+// Each distinct body of a type with the hull drawn over it, the two-piece front section too.
+std::vector<BodyAndHull> BodiesAndHulls(int type) {
+    const MachineMeshes& m = kMachineMeshes[type];
+    std::vector<BodyAndHull> pairs;
+    for (int form = 0; form < 4; ++form)
+        if (std::none_of(pairs.begin(), pairs.end(), [&](const BodyAndHull& p) { return p.body == m.bodies[form]; }))
+            pairs.push_back({m.bodies[form], m.reflections[form]});
+    if (m.extraReflection != 0) pairs.push_back({m.extra, m.extraReflection});
+    return pairs;
+}
+
+// The body pixels (those that differ from the background) that do not show the hull's paint.
+int BodyPixelsWithoutHull(const Picture& bare, const Picture& covered, const Picture& background) {
+    int missing = 0;
+    for (int y = 0; y < bare.height; ++y)
+        for (int x = 0; x < bare.width; ++x) {
+            if (ColourDistance(bare.At(x, y), background.At(x, y)) == 0) continue;
+            const uint8_t* p = covered.At(x, y);
+            missing += !(p[0] > 240 && p[1] < 16 && p[2] > 240);
+        }
+    return missing;
+}
+
+}  // namespace
+
+// The reflection hull has its body's vertices and is drawn over it without writing depth, so
+// it must pass the depth test on every pixel the body covers: painted in one opaque colour, it
+// hides the body entirely, from every side, tilted, and as the camera closes in.
+TEST_F(RenderedMachines, EveryReflectionHullCoversItsWholeBody) {
+    LookFrom({0, 0, 100}, {0, 0, 0});
+    const Picture background = Frame();
+    const std::shared_ptr<platform::XTexture> paint = PlainTexture(kHullPaint);
+    ASSERT_NE(paint, nullptr);
+    for (int type = 0; type < kMachineTypesWithBodies; ++type) {
+        for (int pack : PacksOf(type)) ASSERT_TRUE(Load(pack)) << type << " pack " << pack;
+        const std::vector<BodyAndHull> pairs = BodiesAndHulls(type);
+        std::vector<MdlEntry> hulls;
+        for (const BodyAndHull& pair : pairs) {
+            const MdlEntry* hull = LookupModel(pair.hull);
+            ASSERT_NE(hull, nullptr) << type;
+            hulls.push_back(Painted(*hull, paint));
+        }
+        render_test::TestPack painted(kPaintedPack, hulls);
+        ContactSheet sheet(4, 2);
+        for (size_t i = 0; i < pairs.size(); ++i)
+            for (const Vector3& direction : kAngles)
+                for (float distance : {70.0f, 85.0f, 97.0f}) {
+                    const Vector3 centre = {0, 4, 0};
+                    LookFrom(centre + Vec3Normalize(direction) * distance, centre);
+                    auto draw = [&](bool withHull) {
+                        ResetMatrixStack();
+                        PushMatrix();
+                        RotateMatrixZ(0.04f);
+                        RotateMatrixX(-0.03f);
+                        QueueMesh(pairs[i].body);
+                        if (withHull) QueueMesh(painted.Id(int(i)));
+                        PopMatrix();
+                        return Frame();
+                    };
+                    const Picture bare = draw(false);
+                    const Picture covered = draw(true);
+                    EXPECT_EQ(BodyPixelsWithoutHull(bare, covered, background), 0)
+                        << "type " << type << " body " << std::hex << pairs[i].body << std::dec
+                        << " at distance " << distance;
+                    if (distance == 85.0f) sheet.Add(covered);
+                }
+        sheet.Write("type" + std::to_string(type) + "_hulls");
+    }
+}

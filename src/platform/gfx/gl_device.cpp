@@ -763,9 +763,10 @@ void GlDevice::ApplyBlocks() {
     }
     if (drawDirty) {
         DrawBlock draw{};
-        draw.worldView = state_.world * state_.view;
+        draw.world = state_.world;
+        draw.view = state_.view;
         Matrix inverse;
-        if (MatrixInverse(draw.worldView, &inverse)) draw.normalMatrix = MatrixTranspose(inverse);
+        if (MatrixInverse(state_.world * state_.view, &inverse)) draw.normalMatrix = MatrixTranspose(inverse);
         size_t offset = uniformRing_.Write(&draw, sizeof draw, uniformAlignment_);
         glBindBufferRange(GL_UNIFORM_BUFFER, kBindingDraw, uniformRing_.Buffer(), GLintptr(offset),
                           sizeof draw);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kBlock[] = R"(
 layout(std140) uniform DrawTransforms {
-    mat4 worldView;
+    mat4 world, view;
     mat4 normalMatrix;
 };
 layout(std140) uniform FixedFunction {
@@ -48,8 +48,13 @@ out vec2 tex0;
 out vec2 tex1;
 out float fogFactor;
 
+// Every program places its vertices by this one computation, kept exact: a mesh drawn again
+// over itself by another program (a reflection hull over its body) meets exactly its depth.
+invariant gl_Position;
+
 // Rows top first, pixel centres on whole coordinates, depth 0..w.
-vec4 DeviceClip(vec4 clip) {
+vec4 DevicePosition(mat4 world, mat4 view, mat4 projection) {
+    vec4 clip = projection * (view * (world * vec4(inPosition.xyz, 1.0)));
     clip.y = -clip.y;
     clip.xy += clip.w / viewportRect.zw;
     clip.z = clip.z * 2.0 - clip.w;
@@ -71,8 +76,8 @@ float FogFactor(vec3 viewPos) {
 constexpr char kVertexShaderCommon[] = R"(
 uniform vec4 vsConstant[96];
 
-void EmitVertex(vec3 viewPos, vec4 clip, vec4 d, vec4 s, vec2 t) {
-    gl_Position = DeviceClip(clip);
+void EmitVertex(vec3 viewPos, vec4 position, vec4 d, vec4 s, vec2 t) {
+    gl_Position = position;
     diffuse = d;
     specular = s;
     tex0 = t;
@@ -123,8 +128,8 @@ void main() {
         fogFactor = 1.0;
         return;
     }
-    vec3 viewPos = (worldView * vec4(inPosition.xyz, 1.0)).xyz;
-    gl_Position = DeviceClip(projection * vec4(viewPos, 1.0));
+    vec3 viewPos = (view * (world * vec4(inPosition.xyz, 1.0))).xyz;
+    gl_Position = DevicePosition(world, view, projection);
 
     vec3 normal = mat3(normalMatrix) * inNormal;
     if (lighting.w != 0 && dot(normal, normal) > 0.0) normal = normalize(normal);

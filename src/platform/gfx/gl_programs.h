@@ -47,7 +47,7 @@ struct ProgramKeyHash {
 
 // What changes with every draw, std140.
 struct DrawBlock {
-    Matrix worldView;
+    Matrix world, view;
     Matrix normalMatrix;
 };
 

@@ -128,7 +128,7 @@ public:
 
 // A vertex program in place of the fixed-function vertex stage: GLSL that reads the vertex
 // inputs (inPosition, inNormal, inDiffuse, inSpecular, inTex0, inTex1) and the constants
-// vsConstant[], and hands its results to EmitVertex.
+// vsConstant[], and hands its results, placed by DevicePosition, to EmitVertex.
 class VertexShader : public Resource {
 public:
     VertexShader(Device* device, std::string source)
