@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/gfx/frame_log.h"
+
 namespace platform::gfx {
 
 namespace {
@@ -998,6 +1000,7 @@ HResult GlDevice::Present() {
     }
     SDL_GL_SwapWindow(window_);
     ++counters_.presents;
+    LogPresent(counters_.presents);
     return kOk;
 }
 

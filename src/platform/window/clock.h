@@ -22,6 +22,9 @@ int TimeEndPeriod(uint32_t periodMs);
 
 void SleepMs(uint32_t ms);
 
+// Milliseconds since the process was started, loading of its libraries included.
+int64_t MillisecondsSinceStart();
+
 // Absolute path of the running program's file; empty when it cannot be found.
 std::string ProgramPath();
 // Makes the folder of the running program the working folder, where the game keeps its data
