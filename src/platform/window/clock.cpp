@@ -42,6 +42,10 @@ void SleepMs(uint32_t ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void SleepMicros(int64_t micros) {
+    if (micros > 0) std::this_thread::sleep_for(std::chrono::microseconds(micros));
+}
+
 namespace {
 
 int64_t BootClockMillis() {
