@@ -404,6 +404,8 @@ void GlDevice::UploadTexture(Texture& texture, uint32_t level) {
                                     [](uint32_t argb) { return argb >> 24 == 0xFF; });
     uint32_t& levels = opaqueLevels_[texture.native[0]];
     levels = opaque ? levels | (1u << level) : levels & ~(1u << level);
+    // GL holds the texels now; a lock reads them back.
+    texture.DropLevelPixels(level);
 }
 
 void GlDevice::ReadBackTexture(Texture& texture, uint32_t level) {
