@@ -2,13 +2,17 @@
 // course 8 with its scenery, the HUD's pictures and the minimap, drawn by the race's own draw
 // and the renderer's frame, at 640×480 and 1024×768, with the effects of "MAX-QUALITY" (the
 // default, with the fine glare), of "HI-QUALITY" and of "HI-PERFORMANCE" (none). Reports frames
-// per second against 60.
+// per second against 60 and the spread of the frame times; also the peak memory while a race
+// frame is built and drawn.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/app_frame.h"
 #include "bench_gl_device.h"
@@ -115,6 +119,22 @@ private:
     bool ready_ = false;
 };
 
+// The process's peak resident size in kB (VmHWM), or 0 when it cannot be read.
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Sets the peak back to what is resident now (Linux 4.0 on); false when it cannot.
+bool ResetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
 void BM_RaceFrame(benchmark::State& state) {
     RaceFrame frame(int(state.range(0)), int(state.range(1)), int(state.range(2)));
     if (!frame.Ready()) return state.SkipWithError("no renderer");
@@ -122,15 +142,26 @@ void BM_RaceFrame(benchmark::State& state) {
     RaceFrame::Draw();
     BenchGlDevice::Finish();
     const platform::gfx::GlDeviceCounters before = BenchGlDevice::Counters(g_d3dDevice);
+    std::vector<double> frameMs;
     const auto start = std::chrono::steady_clock::now();
+    auto frameStart = start;
     for (auto _ : state) {
         RaceFrame::Draw();
         BenchGlDevice::Finish();
+        const auto frameEnd = std::chrono::steady_clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+        frameStart = frameEnd;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double fps = seconds > 0 ? double(state.iterations()) / seconds : 0;
     state.counters["frames_per_second"] = fps;
     state.counters["percent_of_60"] = fps / 60 * 100;
+    if (!frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        state.counters["frame_ms_median"] = frameMs[frameMs.size() / 2];
+        state.counters["frame_ms_p90"] = frameMs[frameMs.size() * 9 / 10];
+        state.counters["frame_ms_max"] = frameMs.back();
+    }
     BenchGlDevice::ReportWork(state, before, BenchGlDevice::Counters(g_d3dDevice),
                               double(std::max<int64_t>(state.iterations(), 1)));
 }
@@ -147,5 +178,23 @@ BENCHMARK(BM_RaceFrame)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The peak resident memory while a race frame of eight machines at 1024×768 is built and
+// drawn with the default effects. The peak is reset first, so what earlier benchmarks left
+// resident counts but their own peaks do not; run alone
+// (--benchmark_filter=BM_RaceFramePeakMemory) for the race's figure from a fresh process.
+void BM_RaceFramePeakMemory(benchmark::State& state) {
+    if (!ResetPeakResident()) return state.SkipWithError("the peak cannot be reset");
+    long peakKb = 0;
+    for (auto _ : state) {
+        RaceFrame frame(1024, 768, 4);
+        if (!frame.Ready()) return state.SkipWithError("no renderer");
+        for (int i = 0; i < 10; ++i) RaceFrame::Draw();
+        BenchGlDevice::Finish();
+        peakKb = std::max(peakKb, PeakResidentKb());
+    }
+    state.counters["peak_resident_mb"] = double(peakKb) / 1024;
+}
+BENCHMARK(BM_RaceFramePeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

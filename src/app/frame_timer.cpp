@@ -13,6 +13,9 @@ namespace {
 constexpr int64_t kStepMicros = 16000;
 constexpr double kSlowRate = 21.0;
 constexpr int32_t kSlowSteps = 180;
+// The wait sleeps until this long before the deadline and spins the rest: a sleep may
+// overrun by a scheduler tick, and the clock counts whole milliseconds.
+constexpr int64_t kSpinMicros = 2000;
 }  // namespace
 
 ExtendedClock::ExtendedClock(Source source) : source_(source ? source : platform::TimeGetTime) {
@@ -98,6 +101,7 @@ void CFrameTimer::EndFrame() {
 
 void CFrameTimer::WaitFrame() {
     const int64_t until = frameStart_ + static_cast<int64_t>(g_stepCount) * kStepMicros;
+    platform::SleepMicros(until - kSpinMicros - Now());
     while (Now() < until) {
     }
 }

@@ -1,5 +1,5 @@
 // Frame clock: measures each frame, chooses 1..10 fixed steps of 1/60 s for it, paces it by
-// busy-waiting, and keeps the frame rates and profiling marks.
+// sleeping and then busy-waiting the last moment, and keeps the frame rates and profiling marks.
 #pragma once
 
 #include <cstdint>

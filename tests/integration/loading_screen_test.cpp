@@ -1,9 +1,11 @@
 // The real program's start-up under Xvfb: every loading picture it presents, dumped to PNG,
-// shows the intro picture with the progress dots lighting one by one.
+// shows the intro picture with the progress dots lighting one by one, and the frame log counts
+// every present.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "support/x11_window.h"
@@ -50,7 +52,8 @@ TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
     GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"},
                                   {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
-                                  {"VLMR_TEST_FRAME_DUMP", frames}});
+                                  {"VLMR_TEST_FRAME_DUMP", frames},
+                                  {"VLMR_TEST_FRAME_LOG", dir.Path() + "/presents.log"}});
     auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 90s);
     ASSERT_TRUE(window);
     // The loading screens are over once the fixed steps begin.
@@ -59,6 +62,16 @@ TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
     ASSERT_TRUE(x.SendDeleteWindow(*window));
     EXPECT_EQ(game.Wait(90s), 0);
     EXPECT_EQ(ReadWholeFile(dir.Path() + "/messages.txt"), "");
+
+    // "count milliseconds" for every present: counted from 1, the time never running back.
+    std::istringstream presents(ReadWholeFile(dir.Path() + "/presents.log"));
+    long long count = 0, ms = 0, expected = 1, lastMs = 0;
+    while (presents >> count >> ms) {
+        EXPECT_EQ(count, expected++);
+        EXPECT_GE(ms, lastMs) << count;
+        lastMs = ms;
+    }
+    EXPECT_TRUE(presents.eof()) << "a malformed frame log line after present " << expected - 1;
 
     std::vector<int> litCounts;
     for (int i = 0;; ++i) {
@@ -87,6 +100,8 @@ TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
     }
     // Eight pictures before the first pack is loaded, then one more dot with each step.
     ASSERT_GE(litCounts.size(), 13u) << ::testing::PrintToString(litCounts);
+    // The two cleared frames of the renderer's start come before the loading pictures.
+    EXPECT_GE(expected - 1, static_cast<long long>(litCounts.size()) + 2);
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(litCounts[i], 0) << i;
     for (size_t i = 7; i < litCounts.size(); ++i)
         EXPECT_EQ(litCounts[i], litCounts[i - 1] + 1) << i;

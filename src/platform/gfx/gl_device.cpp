@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/gfx/frame_log.h"
+
 namespace platform::gfx {
 
 namespace {
@@ -402,6 +404,8 @@ void GlDevice::UploadTexture(Texture& texture, uint32_t level) {
                                     [](uint32_t argb) { return argb >> 24 == 0xFF; });
     uint32_t& levels = opaqueLevels_[texture.native[0]];
     levels = opaque ? levels | (1u << level) : levels & ~(1u << level);
+    // GL holds the texels now; a lock reads them back.
+    texture.DropLevelPixels(level);
 }
 
 void GlDevice::ReadBackTexture(Texture& texture, uint32_t level) {
@@ -999,6 +1003,7 @@ HResult GlDevice::Present() {
     }
     SDL_GL_SwapWindow(window_);
     ++counters_.presents;
+    LogPresent(counters_.presents);
     return kOk;
 }
 

@@ -25,6 +25,7 @@ Texture::Texture(Device* device, uint32_t width, uint32_t height, uint32_t level
     for (uint32_t w = width, h = height; w > 1 || h > 1; w >>= 1, h >>= 1) ++full;
     levels_ = levels == 0 ? full : std::min(levels, full);
     pixels_.resize(levels_);
+    dropped_.resize(levels_);
 }
 
 uint32_t Texture::Width(uint32_t level) const { return std::max(1u, width_ >> level); }
@@ -34,6 +35,12 @@ std::vector<uint32_t>& Texture::LevelPixels(uint32_t level) {
     auto& pixels = pixels_[level];
     pixels.resize(static_cast<size_t>(Width(level)) * Height(level));
     return pixels;
+}
+
+void Texture::DropLevelPixels(uint32_t level) {
+    if (level >= levels_ || lockedAfterDrop_) return;
+    std::vector<uint32_t>().swap(pixels_[level]);
+    dropped_[level] = true;
 }
 
 HResult Texture::GetLevelDesc(uint32_t level, SurfaceDesc* desc) const {
@@ -51,8 +58,10 @@ HResult Texture::GetSurfaceLevel(uint32_t level, Surface** surface) {
 HResult Texture::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t flags) {
     if (level >= levels_ || !locked) return kErrInvalidCall;
     auto& pixels = LevelPixels(level);
-    if (IsRenderTarget() && GetDevice() && !(flags & kLockDiscard))
+    if ((IsRenderTarget() || dropped_[level]) && GetDevice() && !(flags & kLockDiscard))
         GetDevice()->ReadBackTexture(*this, level);
+    if (dropped_[level]) lockedAfterDrop_ = true;
+    dropped_[level] = false;
     uint32_t x = 0, y = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<int32_t>(Width(level)) ||

@@ -55,12 +55,17 @@ public:
     bool IsRenderTarget() const { return (usage_ & kUsageRenderTarget) != 0; }
     // The level's pixels as last written or read back.
     std::vector<uint32_t>& LevelPixels(uint32_t level);
+    // A backend that holds the pixels itself lets the level's copy go once uploaded; a later
+    // lock reads them back. A texture locked again after that keeps its copies from then on.
+    void DropLevelPixels(uint32_t level);
 
 private:
     uint32_t width_, height_, levels_, usage_;
     Format format_;
     Pool pool_;
     std::vector<std::vector<uint32_t>> pixels_;
+    std::vector<bool> dropped_;
+    bool lockedAfterDrop_ = false;
 };
 
 class Surface : public Resource {

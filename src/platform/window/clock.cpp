@@ -42,6 +42,47 @@ void SleepMs(uint32_t ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void SleepMicros(int64_t micros) {
+    if (micros > 0) std::this_thread::sleep_for(std::chrono::microseconds(micros));
+}
+
+namespace {
+
+int64_t BootClockMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The process's start on the boot clock, from /proc/self/stat (field 22, in clock ticks);
+// when that cannot be read, the first time this is asked.
+int64_t ProcessStartMillis() {
+    if (FILE* stat = std::fopen("/proc/self/stat", "r")) {
+        char line[1024] = {};
+        const size_t n = std::fread(line, 1, sizeof line - 1, stat);
+        std::fclose(stat);
+        line[n] = '\0';
+        // The command name in parentheses may hold spaces; the fields count from its end.
+        const char* field = std::strrchr(line, ')');
+        unsigned long long ticks = 0;
+        const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+        if (field && ticksPerSecond > 0 &&
+            std::sscanf(field + 1,
+                        " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d "
+                        "%*d %*d %llu",
+                        &ticks) == 1)
+            return static_cast<int64_t>(ticks * 1000 / static_cast<unsigned long long>(ticksPerSecond));
+    }
+    return BootClockMillis();
+}
+
+}  // namespace
+
+int64_t MillisecondsSinceStart() {
+    static const int64_t start = ProcessStartMillis();
+    return BootClockMillis() - start;
+}
+
 std::string ProgramPath() {
     char buffer[4096];
     ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -21,6 +21,11 @@ int TimeBeginPeriod(uint32_t periodMs);
 int TimeEndPeriod(uint32_t periodMs);
 
 void SleepMs(uint32_t ms);
+// Sleeps for about that many microseconds (none when it is not positive).
+void SleepMicros(int64_t micros);
+
+// Milliseconds since the process was started, loading of its libraries included.
+int64_t MillisecondsSinceStart();
 
 // Absolute path of the running program's file; empty when it cannot be found.
 std::string ProgramPath();

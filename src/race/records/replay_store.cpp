@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 
 #include "app/game_state.h"
@@ -119,7 +121,20 @@ const CReplayListEntry kEmptyListEntry = {-1, -1, {}, -1, -1, 0, 0};
 
 CReplayStore* g_replayStore = nullptr;
 
-CReplayStore::CReplayStore() : slotIndex_(0) {
+void CReplayStore::FreeBlock::operator()(ReplayBlock* block) const { std::free(block); }
+
+CReplayStore::BlockStorage CReplayStore::ZeroedBlock() {
+    auto* block = static_cast<ReplayBlock*>(std::calloc(1, sizeof(ReplayBlock)));
+    if (!block) throw std::bad_alloc();
+    return BlockStorage(block);
+}
+
+CReplayStore::CReplayStore()
+    : blocks_{ZeroedBlock(), ZeroedBlock(), ZeroedBlock()},
+      playback_(*blocks_[0]),
+      recording_(*blocks_[1]),
+      scratch_(*blocks_[2]),
+      slotIndex_(0) {
     for (ReplayBlock* block : {&playback_, &recording_, &scratch_}) {
         std::memcpy(block->header.magic, kReplayMagic, sizeof kReplayMagic);
         block->header.version = 0;
@@ -136,15 +151,19 @@ void CReplayStore::ResetBlock(ReplayBlock& block) {
     // Every lap entry: a race of fewer laps must not carry an earlier race's into its file.
     for (int32_t* entries : {h.lapFrames, h.lapMsOffset, h.splitFrames, h.splitMsOffset})
         std::fill(entries, entries + kReplayTimeEntries, 0);
-    h.largestFrame = h.ownLapCount = 0;
+    h.ownLapCount = 0;
     std::fill(std::begin(h.reserved), std::end(h.reserved), 0);
+    // Frames are written only by recording, which raises the largest frame: past it every
+    // frame is still clear, so only those up to it are cleared again.
+    const int32_t written = std::clamp(h.largestFrame, 0, kReplayFrames - 1) + 1;
+    h.largestFrame = 0;
     for (ReplayTrack& track : block.tracks) {
         track.header = {};
         track.header.present = 1;
         track.header.variant = 1;
         std::memcpy(track.header.name, kUnknownName, sizeof kUnknownName);
-        for (ReplayFrame& frame : track.frames)
-            std::memset(&frame, 0, offsetof(ReplayFrame, position));
+        for (int32_t i = 0; i < written; ++i)
+            std::memset(&track.frames[i], 0, offsetof(ReplayFrame, position));
     }
 }
 

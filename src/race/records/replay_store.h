@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CCarState;
@@ -161,9 +162,18 @@ private:
     static void ResetBlock(ReplayBlock& block);
     bool Refuse(const std::string& reason);
 
-    ReplayBlock playback_;
-    ReplayBlock recording_;
-    ReplayBlock scratch_;
+    struct FreeBlock {
+        void operator()(ReplayBlock* block) const;
+    };
+    using BlockStorage = std::unique_ptr<ReplayBlock, FreeBlock>;
+    // A block of zeros whose pages the system maps only once they are written: a block of
+    // 25.6 MB costs memory only as far as a race has been recorded into it or a file read.
+    static BlockStorage ZeroedBlock();
+
+    BlockStorage blocks_[3];
+    ReplayBlock& playback_;
+    ReplayBlock& recording_;
+    ReplayBlock& scratch_;
     CReplayListEntry list_[kReplaySlots];
     int32_t slotIndex_;
     std::string loadError_;

@@ -1,6 +1,7 @@
 #include "app/frame_timer.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include "app/app_frame.h"
 #include "app/game_state.h"
@@ -100,6 +101,27 @@ TEST_F(FrameTimerTest, WaitFrameEndsAcrossTheClockWrap) {
     timer.WaitFrame();
     EXPECT_GE(timer.Now() - start, 32000);
     EXPECT_LT(g_fakeMs, 0x100u);  // the count wrapped while waiting
+    g_stepCount = 1;
+}
+
+// On the real clock the wait keeps its deadline but sleeps through most of it: the thread
+// spends far less processor time than the wait lasts (a busy machine only lowers that figure).
+TEST_F(FrameTimerTest, WaitFrameSleepsUntilShortlyBeforeTheDeadline) {
+    auto threadCpuMicros = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    };
+    CFrameTimer timer;
+    timer.Init();
+    g_stepCount = 4;
+    const int64_t start = timer.Now();
+    timer.BeginFrame();
+    const int64_t cpuBefore = threadCpuMicros();
+    timer.WaitFrame();
+    const int64_t cpu = threadCpuMicros() - cpuBefore;
+    EXPECT_GE(timer.Now() - start, 64000);
+    EXPECT_LT(cpu, 24000);
     g_stepCount = 1;
 }
 

@@ -395,6 +395,25 @@ TEST_F(GlDeviceTest, RenderTargetTextureDrawsBackTopRowFirst) {
     EXPECT_TRUE(Near(At(100, 400), {0, 255, 0}));
 }
 
+// Once uploaded, a texture's own copy of its texels is let go: GL holds them. Each later lock
+// reads them back, so a partial rewrite keeps the rest, again and again.
+TEST_F(GlDeviceTest, ALockAfterTheUploadReadsTheTexelsBack) {
+    Open(640, 480, 640, 480);
+    std::vector<uint32_t> texels(4 * 4);
+    for (uint32_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | i * 0x0F0F0Fu;
+    Texture* texture = gfx_scenes::MakeTexture(device_, 4, 4, texels);
+    ASSERT_NE(texture, nullptr);
+    for (uint32_t rewrite : {5u, 9u}) {
+        LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), kOk);
+        auto* words = static_cast<uint32_t*>(locked.bits);
+        EXPECT_EQ(std::vector<uint32_t>(words, words + 16), texels) << rewrite;
+        words[rewrite] = texels[rewrite] = 0xFFFF0000u;
+        texture->UnlockRect(0);
+    }
+    texture->Release();
+}
+
 TEST_F(GlDeviceTest, IndexedDrawReadsVerticesFromTheBaseVertex) {
     Open(640, 480, 640, 480);
     // Vertex 0 is a decoy; the quad's corners are vertices 1..4, indices count from 1.

@@ -86,6 +86,30 @@ TEST_F(ReplayStoreTest, OneAndEightTrackRoundTrips) {
     }
 }
 
+// A new recording clears what the one before it recorded, however far that went: a shorter
+// race carries none of the longer one's frames into its file.
+TEST_F(ReplayStoreTest, AShorterRecordingCarriesNoneOfTheLongerOnesFrames) {
+    Record(0, 4);  // frames up to 595 on every track
+    CGameState state{};
+    state.raceKind = 0;
+    store->BeginRecording(state, 3);
+    CCarState car{};
+    car.throttle = 1.0f;
+    for (int frame = 0; frame < 100; ++frame) store->RecordFrame(frame, 2, car);
+    store->CopyRecordingToPlayback();
+    EXPECT_EQ(store->GetFrameCount(), 99);
+    const ReplayBlock& block = store->GetPlayback();
+    const ReplayFrame clear{};
+    int carried = 0;
+    for (const ReplayTrack& track : block.tracks)
+        for (int frame = 100; frame < 700; ++frame)
+            carried += std::memcmp(&track.frames[frame], &clear, offsetof(ReplayFrame, position)) != 0;
+    EXPECT_EQ(carried, 0);
+    CCarState played{};
+    store->PlayFrameInput(50, 2, played);
+    EXPECT_EQ(played.throttle, 1.0f);
+}
+
 TEST_F(ReplayStoreTest, DamagedFilesAreRefusedAndTheLoadedReplayStays) {
     Record(0, 2);
     ASSERT_TRUE(store->SaveFile(0));
