@@ -1,0 +1,214 @@
+// The whole game in one picture per screen size: every screen that draws, each reached with
+// VLMR_TEST_START_SCENE in a game of its own, and a time attack on autopilot from the logo and
+// the title through the countdown, the race, the pause menu, the goal and the pages after it.
+// The sheet is written to the test output as contact_sheet_WxH.png, each screen under its
+// name; the single screens stay beside it in contact_sheet/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/game_seat.h"
+#include "support/saved_game.h"
+
+using namespace std::chrono_literals;
+using namespace testing_support;
+
+namespace {
+
+struct StartScreen {
+    const char* name;
+    int scene;
+    size_t steps;  // run after the scene begins, past its intro
+};
+
+// Scenes 19, 31 and 32 draw nothing; the race and its replays are reached from the title.
+constexpr StartScreen kStartScreens[] = {
+    {"classic_main_menu", 2, 90},
+    {"main_menu", 3, 90},
+    {"classic_options", 4, 90},
+    {"options", 5, 90},
+    {"classic_pad_config", 6, 90},
+    {"pad_config", 7, 90},
+    {"classic_video", 8, 90},
+    {"video_options", 9, 90},
+    {"classic_sound", 10, 90},
+    {"sound_options", 11, 90},
+    {"classic_game_options", 12, 90},
+    {"game_options", 13, 90},
+    {"title_prompt", 14, 90},
+    {"records", 15, 90},
+    {"machine_select", 16, 200},
+    {"course_select", 17, 200},
+    {"data_slots", 20, 90},
+    {"data_slots_second", 21, 90},
+    {"name_wheel", 25, 90},
+    {"name_grid", 26, 90},
+    {"classic_network", 27, 90},
+    {"network_menu", 28, 90},
+    {"classic_address", 29, 90},
+    {"address_entry", 30, 90},
+    {"classic_entry_room", 33, 90},
+    {"entry_room", 34, 90},
+    {"lobby", 35, 20},
+    {"car_showcase", 36, 60},
+    {"classic_mode_menu", 37, 90},
+    {"mode_menu", 38, 90},
+    {"classic_replays", 39, 90},
+    {"replay_menu", 40, 90},
+    {"model_viewer", 41, 60},
+};
+// Games started at once: each loads its packs and draws with the software renderer.
+constexpr size_t kGamesAtOnce = 3;
+constexpr int kTitleScene = 1, kRaceScene = 18;
+// One lap of course 9 on autopilot: the countdown, then about 2020 steps to the goal, which
+// holds for 180 steps before the results.
+constexpr size_t kCountdownSteps = 240, kLapSteps = 2020, kGoalSteps = 180;
+
+// A screen that came up shows more than a few lit pixels.
+bool ShowsSomething(const Screenshot& shot) {
+    const int lit = Count(shot, 0, 0, shot.width, shot.height,
+                          [](uint32_t rgb) { return Brightness(rgb) > 90; });
+    return lit > shot.width * shot.height / 200;
+}
+
+class ContactSheetTest : public ::testing::TestWithParam<ScreenSize> {
+protected:
+    void Start(Seat& seat, std::map<std::string, std::string> env) {
+        ASSERT_TRUE(WriteSilentSave(seat.work.Path(), seat.size.resolution));
+        env["SDL_AUDIODRIVER"] = "dummy";
+        env["VLMR_TEST_SILENT_STREAMS"] = "1";
+        env["VLMR_TEST_SCENE_LOG"] = seat.SceneLog();
+        LaunchGame(seat.server, seat.work.Path(), std::move(env), seat.game);
+    }
+    // Keeps the screen as the sheet's picture at that place.
+    void Keep(Seat& seat, int place, const std::string& name) {
+        const Screenshot shot = seat.game.x->GrabRoot();
+        EXPECT_TRUE(ShowsSomething(shot)) << name << " shows nothing";
+        const std::string file = Folder() + "/" + std::to_string(100 + place) + "_" + name + ".png";
+        EXPECT_TRUE(WritePng(shot, file));
+        std::lock_guard<std::mutex> lock(kept_);
+        pictures_[place] = {name, file};
+    }
+    void Run(Seat& seat, size_t steps) { seat.game.keyboard->Run(steps); }
+    size_t Steps(const Seat& seat) const {
+        return ReadLines(seat.work.Path() + "/steps.log").size();
+    }
+    void RunTo(Seat& seat, size_t step) {
+        const size_t now = Steps(seat);
+        if (step > now) Run(seat, step - now);
+    }
+    std::string Folder() const {
+        const ScreenSize s = GetParam();
+        return TestOutputDir() + "/contact_sheet/" + std::to_string(s.width) + "x" +
+               std::to_string(s.height);
+    }
+
+    // From the logo through the title into a time attack driven by the CPU, then the pages
+    // the race shows after its goal.
+    void RaceScreens(int first) {
+        Seat seat("race", GetParam());
+        Start(seat, {{"VLMR_TEST_AUTOPILOT", "1,9,1"}});
+        if (HasFatalFailure()) return;
+        Run(seat, 150);
+        Keep(seat, -3, "logo");
+        ASSERT_TRUE(seat.Reaches(kTitleScene, 0, 120s)) << ReadWholeFile(seat.game.messages);
+        Run(seat, 100);
+        Keep(seat, -2, "title");
+        seat.game.keyboard->Press("Return");
+        Run(seat, 60);
+        Keep(seat, -1, "title_menu");
+        seat.game.keyboard->Press("Return");  // "TIME ATTACK"
+        ASSERT_TRUE(seat.Reaches(kRaceScene, 0, 120s)) << ReadWholeFile(seat.game.messages);
+        int place = first;
+        size_t race = Steps(seat);
+        Run(seat, 100);
+        Keep(seat, place++, "countdown");
+        RunTo(seat, race + kCountdownSteps + 500);
+        Keep(seat, place++, "racing");
+        const size_t paused = Steps(seat);
+        seat.game.keyboard->Press("Escape");
+        Run(seat, 40);
+        Keep(seat, place++, "pause_menu");
+        seat.game.keyboard->Press("Return");  // "CONTINUE"
+        race += Steps(seat) - paused;         // the race stood still meanwhile
+        RunTo(seat, race + kCountdownSteps + kLapSteps + 90);
+        Keep(seat, place++, "goal");
+        RunTo(seat, race + kCountdownSteps + kLapSteps + kGoalSteps + 120);
+        Keep(seat, place++, "results");
+        seat.game.keyboard->Press("Return");
+        Run(seat, 40);
+        Keep(seat, place++, "replay_save");
+        seat.game.keyboard->Press("Return");  // "NO SAVE"
+        Run(seat, 60);
+        Keep(seat, place++, "retry_prompt");
+        EXPECT_EQ(ReadWholeFile(seat.game.messages), "");
+    }
+
+    // Each screen in a game of its own, a few games at a time.
+    void StartScreens() {
+        constexpr size_t count = std::size(kStartScreens);
+        for (size_t from = 0; from < count; from += kGamesAtOnce) {
+            std::vector<std::unique_ptr<Seat>> seats;
+            for (size_t i = from; i < std::min(count, from + kGamesAtOnce); ++i) {
+                seats.push_back(std::make_unique<Seat>(kStartScreens[i].name, GetParam()));
+                Start(*seats.back(),
+                      {{"VLMR_TEST_START_SCENE", std::to_string(kStartScreens[i].scene)}});
+                if (HasFatalFailure()) return;
+                seats.back()->game.keyboard->Press("Return");  // past the logo
+            }
+            for (size_t i = from; i < std::min(count, from + kGamesAtOnce); ++i) {
+                Seat& seat = *seats[i - from];
+                const StartScreen& screen = kStartScreens[i];
+                ASSERT_TRUE(seat.Reaches(screen.scene, 0, 120s))
+                    << screen.name << ": " << ReadWholeFile(seat.game.messages);
+                Run(seat, screen.steps);
+                Keep(seat, int(i), screen.name);
+                EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << screen.name;
+            }
+        }
+    }
+
+    // One tile a screen, in the order of the screens, each under its name.
+    void MakeSheet() {
+        const ScreenSize s = GetParam();
+        const std::string sheet = TestOutputDir() + "/contact_sheet_" + std::to_string(s.width) +
+                                  "x" + std::to_string(s.height) + ".png";
+        std::string command =
+            "montage -font DejaVu-Sans -background '#202020' -fill white -pointsize 16";
+        for (const auto& [place, picture] : pictures_)
+            command += " -label '" + picture.name + "' '" + picture.file + "'";
+        command += " -tile 6x -geometry " + std::to_string(s.width / 2) + "x" +
+                   std::to_string(s.height / 2) + "+6+6 '" + sheet + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_TRUE(std::filesystem::exists(sheet));
+    }
+
+    struct Picture {
+        std::string name, file;
+    };
+    std::mutex kept_;
+    std::map<int, Picture> pictures_;
+};
+
+TEST_P(ContactSheetTest, EveryScreenInOnePicture) {
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder());
+    constexpr int kRaceFirst = int(std::size(kStartScreens));
+    std::thread race([&] { RaceScreens(kRaceFirst); });
+    StartScreens();
+    race.join();
+    MakeSheet();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ContactSheetTest, AllScreenSizes(), ScreenSizeName);
+
+}  // namespace
