@@ -19,8 +19,9 @@ namespace {
 constexpr int kMiniaturePack = 2;
 // Once scaled, every miniature turns within this radius of its slot. The camera looks from
 // (0, 300, 750) at the middle slot with a 45 degree view: a turning miniature of radius 330
-// stays inside the screen and above the course name at three quarters of its height, while
-// the neighbours 800 to either side reach into its corners for part of their turn.
+// reaches at most 80 % of the way to the screen's sides, its near edge dipping just under the
+// top of the course name, while the neighbours 800 to either side reach into the corners for
+// part of their turn.
 constexpr float kTurningRadius = 330;
 constexpr float kStartLineLength = 400, kStartLineLift = 20;
 constexpr uint32_t kStartLine = Argb(255, 255, 40, 40);

@@ -28,43 +28,29 @@ struct StartScreen {
     const char* name;
     int scene;
     size_t steps;  // run after the scene begins, past its intro
+    bool onReturn;  // reached from the screen before it with Return, in the same game
 };
 
-// Scenes 19, 31 and 32 draw nothing; the race and its replays are reached from the title.
+// Scenes 19, 31 and 32 draw nothing; the race and its replays are reached from the title. The
+// entry rooms need a race to enter: started by themselves they go back to a main menu at once,
+// and the classic network menu's first item reaches the one.
 constexpr StartScreen kStartScreens[] = {
-    {"classic_main_menu", 2, 90},
-    {"main_menu", 3, 90},
-    {"classic_options", 4, 90},
-    {"options", 5, 90},
-    {"classic_pad_config", 6, 90},
-    {"pad_config", 7, 90},
-    {"classic_video", 8, 90},
-    {"video_options", 9, 90},
-    {"classic_sound", 10, 90},
-    {"sound_options", 11, 90},
-    {"classic_game_options", 12, 90},
-    {"game_options", 13, 90},
-    {"title_prompt", 14, 90},
-    {"records", 15, 90},
-    {"machine_select", 16, 200},
-    {"course_select", 17, 200},
-    {"data_slots", 20, 90},
-    {"data_slots_second", 21, 90},
-    {"name_wheel", 25, 90},
-    {"name_grid", 26, 90},
-    {"classic_network", 27, 90},
-    {"network_menu", 28, 90},
-    {"classic_address", 29, 90},
-    {"address_entry", 30, 90},
-    {"classic_entry_room", 33, 90},
-    {"entry_room", 34, 90},
-    {"lobby", 35, 20},
-    {"car_showcase", 36, 60},
-    {"classic_mode_menu", 37, 90},
-    {"mode_menu", 38, 90},
-    {"classic_replays", 39, 90},
-    {"replay_menu", 40, 90},
-    {"model_viewer", 41, 60},
+    {"title_prompt", 14, 90, false},      {"classic_main_menu", 2, 90, true},
+    {"machine_select", 16, 200, true},    {"main_menu", 3, 90, false},
+    {"classic_options", 4, 90, false},    {"name_wheel", 25, 90, true},
+    {"options", 5, 90, false},            {"pad_config", 7, 90, true},
+    {"classic_pad_config", 6, 90, false}, {"classic_video", 8, 90, false},
+    {"video_options", 9, 90, false},      {"classic_sound", 10, 90, false},
+    {"sound_options", 11, 90, false},     {"classic_game_options", 12, 90, false},
+    {"game_options", 13, 90, false},      {"records", 15, 90, false},
+    {"course_select", 17, 200, false},    {"data_slots", 20, 90, false},
+    {"name_grid", 26, 90, false},         {"classic_network", 27, 90, false},
+    {"classic_entry_room", 34, 90, true}, {"network_menu", 28, 90, false},
+    {"lobby", 35, 20, true},              {"classic_address", 29, 90, false},
+    {"address_entry", 30, 90, false},     {"car_showcase", 36, 60, false},
+    {"classic_mode_menu", 37, 90, false}, {"mode_menu", 38, 90, false},
+    {"classic_replays", 39, 90, false},   {"replay_menu", 40, 90, false},
+    {"data_slots_second", 21, 90, true},  {"model_viewer", 41, 60, false},
 };
 // Games started at once: each loads its packs and draws with the software renderer.
 constexpr size_t kGamesAtOnce = 3;
@@ -73,11 +59,11 @@ constexpr int kTitleScene = 1, kRaceScene = 18;
 // holds for 180 steps before the results.
 constexpr size_t kCountdownSteps = 240, kLapSteps = 2020, kGoalSteps = 180;
 
-// A screen that came up shows more than a few lit pixels.
+// A screen that came up shows more than a few lit pixels: the title prompt is no more than a
+// small key picture on black.
 bool ShowsSomething(const Screenshot& shot) {
-    const int lit = Count(shot, 0, 0, shot.width, shot.height,
-                          [](uint32_t rgb) { return Brightness(rgb) > 90; });
-    return lit > shot.width * shot.height / 200;
+    return Count(shot, 0, 0, shot.width, shot.height,
+                 [](uint32_t rgb) { return Brightness(rgb) > 90; }) > 100;
 }
 
 class ContactSheetTest : public ::testing::TestWithParam<ScreenSize> {
@@ -153,26 +139,35 @@ protected:
         EXPECT_EQ(ReadWholeFile(seat.game.messages), "");
     }
 
-    // Each screen in a game of its own, a few games at a time.
+    // Each run of screens in a game of its own, a few games at a time.
     void StartScreens() {
         constexpr size_t count = std::size(kStartScreens);
-        for (size_t from = 0; from < count; from += kGamesAtOnce) {
+        std::vector<size_t> tours;  // the first screen of each game
+        for (size_t i = 0; i < count; ++i)
+            if (!kStartScreens[i].onReturn) tours.push_back(i);
+        tours.push_back(count);
+        for (size_t from = 0; from + 1 < tours.size(); from += kGamesAtOnce) {
+            const size_t to = std::min(tours.size() - 1, from + kGamesAtOnce);
             std::vector<std::unique_ptr<Seat>> seats;
-            for (size_t i = from; i < std::min(count, from + kGamesAtOnce); ++i) {
-                seats.push_back(std::make_unique<Seat>(kStartScreens[i].name, GetParam()));
-                Start(*seats.back(),
-                      {{"VLMR_TEST_START_SCENE", std::to_string(kStartScreens[i].scene)}});
+            for (size_t t = from; t < to; ++t) {
+                const StartScreen& first = kStartScreens[tours[t]];
+                seats.push_back(std::make_unique<Seat>(first.name, GetParam()));
+                Start(*seats.back(), {{"VLMR_TEST_START_SCENE", std::to_string(first.scene)}});
                 if (HasFatalFailure()) return;
                 seats.back()->game.keyboard->Press("Return");  // past the logo
             }
-            for (size_t i = from; i < std::min(count, from + kGamesAtOnce); ++i) {
-                Seat& seat = *seats[i - from];
-                const StartScreen& screen = kStartScreens[i];
-                ASSERT_TRUE(seat.Reaches(screen.scene, 0, 120s))
-                    << screen.name << ": " << ReadWholeFile(seat.game.messages);
-                Run(seat, screen.steps);
-                Keep(seat, int(i), screen.name);
-                EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << screen.name;
+            for (size_t t = from; t < to; ++t) {
+                Seat& seat = *seats[t - from];
+                for (size_t i = tours[t]; i < tours[t + 1]; ++i) {
+                    const StartScreen& screen = kStartScreens[i];
+                    const size_t logged = seat.SceneLines();
+                    if (screen.onReturn) seat.game.keyboard->Press("Return");
+                    ASSERT_TRUE(seat.Reaches(screen.scene, screen.onReturn ? logged : 0, 120s))
+                        << screen.name << ": " << ReadWholeFile(seat.game.messages);
+                    Run(seat, screen.steps);
+                    Keep(seat, int(i), screen.name);
+                }
+                EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << seat.name;
             }
         }
     }
