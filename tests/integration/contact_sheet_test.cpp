@@ -69,6 +69,8 @@ bool ShowsSomething(const Screenshot& shot) {
 class ContactSheetTest : public ::testing::TestWithParam<ScreenSize> {
 protected:
     void Start(Seat& seat, std::map<std::string, std::string> env) {
+        // Writing the save works in the game's folder: one game at a time.
+        std::lock_guard<std::mutex> lock(starting_);
         ASSERT_TRUE(WriteSilentSave(seat.work.Path(), seat.size.resolution));
         env["SDL_AUDIODRIVER"] = "dummy";
         env["VLMR_TEST_SILENT_STREAMS"] = "1";
@@ -190,7 +192,7 @@ protected:
     struct Picture {
         std::string name, file;
     };
-    std::mutex kept_;
+    std::mutex starting_, kept_;
     std::map<int, Picture> pictures_;
 };
 
