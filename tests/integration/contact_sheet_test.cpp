@@ -32,8 +32,9 @@ struct StartScreen {
 };
 
 // Scenes 19, 31 and 32 draw nothing; the race and its replays are reached from the title. The
-// entry rooms need a race to enter: started by themselves they go back to a main menu at once,
-// and the classic network menu's first item reaches the one.
+// entry rooms need a race to enter: started by themselves they go back to a main menu at once.
+// HOST, the classic network menu's first item, reaches the race entry room; the classic entry
+// room has no such way in.
 constexpr StartScreen kStartScreens[] = {
     {"title_prompt", 14, 90, false},      {"classic_main_menu", 2, 90, true},
     {"machine_select", 16, 200, true},    {"main_menu", 3, 90, false},
@@ -45,7 +46,7 @@ constexpr StartScreen kStartScreens[] = {
     {"game_options", 13, 90, false},      {"records", 15, 90, false},
     {"course_select", 17, 200, false},    {"data_slots", 20, 90, false},
     {"name_grid", 26, 90, false},         {"classic_network", 27, 90, false},
-    {"classic_entry_room", 34, 90, true}, {"network_menu", 28, 90, false},
+    {"entry_room", 34, 90, true}, {"network_menu", 28, 90, false},
     {"lobby", 35, 20, true},              {"classic_address", 29, 90, false},
     {"address_entry", 30, 90, false},     {"car_showcase", 36, 60, false},
     {"classic_mode_menu", 37, 90, false}, {"mode_menu", 38, 90, false},
