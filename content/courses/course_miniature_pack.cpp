@@ -1,7 +1,8 @@
 // Model pack 2: the course select's miniatures, each course's road, kerbs and walls from the
 // course module in its own light set, with the start line marked, centred where the carousel
-// expects it and shrunk to fit its slot.
+// expects it and sized to fill its slot.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,8 +17,12 @@ namespace content {
 namespace {
 
 constexpr int kMiniaturePack = 2;
-// The carousel's slots lie 800 apart: a miniature stays within 750 of them once scaled.
-constexpr float kSlotWidth = 750;
+// Once scaled, every miniature turns within this radius of its slot. The camera looks from
+// (0, 300, 750) at the middle slot with a 45 degree view: a turning miniature of radius 330
+// reaches at most 80 % of the way to the screen's sides, its near edge dipping just under the
+// top of the course name, while the neighbours 800 to either side reach into the corners for
+// part of their turn.
+constexpr float kTurningRadius = 330;
 constexpr float kStartLineLength = 400, kStartLineLift = 20;
 constexpr uint32_t kStartLine = Argb(255, 255, 40, 40);
 
@@ -47,10 +52,15 @@ Placement PlacementOf(const std::vector<CourseMesh>& meshes, const CourseMiniatu
                 low[a] = std::min(low[a], v.position[a]);
                 high[a] = std::max(high[a], v.position[a]);
             }
-    const float extent = std::max(high[0] - low[0], high[2] - low[2]);
-    const float limit = kSlotWidth / miniature.scale;
-    return {{(low[0] + high[0]) / 2, low[1], (low[2] + high[2]) / 2},
-            extent > limit ? limit / extent : 1.0f,
+    const float centre[3] = {(low[0] + high[0]) / 2, low[1], (low[2] + high[2]) / 2};
+    // The carousel turns each miniature about its centre: what it sweeps is a disc.
+    float radius = 1;
+    for (const CourseMesh& mesh : meshes)
+        for (const CourseMeshVertex& v : mesh.vertices)
+            radius = std::max(radius, std::hypot(v.position[0] - centre[0],
+                                                 v.position[2] - centre[2]));
+    return {{centre[0], centre[1], centre[2]},
+            kTurningRadius / miniature.scale / radius,
             miniature.offset};
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "support/game_on_screen.h"
@@ -70,6 +71,26 @@ TEST_P(ModelViewerTest, MachineTenTurnsUnderKeysThatMoveTheLights) {
     EXPECT_LT(Light(restarted), Light(brighter)) << "the restart brings the lights back";
     EXPECT_TRUE(game_->Running());
     EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
+// The camera looks from 50 units away, 10 above the ground, with a 45 degree view: it sees
+// 55 units across there, less than a machine's 65-unit length, and the end of the machine
+// turned to it comes within about 20 units. As it turns, the machine spans most of the
+// screen's width, below the middle, where the ground line lies three quarters down.
+TEST_P(ModelViewerTest, TheMachineFillsTheViewAsItTurns) {
+    ASSERT_GT(MachinePixels(WaitForScreen(
+                  [](const Screenshot& s) { return MachinePixels(s) > 8000; }, 60s)),
+              8000);
+    for (const char* stage : {"first", "turned_a", "turned_b"}) {
+        const Screenshot shot = WaitForScreen([](const Screenshot&) { return true; }, 90s);
+        Keep(shot, "model_viewer", std::string("framed_") + stage);
+        const auto lit = [](uint32_t rgb) { return Brightness(rgb) > 138; };
+        EXPECT_GT(PassingSpan(shot, shot.height * 2 / 5, shot.height * 7 / 20, lit),
+                  shot.width * 3 / 4)
+            << stage;
+        EXPECT_EQ(PassingSpan(shot, 0, shot.height / 4, lit), 0) << stage << ": above it";
+        keyboard_->Run(50);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ModelViewerTest, ::testing::Values(ScreenSize{640, 480, 0}),

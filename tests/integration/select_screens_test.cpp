@@ -4,8 +4,10 @@
 // camera views and in a form change; screenshots at 640x480 and 1024x768.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
@@ -54,7 +56,30 @@ protected:
 };
 
 class MachineSelectScreenTest : public SelectScreensTest {};
-class CourseSelectScreenTest : public SelectScreensTest {};
+class CourseSelectScreenTest : public SelectScreensTest {
+protected:
+    struct ColumnRun {
+        int first, last;
+    };
+    // The miniatures are lit in the course colours lifted to light greys, above the dark grid
+    // and between the title bar and the course name; a road loop's picture covers every
+    // column between its ends, so each miniature in view is one run of columns.
+    static std::vector<ColumnRun> MiniatureColumns(const Screenshot& s) {
+        const auto miniature = [](uint32_t rgb) {
+            return (rgb >> 16 & 0xFF) >= 90 && (rgb >> 8 & 0xFF) >= 90 && (rgb & 0xFF) >= 90;
+        };
+        const int top = s.height * 3 / 20, height = s.height * 3 / 5;
+        std::vector<ColumnRun> runs;
+        for (int x = 0; x < s.width; ++x) {
+            if (Count(s, x, top, 1, height, miniature) == 0) continue;
+            if (!runs.empty() && x - runs.back().last <= 3)
+                runs.back().last = x;
+            else
+                runs.push_back({x, x});
+        }
+        return runs;
+    }
+};
 class CarShowcaseScreenTest : public SelectScreensTest {
 protected:
     static bool Orange(uint32_t rgb) {
@@ -139,11 +164,38 @@ TEST_P(CourseSelectScreenTest, IntroCarouselAndAMove) {
     EXPECT_GT(Differing(carousel, moved, 0.75f, 0.88f), 500);
 
     Press("Return");
-    const Screenshot race = WaitForScreen(
-        [&](const Screenshot& s) { return Lit(s, 0, 0.5f, 1, 0.5f) > 20000; }, 90s);
+    const Screenshot race =
+        WaitForScreen([&](const Screenshot& s) { return Lit(s, 0, 0.5f, 1, 0.5f) > 20000; }, 90s);
     Keep(race, "screens", "course_select_race");
     EXPECT_TRUE(game_->Running());
     EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
+// The camera looks from (0, 300, 750) at the middle slot with a 45 degree view: the middle
+// miniature fills most of the screen's width, and the slots 800 to either side lie at its
+// edges, so a move shows the leaving miniature and the coming one at once.
+TEST_P(CourseSelectScreenTest, TheMiddleMiniatureFillsTheScreenAndAMoveShowsTwo) {
+    Start("17");
+    ASSERT_TRUE(IntroShown(
+        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.25f); }, 60s), 0.25f));
+    keyboard_->Run(200);
+    const Screenshot settled = Shot();
+    Keep(settled, "screens", "course_select_framed");
+    const std::vector<ColumnRun> runs = MiniatureColumns(settled);
+    const int middle = settled.width / 2;
+    const auto centre = std::find_if(runs.begin(), runs.end(), [&](const ColumnRun& r) {
+        return r.first <= middle && r.last >= middle;
+    });
+    ASSERT_NE(centre, runs.end()) << "no miniature in the middle";
+    EXPECT_GT(centre->last - centre->first, settled.width * 2 / 5);
+    EXPECT_GT(centre->first, 0) << "the middle miniature stays inside the screen";
+    EXPECT_LT(centre->last, settled.width - 1);
+
+    Press("Right");
+    keyboard_->Run(20);
+    const Screenshot moving = Shot();
+    Keep(moving, "screens", "course_select_two_in_view");
+    EXPECT_GE(MiniatureColumns(moving).size(), 2u);
 }
 
 TEST_P(CarShowcaseScreenTest, TheRingUnderEachViewAndAFormChange) {
@@ -204,6 +256,25 @@ TEST_P(CarShowcaseScreenTest, TheRingUnderEachViewAndAFormChange) {
     EXPECT_EQ(ListText(menu), 0);
     EXPECT_TRUE(game_->Running());
     EXPECT_EQ(ReadWholeFile(messages_), "");
+}
+
+// The first view looks from 55 units in front of the front machine with a 45 degree view: it
+// sees a strip 61 units wide there, less than the machine's 65-unit length, and the nose of a
+// machine turned to the camera comes within 20 units of it: whichever way the front machine
+// has turned, it spans most of the screen's width.
+TEST_P(CarShowcaseScreenTest, TheFrontMachineFillsTheFirstView) {
+    Start("36");
+    ASSERT_GT(ListText(WaitForScreen([&](const Screenshot& s) { return ListText(s) > 50; }, 90s)),
+              50);
+    for (const char* stage : {"first", "turned_a", "turned_b"}) {
+        const Screenshot shot = Shot();
+        Keep(shot, "screens", std::string("car_showcase_framed_") + stage);
+        // Between the far machines on the horizon and the front machine's name.
+        const int span = PassingSpan(shot, shot.height * 3 / 10, shot.height * 2 / 5,
+                                     [](uint32_t rgb) { return Brightness(rgb) > 138; });
+        EXPECT_GT(span, shot.width * 4 / 5) << stage;
+        keyboard_->Run(100);  // half a radian of its turn
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MachineSelectScreenTest, AllScreenSizes(), ScreenSizeName);

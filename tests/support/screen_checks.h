@@ -132,6 +132,16 @@ inline int Count(const Screenshot& shot, int x, int y, int w, int h,
     return n;
 }
 
+// How many columns lie between the first and the last column with a pixel that passes the
+// test in the band of rows; 0 when none does.
+inline int PassingSpan(const Screenshot& shot, int top, int height,
+                       const std::function<bool(uint32_t)>& test) {
+    int left = shot.width, right = -1;
+    for (int x = 0; x < shot.width; ++x)
+        if (Count(shot, x, top, 1, height, test) > 0) left = std::min(left, x), right = x;
+    return right < left ? 0 : right - left + 1;
+}
+
 // Grabs the screen until the test passes; the last grab either way.
 inline Screenshot WaitForScreen(XConnection& x, const std::function<bool(const Screenshot&)>& test,
                                 std::chrono::seconds timeout) {
