@@ -136,7 +136,6 @@ void GameProcess::Signal(int sig) {
 }
 
 std::string GameBinary() { return VLMR_GAME_BINARY_PATH; }
-std::string GameWorkingDir() { return VLMR_GAME_WORKING_DIR; }
 std::string GameDataDir() { return VLMR_GAME_DATA_PATH; }
 std::string TestOutputDir() {
     std::error_code ec;
