@@ -68,17 +68,22 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The length of an open file, or -1.
-int64_t FileLength(std::FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    const int64_t length = ftello(file);
-    if (fseeko(file, 0, SEEK_SET) != 0) return -1;
-    return length;
-}
+class FileSource : public ReplaySource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    int64_t Length() override {
+        if (fseeko(file_, 0, SEEK_END) != 0) return -1;
+        const int64_t length = ftello(file_);
+        if (fseeko(file_, 0, SEEK_SET) != 0) return -1;
+        return length;
+    }
+    bool Read(void* into, size_t bytes) override {
+        return std::fread(into, 1, bytes, file_) == bytes;
+    }
 
-bool ReadAll(std::FILE* file, void* into, size_t bytes) {
-    return std::fread(into, 1, bytes, file) == bytes;
-}
+private:
+    std::FILE* file_;
+};
 
 float Clamped(float value, float low, float high) {
     return std::clamp(value, low, high);
@@ -292,14 +297,20 @@ bool CReplayStore::Refuse(const std::string& reason) {
 
 bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
     const std::string name = MakeFileName(slot);
-    if (!InRange(slot, 0, kReplaySlots - 1) ||
-        (target != kReplayPlayback && target != kReplayScratch))
-        return Refuse(name + ": no such slot");
+    if (!InRange(slot, 0, kReplaySlots - 1)) return Refuse(name + ": no such slot");
     const File file(platform::OpenSequentialRead(name.c_str()));
     if (!file) return Refuse(name + ": cannot be opened");
-    const int64_t length = FileLength(file.get());
+    FileSource source(file.get());
+    return Load(source, name, checkRead, target);
+}
+
+bool CReplayStore::Load(ReplaySource& source, const std::string& name, bool checkRead,
+                        int32_t target) {
+    if (target != kReplayPlayback && target != kReplayScratch)
+        return Refuse(name + ": no such slot");
+    const int64_t length = source.Length();
     ReplayHeader header;
-    if (length < int64_t(sizeof header) || !ReadAll(file.get(), &header, sizeof header))
+    if (length < int64_t(sizeof header) || !source.Read(&header, sizeof header))
         return Refuse(name + ": shorter than a replay header");
     if (const char* fault = HeaderFault(header)) return Refuse(name + ": " + fault);
     if (length < int64_t(FileBytes(header.trackCount)))
@@ -312,16 +323,17 @@ bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
     }
     if (checkRead) {
         ReplayTrackHeader first;
-        if (!ReadAll(file.get(), &first, sizeof first)) return Refuse(name + ": cut short");
+        if (!source.Read(&first, sizeof first)) return Refuse(name + ": cut short");
         if (const char* fault = TrackFault(first)) return Refuse(name + ": " + fault);
         block.header = header;
         block.tracks[0].header = first;
         block.header.valid = 1;
         return true;
     }
-    const auto tracks = std::make_unique<ReplayTrack[]>(size_t(header.trackCount));
+    // Every byte is read over: no need to clear the tracks first.
+    const auto tracks = std::make_unique_for_overwrite<ReplayTrack[]>(size_t(header.trackCount));
     for (int32_t i = 0; i < header.trackCount; ++i) {
-        if (!ReadAll(file.get(), &tracks[size_t(i)], sizeof(ReplayTrack)))
+        if (!source.Read(&tracks[size_t(i)], sizeof(ReplayTrack)))
             return Refuse(name + ": cut short");
         if (const char* fault = TrackFault(tracks[size_t(i)].header))
             return Refuse(name + ": " + fault);
