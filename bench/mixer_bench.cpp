@@ -191,7 +191,7 @@ void BM_StreamTheCourseMusic(benchmark::State& state) {
     {
         CStreamPlayer player;
         player.SetDevices(performance, loader);
-        const std::string file = std::string(VLMR_GAME_WORKING_DIR) + "/data/data859.dat";
+        const std::string file = std::string(VLMR_GAME_DATA_PATH) + "/data859.dat";
         if (!player.Load(file, *g_streamedSoundFiles[1].key) || !player.SetRepeats(file, -1) ||
             !player.Play(file, true)) {
             state.SkipWithError("the course music does not load");

@@ -4,7 +4,7 @@
 
 #include "packs/model_manager.h"
 #include "packs/texture_manager.h"
-#include "test_paths.h"
+#include "support/data_working_folder.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr int kStartupModelPacks[] = {48, 0, 83, 82, 121, 100, 5, 101};
 constexpr int kStartupTexturePacks[] = {0, 1};
 
 void LoadStartupPacks(benchmark::State& state) {
-    if (chdir(VLMR_GAME_WORKING_DIR) != 0) {
+    if (chdir(testing_support::GameWorkingDir().c_str()) != 0) {
         state.SkipWithError("no game folder");
         return;
     }

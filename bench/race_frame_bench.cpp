@@ -36,7 +36,7 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "sprites/sprite_queue.h"
-#include "test_paths.h"
+#include "support/data_working_folder.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ public:
         platform::RegisterWindowClass({"VLMRFRAME", FrameWindowProc, 0});
         window_ = platform::CreateAppWindow("VLMRFRAME", "race frame", 0, 0, width, height);
         g_d3d = platform::gfx::CreateDirect3D(31);
-        if (!window_ || !g_d3d || InitRender(window_) != 0 || chdir(VLMR_GAME_WORKING_DIR) != 0) return;
+        if (!window_ || !g_d3d || InitRender(window_) != 0 || chdir(testing_support::GameWorkingDir().c_str()) != 0) return;
         CreateSpriteLayer();
         for (int pack : kCoursePacks[kCourse]) LoadModelPack(pack);
         LoadModelPack(83);

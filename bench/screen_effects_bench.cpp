@@ -24,7 +24,7 @@
 #include "render/frame_render.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
-#include "test_paths.h"
+#include "support/data_working_folder.h"
 
 using namespace platform::gfx;
 
@@ -45,7 +45,7 @@ public:
     RaceFrame(int width, int height, bool high) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (chdir(VLMR_GAME_WORKING_DIR) != 0) return;
+        if (chdir(testing_support::GameWorkingDir().c_str()) != 0) return;
         options_.SetDefaults();
         options_.SetEffectLevel(high ? 4 : 3);
         saved_ = g_optionData;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
@@ -49,23 +48,21 @@ TEST_P(ModelViewerTest, MachineTenTurnsUnderKeysThatMoveTheLights) {
     // Past the loading picture and the logo: grey metal and white tyres fill the middle.
     ASSERT_GT(MachinePixels(first), 8000) << ReadWholeFile(messages_);
     Keep(first, "model_viewer", "turning_a");
-    std::this_thread::sleep_for(3s);
-    const Screenshot later = WaitForScreen([](const Screenshot&) { return true; }, 90s);
+    // Each check waits until the screen shows it, however slowly the machine draws.
+    const Screenshot later = WaitForScreen(
+        [&](const Screenshot& s) { return Difference(first, s) > 2000; }, 90s);
     Keep(later, "model_viewer", "turning_b");
     EXPECT_GT(Difference(first, later), 2000);  // it has turned
 
-    for (int i = 0; i < 3; ++i) {
-        Press("Right");
-        std::this_thread::sleep_for(300ms);
-    }
-    const Screenshot brighter = WaitForScreen([](const Screenshot&) { return true; }, 90s);
+    for (int i = 0; i < 3; ++i) Press("Right");
+    const Screenshot brighter = WaitForScreen(
+        [&](const Screenshot& s) { return Light(s) > Light(first) * 21 / 20; }, 90s);
     Keep(brighter, "model_viewer", "three_rights");
     Press("s");  // boost: machine 10 has none, so it stays as it is
-    std::this_thread::sleep_for(500ms);
     Keep(WaitForScreen([](const Screenshot&) { return true; }, 90s), "model_viewer", "boost_key");
     Press("Return");
-    std::this_thread::sleep_for(1s);
-    const Screenshot restarted = WaitForScreen([](const Screenshot&) { return true; }, 90s);
+    const Screenshot restarted = WaitForScreen(
+        [&](const Screenshot& s) { return Light(s) < Light(brighter); }, 90s);
     Keep(restarted, "model_viewer", "after_return");
     EXPECT_GT(Light(brighter), Light(first) * 21 / 20) << "the highlight light is brighter";
     EXPECT_LT(Light(restarted), Light(brighter)) << "the restart brings the lights back";

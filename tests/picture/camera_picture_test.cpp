@@ -28,6 +28,7 @@
 #include "render/renderer.h"
 #include "support/course_grid.h"
 #include "support/render_fixture.h"
+#include "support/data_working_folder.h"
 #include "test_paths.h"
 
 using namespace platform::gfx;
@@ -62,7 +63,7 @@ class CameraPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         ASSERT_TRUE(LoadModelPack(kBodyPack));
         ASSERT_TRUE(g_optionData->HasEffect(kEffectFog));
         g_gameState.playerRacer = 0;

@@ -32,7 +32,7 @@
 #include "platform/gfx/x/maths.h"
 #include "platform/window/window.h"
 #include "support/render_fixture.h"
-#include "test_paths.h"
+#include "support/data_working_folder.h"
 
 using namespace platform::gfx;
 
@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         ASSERT_TRUE(platform::RegisterWindowClass({kWindowClass, PictureWindowProc, 0}));
         window_ = platform::CreateAppWindow(kWindowClass, "picture", 0, 0, kWidth, kHeight);
         ASSERT_NE(window_, nullptr);
@@ -372,7 +372,7 @@ class RenderedMachines : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         ResetCamera();
         saved_ = g_camera;
     }
@@ -500,7 +500,7 @@ class RenderedCockpits : public ::testing::TestWithParam<std::pair<int, int>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         for (const InstrumentTables& t : kInstrumentTables) ASSERT_TRUE(LoadModelPack(t.pack)) << t.pack;
         ASSERT_TRUE(LoadModelPack(0));  // the start-up pack's digit sets
         ResetCamera();

@@ -19,7 +19,7 @@
 #include "render/frame_render.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
-#include "test_paths.h"
+#include "support/data_working_folder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class ModelViewerPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         g_gameState.scenePhase = kPhaseInit;
         ViewerSceneInit();
         ASSERT_EQ(g_gameState.scenePhase, kPhaseUpdate);

@@ -28,6 +28,7 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
+#include "support/data_working_folder.h"
 #include "test_paths.h"
 
 using namespace platform::gfx;
@@ -52,7 +53,7 @@ class RaceEffectsPictures : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         for (int pack : {kBodyPack, kRoadPack, kEffectPack}) ASSERT_TRUE(LoadModelPack(pack)) << pack;
         ASSERT_TRUE(IsTexturePackLoaded(0) || LoadTexturePack(0));
         g_optionData->SetEffectLevel(4);

@@ -30,7 +30,7 @@
 #include "sprites/sprite_queue.h"
 #include "platform/gfx/x/maths.h"
 #include "support/render_fixture.h"
-#include "test_paths.h"
+#include "support/data_working_folder.h"
 
 using namespace platform::gfx;
 using render_test::Picture;
@@ -46,7 +46,7 @@ class RaceScenePictures : public ::testing::TestWithParam<std::pair<int, int>> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         ASSERT_TRUE(LoadTexturePack(kFontTexturePack));
         ASSERT_TRUE(LoadTexturePack(hud_sprites::kPack));
         for (int pack : kMachinePacks) ASSERT_TRUE(LoadModelPack(pack)) << pack;

@@ -24,6 +24,7 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
+#include "support/data_working_folder.h"
 #include "test_paths.h"
 
 using namespace platform::gfx;
@@ -158,7 +159,7 @@ TEST_F(ScreenEffectsPictures, GammaRampMapsTheGreyRampAtPresent) {
 }
 
 TEST_F(ScreenEffectsPictures, StreaksDarkenByTheirAlphaWhereTheySteppedTo) {
-    ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+    ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
     ASSERT_TRUE(IsTexturePackLoaded(0) || LoadTexturePack(0));
     const TexEntry* dot = LookupTexture(MakeTextureHandle(0, 5));
     ASSERT_NE(dot, nullptr);
@@ -429,7 +430,7 @@ int InkIn(GlRenderer& gl, int x0, int y0, int w, int h) {
 
 TEST_P(AfterEachPass, AMeshAndAPrintedStringAreStillDrawn) {
     const PassCase& pass = GetParam();
-    ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+    ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
     ASSERT_TRUE(IsTexturePackLoaded(0) || LoadTexturePack(0));
     ReplaceScreenEffects(pass.effectLevel);
     CExRender& ex = *g_exRender;

@@ -26,7 +26,7 @@
 #include "sprites/sprite_queue.h"
 #include "support/course_grid.h"
 #include "support/render_fixture.h"
-#include "test_paths.h"
+#include "support/data_working_folder.h"
 
 using namespace platform::gfx;
 using render_test::Pixel;
@@ -67,7 +67,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gl_.Ready());
         ASSERT_EQ(CreateSpriteLayer(), 0);
-        ASSERT_EQ(chdir(VLMR_GAME_WORKING_DIR), 0);
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         for (int pack : {kRoadPack, kSkyPack, kBodyPack}) ASSERT_TRUE(LoadModelPack(pack)) << pack;
         for (int pack : {kMenuPack, kHudPack})
             ASSERT_TRUE(IsTexturePackLoaded(pack) || LoadTexturePack(pack)) << pack;

@@ -1,5 +1,6 @@
-// Runs a test in the game's working folder, where "data\dataNNN.dat" resolves, and
-// leaves every pack unloaded afterwards.
+// Runs a test in a working folder where "data\dataNNN.dat" resolves (a temporary one with the
+// game's data linked in, so what the test saves stays out of the game's folder), and leaves
+// every pack unloaded afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +14,11 @@
 #include "packs/pack_directory.h"
 #include "packs/resource_device.h"
 #include "packs/texture_manager.h"
+#include "support/data_working_folder.h"
 #include "support/xvfb.h"
 
-// While it lives, the working folder is the game's; on leaving it every pack is unloaded and
-// the previous folder is back, however the test ended.
+// While it lives, the working folder is the one with the data; on leaving it every pack is
+// unloaded and the previous folder is back, however the test ended.
 class GameFolderVisit {
 public:
     GameFolderVisit() {
@@ -28,7 +30,9 @@ public:
         SetResourceDevice(nullptr);
         for (int id = 0; id < kModelPackCount; ++id) g_mdlManager.DeleteSlot(id);
         for (int id = 0; id < kTexturePackCount; ++id) g_texManager.DeleteSlot(id);
-        if (!saved_.empty()) EXPECT_EQ(chdir(saved_.c_str()), 0);
+        if (!saved_.empty()) {
+            EXPECT_EQ(chdir(saved_.c_str()), 0);
+        }
     }
     GameFolderVisit(const GameFolderVisit&) = delete;
     GameFolderVisit& operator=(const GameFolderVisit&) = delete;

@@ -43,6 +43,8 @@ protected:
         savedFonts_ = g_fontGroups;
         g_fontGroups = &fonts_;
         g_quitRequested = 0;
+        // A menu is met with the effects on: a race left behind by an earlier test mutes them.
+        UnmuteEffects();
         ClearQueues();
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,19 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// Whether a window manager has taken the screen: it names its check window on the root.
+bool WindowManagerRunning(const std::string& display) {
+    const std::string command =
+        "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return false;
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    pclose(out);
+    return text.find("window id") != std::string::npos;
+}
+
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height, bool windowManager) {
@@ -69,7 +83,11 @@ XvfbServer::XvfbServer(int width, int height, bool windowManager) {
     if (windowManager) {
         windowManager_ = Spawn({"matchbox-window-manager", "-use_titlebar", "no"},
                                {{"DISPLAY", Display()}}, "", -1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A window mapped before the manager has taken the screen keeps its own size.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!WindowManagerRunning(Display()) && waitpid(windowManager_, nullptr, WNOHANG) == 0 &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -136,7 +154,6 @@ void GameProcess::Signal(int sig) {
 }
 
 std::string GameBinary() { return VLMR_GAME_BINARY_PATH; }
-std::string GameWorkingDir() { return VLMR_GAME_WORKING_DIR; }
 std::string GameDataDir() { return VLMR_GAME_DATA_PATH; }
 std::string TestOutputDir() {
     std::error_code ec;

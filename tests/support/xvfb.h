@@ -72,7 +72,6 @@ private:
 };
 
 std::string GameBinary();
-std::string GameWorkingDir();
 std::string GameDataDir();
 std::string TestOutputDir();
 

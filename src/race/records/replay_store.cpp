@@ -99,17 +99,22 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The length of an open file, or -1.
-int64_t FileLength(std::FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    const int64_t length = ftello(file);
-    if (fseeko(file, 0, SEEK_SET) != 0) return -1;
-    return length;
-}
+class FileSource : public ReplaySource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    int64_t Length() override {
+        if (fseeko(file_, 0, SEEK_END) != 0) return -1;
+        const int64_t length = ftello(file_);
+        if (fseeko(file_, 0, SEEK_SET) != 0) return -1;
+        return length;
+    }
+    bool Read(void* into, size_t bytes) override {
+        return std::fread(into, 1, bytes, file_) == bytes;
+    }
 
-bool ReadAll(std::FILE* file, void* into, size_t bytes) {
-    return std::fread(into, 1, bytes, file) == bytes;
-}
+private:
+    std::FILE* file_;
+};
 
 float Clamped(float value, float low, float high) {
     return std::clamp(value, low, high);
@@ -344,14 +349,20 @@ bool CReplayStore::Refuse(const std::string& reason) {
 
 bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
     const std::string name = MakeFileName(slot);
-    if (!InRange(slot, 0, kReplaySlots - 1) ||
-        (target != kReplayPlayback && target != kReplayScratch))
-        return Refuse(name + ": no such slot");
+    if (!InRange(slot, 0, kReplaySlots - 1)) return Refuse(name + ": no such slot");
     const File file(platform::OpenSequentialRead(name.c_str()));
     if (!file) return Refuse(name + ": cannot be opened");
-    const int64_t length = FileLength(file.get());
+    FileSource source(file.get());
+    return Load(source, name, checkRead, target);
+}
+
+bool CReplayStore::Load(ReplaySource& source, const std::string& name, bool checkRead,
+                        int32_t target) {
+    if (target != kReplayPlayback && target != kReplayScratch)
+        return Refuse(name + ": no such slot");
+    const int64_t length = source.Length();
     ReplayHeader header;
-    if (length < int64_t(sizeof header) || !ReadAll(file.get(), &header, sizeof header))
+    if (length < int64_t(sizeof header) || !source.Read(&header, sizeof header))
         return Refuse(name + ": shorter than a replay header");
     if (const char* fault = HeaderFault(header)) return Refuse(name + ": " + fault);
     if (length < int64_t(FileBytes(header.trackCount)))
@@ -364,7 +375,7 @@ bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
     }
     if (checkRead) {
         ReplayTrackHeader first;
-        if (!ReadAll(file.get(), &first, sizeof first)) return Refuse(name + ": cut short");
+        if (!source.Read(&first, sizeof first)) return Refuse(name + ": cut short");
         if (const char* fault = TrackFault(first)) return Refuse(name + ": " + fault);
         block.header = header;
         block.tracks[0].header = first;
@@ -373,10 +384,11 @@ bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
     }
     ReachableArea area;
     const bool bounded = ReachableAreaOf(header.course, area);
-    const auto tracks = std::make_unique<ReplayTrack[]>(size_t(header.trackCount));
+    // Every byte is read over: no need to clear the tracks first.
+    const auto tracks = std::make_unique_for_overwrite<ReplayTrack[]>(size_t(header.trackCount));
     for (int32_t i = 0; i < header.trackCount; ++i) {
         ReplayTrack& track = tracks[size_t(i)];
-        if (!ReadAll(file.get(), &track, sizeof track))
+        if (!source.Read(&track, sizeof track))
             return Refuse(name + ": cut short");
         if (const char* fault = TrackFault(track.header)) return Refuse(name + ": " + fault);
         if (const char* fault = bounded ? PoseFault(track, header.largestFrame, area) : nullptr)

@@ -114,6 +114,16 @@ struct CReplayListEntry {
 
 enum ReplayTarget : int32_t { kReplayPlayback = 0, kReplayScratch = 1 };
 
+// Where a replay's bytes come from: its file, or an image of one in memory.
+class ReplaySource {
+public:
+    virtual ~ReplaySource() = default;
+    // The whole length in bytes, or -1 when it cannot be told.
+    virtual int64_t Length() = 0;
+    // The next bytes in turn; false when fewer are left.
+    virtual bool Read(void* into, size_t bytes) = 0;
+};
+
 class CReplayStore {
 public:
     CReplayStore();
@@ -151,6 +161,9 @@ public:
     bool SaveFile(int32_t slot);
     // A refused file leaves every block as it was; GetLoadError says why.
     bool LoadFile(int32_t slot, bool checkRead, int32_t target);
+    // The same rules and reading for a replay's bytes from elsewhere, called `name` in the
+    // load error.
+    bool Load(ReplaySource& source, const std::string& name, bool checkRead, int32_t target);
     const std::string& GetLoadError() const { return loadError_; }
     bool AnyFileExists();
     // The next replay in turn for the demonstration; false when no slot loads.

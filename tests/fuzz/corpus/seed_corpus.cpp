@@ -243,7 +243,7 @@ void ReplaySeeds() {
         seed.insert(seed.end(), block, block + kept);
         seeds.push_back(seed);
     }
-    WriteAll("replay_file_loader", "replay", seeds);
+    WriteAll("replay_loader", "replay", seeds);
 }
 
 // What a lobby server sends: each message as a frame for the reader (the first byte picks an

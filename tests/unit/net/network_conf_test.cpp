@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/working_folder.h"
 
 namespace {
 
@@ -108,10 +109,9 @@ TEST(NetworkConf, PortsOutOfRangeTakeTheDefaultAndAreReportedOnce) {
 }
 
 TEST(NetworkConf, LoadsAFileAndKeepsTheDefaultsWithoutOne) {
-    const auto dir = std::filesystem::temp_directory_path() / "vlmr-network-conf-test";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "network.conf").string();
-    std::remove(path.c_str());
+    // A folder of its own: the same test of another build may be running beside it.
+    const WorkingFolder folder;
+    const std::string path = "network.conf";
 
     CNetworkConf missing;
     EXPECT_FALSE(missing.Load(path.c_str()));
@@ -121,7 +121,6 @@ TEST(NetworkConf, LoadsAFileAndKeepsTheDefaultsWithoutOne) {
     CNetworkConf conf;
     EXPECT_TRUE(conf.Load(path.c_str()));
     ExpectConf(conf, {"203.0.113.9", 5000, 5001}, "file");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ protected:
         g_optionData = &g_optionRecord;
         std::memset(g_keyState, 0, sizeof g_keyState);
         std::memset(g_prevKeyState, 0, sizeof g_prevKeyState);
+        // The lobby is met with the effects on: a race left behind by an earlier test mutes them.
+        UnmuteEffects();
     }
     void TearDown() override {
         if (g_gameState.scenePhase != kPhaseInit) LobbySceneExit();
@@ -55,6 +57,8 @@ protected:
             g_lobbyClient = nullptr;
         }
         GetTextInput().Destroy();
+        // The defaults back for whatever reads "network.conf" after this test.
+        GetNetworkConf() = CNetworkConf();
         g_sprite->Release();
         g_sprite = nullptr;
         g_d3dDevice = nullptr;

@@ -165,7 +165,8 @@ TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
         }
         return true;
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Only a bound on a hang: eight peers under the sanitizers on a loaded machine take a while.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!settled() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(settled());
