@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/music/music_engine.h"
-#include "support/offline_music.h"
+#include "support/sound/offline_music.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SoundDevice* device = SharedOfflineMusic().device;

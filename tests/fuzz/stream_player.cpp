@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "packs/archive_scramble.h"
-#include "support/offline_music.h"
+#include "support/sound/offline_music.h"
 #include "support/working_folder.h"
 
 namespace {

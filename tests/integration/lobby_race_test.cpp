@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "options/option_data.h"
-#include "support/free_port.h"
+#include "support/net/free_port.h"
 #include "support/game_seat.h"
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 #include "support/saved_game.h"
 
 using namespace std::chrono_literals;

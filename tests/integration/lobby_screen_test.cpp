@@ -13,7 +13,7 @@
 
 #include "platform/text/encoding.h"
 #include "support/game_on_screen.h"
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 
 using namespace std::chrono_literals;
 using namespace testing_support;

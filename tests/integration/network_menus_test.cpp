@@ -13,7 +13,7 @@
 
 #include "app/frame_timer.h"
 #include "options/option_data.h"
-#include "support/free_port.h"
+#include "support/net/free_port.h"
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
 

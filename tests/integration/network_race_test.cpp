@@ -22,7 +22,7 @@
 
 #include "app/frame_timer.h"
 #include "options/option_data.h"
-#include "support/free_port.h"
+#include "support/net/free_port.h"
 #include "support/game_on_screen.h"
 #include "support/game_seat.h"
 #include "support/saved_game.h"

@@ -22,10 +22,10 @@
 
 #include "input/control_mapping.h"
 #include "options/option_data.h"
-#include "support/effect_samples.h"
+#include "support/sound/effect_samples.h"
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
-#include "support/wave_images.h"
+#include "support/sound/wave_images.h"
 
 using namespace std::chrono_literals;
 using namespace testing_support;

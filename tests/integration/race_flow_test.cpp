@@ -21,10 +21,10 @@
 #include "race/records/replay_store.h"
 #include "save/crc32.h"
 #include "save/save_file.h"
-#include "support/effect_samples.h"
+#include "support/sound/effect_samples.h"
 #include "support/saved_game.h"
 #include "support/screen_checks.h"
-#include "support/streamed_tracks.h"
+#include "support/sound/streamed_tracks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 

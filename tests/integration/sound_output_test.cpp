@@ -13,10 +13,10 @@
 #include <iterator>
 #include <thread>
 
-#include "support/effect_samples.h"
+#include "support/sound/effect_samples.h"
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
-#include "support/streamed_tracks.h"
+#include "support/sound/streamed_tracks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 

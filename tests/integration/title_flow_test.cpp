@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "app/frame_timer.h"
-#include "support/effect_samples.h"
+#include "support/sound/effect_samples.h"
 #include "support/saved_game.h"
 #include "support/screen_checks.h"
 #include "support/x11_window.h"

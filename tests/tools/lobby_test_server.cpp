@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 
 int main(int argc, char** argv) {
     const long port = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;

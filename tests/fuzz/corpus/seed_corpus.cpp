@@ -30,7 +30,7 @@
 #include "save/save_record.h"
 #include "sound/sound_directory.h"
 #include "sound/sound_tables.h"
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 #include "options/option_data.h"
 #include "sound/sound_device.h"
 #include "sound/sound_manager.h"
-#include "support/wave_images.h"
+#include "support/sound/wave_images.h"
 #include "support/working_folder.h"
 #include "support/xvfb.h"
 

@@ -7,7 +7,7 @@
 #include "app/game_random.h"
 #include "platform/audio/mixer.h"
 #include "sound/bgm_files.h"
-#include "support/effect_samples.h"
+#include "support/sound/effect_samples.h"
 #include "unit/sound/sound_fixture.h"
 
 TEST(BgmFiles, OnlyBgmNumberDotAnythingMatchesInAnyCaseInByteOrder) {

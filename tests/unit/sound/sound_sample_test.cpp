@@ -5,7 +5,7 @@
 
 #include "app/game_random.h"
 #include "sound/sound_device.h"
-#include "support/wave_images.h"
+#include "support/sound/wave_images.h"
 
 using namespace platform;
 

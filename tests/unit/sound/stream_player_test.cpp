@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "packs/archive_scramble.h"
-#include "support/music_images.h"
-#include "support/wave_images.h"
+#include "support/sound/music_images.h"
+#include "support/sound/wave_images.h"
 #include "support/working_folder.h"
 #include "unit/sound/stream_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_results.h"
-#include "support/wave_images.h"
+#include "support/sound/wave_images.h"
 
 using namespace sound_test;
 

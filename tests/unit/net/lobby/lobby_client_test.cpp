@@ -22,7 +22,7 @@
 #include "net/network_log.h"
 #include "platform/crypt/des_cipher.h"
 #include "platform/net/tcp_socket.h"
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 #include "support/working_folder.h"
 
 namespace {

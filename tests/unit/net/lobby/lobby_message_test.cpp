@@ -9,7 +9,7 @@
 #include "net/lobby/lobby_dispatch.h"
 #include "net/lobby/lobby_keys.h"
 #include "net/network_log.h"
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 #include "support/working_folder.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "render/renderer.h"
 #include "sound/sound_manager.h"
 #include "sprites/sprite_queue.h"
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 #include "support/recorded_device.h"
 #include "support/working_folder.h"
 

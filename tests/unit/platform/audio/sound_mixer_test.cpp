@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/audio/sound_device.h"
-#include "support/wave_images.h"
+#include "support/sound/wave_images.h"
 
 using namespace platform;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "support/music_images.h"
-#include "support/wave_images.h"
+#include "support/sound/music_images.h"
+#include "support/sound/wave_images.h"
 #include "support/working_folder.h"
 
 using namespace platform;

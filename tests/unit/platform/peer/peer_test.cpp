@@ -12,7 +12,7 @@
 #include "platform/peer/enet_transport.h"
 #include "platform/peer/memory_transport.h"
 #include "platform/peer/peer_control.h"
-#include "support/peer_recorder.h"
+#include "support/net/peer_recorder.h"
 
 namespace {
 

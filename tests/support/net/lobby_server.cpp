@@ -1,4 +1,4 @@
-#include "support/lobby_server.h"
+#include "support/net/lobby_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

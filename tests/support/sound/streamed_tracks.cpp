@@ -1,4 +1,4 @@
-#include "support/streamed_tracks.h"
+#include "support/sound/streamed_tracks.h"
 
 #include <gtest/gtest.h>
 
