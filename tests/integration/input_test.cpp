@@ -135,8 +135,12 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
     for (const auto& t : taps) {
         const size_t tappedAt = ReadLines(logPath).size();
         log.Xdotool("key " + std::string(t.key));
-        const auto steps = log.WaitFor(
-            tappedAt, [](const Steps& s) { return s.size() > size_t(2 * kMaxStepsPerFrame); });
+        // The tap reaches the program in the first frame that reads the keyboard after it, and
+        // a slow frame runs many steps: more frames than that pass before a tap counts as lost.
+        const auto steps = log.WaitFor(tappedAt, [&](const Steps& s) {
+            return s.size() > size_t(8 * kMaxStepsPerFrame) ||
+                   (Count(s, t.event) > 0 && s.size() > size_t(2 * kMaxStepsPerFrame));
+        });
         ASSERT_FALSE(steps.empty()) << t.key;
         EXPECT_EQ(Count(steps, t.event), 1) << t.key << " tapped";
     }
