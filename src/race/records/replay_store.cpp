@@ -111,6 +111,21 @@ bool ReadAll(std::FILE* file, void* into, size_t bytes) {
     return std::fread(into, 1, bytes, file) == bytes;
 }
 
+// Reads the header's tracks one after another, the i-th into into[i * stride] (stride 0 reuses
+// one track's room), and checks each, its poses too when bounds are given: the first fault,
+// or null.
+const char* TracksFault(std::FILE* file, const ReplayHeader& header, const ReachableArea* bounds,
+                        ReplayTrack* into, size_t stride) {
+    for (int32_t i = 0; i < header.trackCount; ++i) {
+        ReplayTrack& track = into[size_t(i) * stride];
+        if (!ReadAll(file, &track, sizeof track)) return "cut short";
+        if (const char* fault = TrackFault(track.header)) return fault;
+        if (const char* fault = bounds ? PoseFault(track, header.largestFrame, *bounds) : nullptr)
+            return fault;
+    }
+    return nullptr;
+}
+
 float Clamped(float value, float low, float high) {
     return std::clamp(value, low, high);
 }
@@ -372,18 +387,21 @@ bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
         return true;
     }
     ReachableArea area;
-    const bool bounded = ReachableAreaOf(header.course, area);
-    const auto tracks = std::make_unique<ReplayTrack[]>(size_t(header.trackCount));
-    for (int32_t i = 0; i < header.trackCount; ++i) {
-        ReplayTrack& track = tracks[size_t(i)];
-        if (!ReadAll(file.get(), &track, sizeof track))
-            return Refuse(name + ": cut short");
-        if (const char* fault = TrackFault(track.header)) return Refuse(name + ": " + fault);
-        if (const char* fault = bounded ? PoseFault(track, header.largestFrame, area) : nullptr)
-            return Refuse(name + ": " + fault);
-    }
+    const ReachableArea* bounds = ReachableAreaOf(header.course, area) ? &area : nullptr;
+    // The tracks are checked one at a time through a single track's room first, so a bad
+    // file leaves the loaded replay as it was without a whole block's copy beside it; only
+    // then are they read again straight into the block.
+    const auto checked = std::make_unique_for_overwrite<ReplayTrack>();
+    if (const char* fault = TracksFault(file.get(), header, bounds, checked.get(), 0))
+        return Refuse(name + ": " + fault);
+    if (fseeko(file.get(), off_t(sizeof header), SEEK_SET) != 0)
+        return Refuse(name + ": cannot be read again");
+    // The game replaces a replay file whole, so the open file reads the same the second time;
+    // should that reading still fail, the block no longer holds a replay and says so.
+    block.header.valid = 0;
+    if (TracksFault(file.get(), header, bounds, block.tracks, 1))
+        return Refuse(name + ": changed while it was read");
     block.header = header;
-    std::copy(tracks.get(), tracks.get() + header.trackCount, block.tracks);
     block.header.valid = 1;
     return true;
 }
