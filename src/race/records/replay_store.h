@@ -149,7 +149,8 @@ public:
     static std::string MakeFileName(int32_t slot);
     // The recording block, replacing the slot's file whole; false (logged) keeps the old one.
     bool SaveFile(int32_t slot);
-    // A refused file leaves every block as it was; GetLoadError says why.
+    // A refused file leaves every block as it was (only one that reads differently the second
+    // time leaves its block without a replay); GetLoadError says why.
     bool LoadFile(int32_t slot, bool checkRead, int32_t target);
     const std::string& GetLoadError() const { return loadError_; }
     bool AnyFileExists();
