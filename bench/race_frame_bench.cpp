@@ -16,6 +16,7 @@
 
 #include "app/app_frame.h"
 #include "bench_gl_device.h"
+#include "peak_resident.h"
 #include "app/game_state.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
@@ -118,22 +119,6 @@ private:
     platform::WindowHandle window_ = nullptr;
     bool ready_ = false;
 };
-
-// The process's peak resident size in kB (VmHWM), or 0 when it cannot be read.
-long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-// Sets the peak back to what is resident now (Linux 4.0 on); false when it cannot.
-bool ResetPeakResident() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear.flush());
-}
 
 void BM_RaceFrame(benchmark::State& state) {
     RaceFrame frame(int(state.range(0)), int(state.range(1)), int(state.range(2)));

@@ -34,6 +34,11 @@ public:
         at_ += bytes;
         return true;
     }
+    bool SeekTo(int64_t offset) override {
+        if (offset < 0 || size_t(offset) > length_) return false;
+        at_ = size_t(offset);
+        return true;
+    }
 
 private:
     const uint8_t* bytes_;

@@ -111,10 +111,26 @@ public:
     bool Read(void* into, size_t bytes) override {
         return std::fread(into, 1, bytes, file_) == bytes;
     }
+    bool SeekTo(int64_t offset) override { return fseeko(file_, off_t(offset), SEEK_SET) == 0; }
 
 private:
     std::FILE* file_;
 };
+
+// Reads the header's tracks one after another, the i-th into into[i * stride] (stride 0 reuses
+// one track's room), and checks each, its poses too when bounds are given: the first fault,
+// or null.
+const char* TracksFault(ReplaySource& source, const ReplayHeader& header,
+                        const ReachableArea* bounds, ReplayTrack* into, size_t stride) {
+    for (int32_t i = 0; i < header.trackCount; ++i) {
+        ReplayTrack& track = into[size_t(i) * stride];
+        if (!source.Read(&track, sizeof track)) return "cut short";
+        if (const char* fault = TrackFault(track.header)) return fault;
+        if (const char* fault = bounds ? PoseFault(track, header.largestFrame, *bounds) : nullptr)
+            return fault;
+    }
+    return nullptr;
+}
 
 float Clamped(float value, float low, float high) {
     return std::clamp(value, low, high);
@@ -383,19 +399,21 @@ bool CReplayStore::Load(ReplaySource& source, const std::string& name, bool chec
         return true;
     }
     ReachableArea area;
-    const bool bounded = ReachableAreaOf(header.course, area);
-    // Every byte is read over: no need to clear the tracks first.
-    const auto tracks = std::make_unique_for_overwrite<ReplayTrack[]>(size_t(header.trackCount));
-    for (int32_t i = 0; i < header.trackCount; ++i) {
-        ReplayTrack& track = tracks[size_t(i)];
-        if (!source.Read(&track, sizeof track))
-            return Refuse(name + ": cut short");
-        if (const char* fault = TrackFault(track.header)) return Refuse(name + ": " + fault);
-        if (const char* fault = bounded ? PoseFault(track, header.largestFrame, area) : nullptr)
-            return Refuse(name + ": " + fault);
-    }
+    const ReachableArea* bounds = ReachableAreaOf(header.course, area) ? &area : nullptr;
+    // The tracks are checked one at a time through a single track's room first, so a bad
+    // file leaves the loaded replay as it was without a whole block's copy beside it; only
+    // then are they read again straight into the block.
+    const auto checked = std::make_unique_for_overwrite<ReplayTrack>();
+    if (const char* fault = TracksFault(source, header, bounds, checked.get(), 0))
+        return Refuse(name + ": " + fault);
+    if (!source.SeekTo(int64_t(sizeof header)))
+        return Refuse(name + ": cannot be read again");
+    // The game replaces a replay file whole, so the open file reads the same the second time;
+    // should that reading still fail, the block no longer holds a replay and says so.
+    block.header.valid = 0;
+    if (TracksFault(source, header, bounds, block.tracks, 1))
+        return Refuse(name + ": changed while it was read");
     block.header = header;
-    std::copy(tracks.get(), tracks.get() + header.trackCount, block.tracks);
     block.header.valid = 1;
     return true;
 }

@@ -122,6 +122,8 @@ public:
     virtual int64_t Length() = 0;
     // The next bytes in turn; false when fewer are left.
     virtual bool Read(void* into, size_t bytes) = 0;
+    // Reading goes on from offset; false when it cannot.
+    virtual bool SeekTo(int64_t offset) = 0;
 };
 
 class CReplayStore {
@@ -159,7 +161,8 @@ public:
     static std::string MakeFileName(int32_t slot);
     // The recording block, replacing the slot's file whole; false (logged) keeps the old one.
     bool SaveFile(int32_t slot);
-    // A refused file leaves every block as it was; GetLoadError says why.
+    // A refused file leaves every block as it was (only one that reads differently the second
+    // time leaves its block without a replay); GetLoadError says why.
     bool LoadFile(int32_t slot, bool checkRead, int32_t target);
     // The same rules and reading for a replay's bytes from elsewhere, called `name` in the
     // load error.
