@@ -138,6 +138,9 @@ TEST_P(RaceScenePictures, NameLabelsOverTheNetworkFieldAndF5HidesThem) {
             if (IsRacerDrawn(i)) DrawMachine(g_gameState.racers[i].car);
         return Frame();
     };
+    // The first frame a machine is drawn in still differs from the next ones in its reflection
+    // hull's cover; the labels are compared between frames after it.
+    draw();
     const Picture shown = draw();
     PressF5();
     const Picture hidden = draw();
