@@ -64,6 +64,9 @@ public:
     bool IsGlareReady() const { return glareReady_ != 0; }
     void SetGlareReady() { glareReady_ = 1; }
     void ClearGlareReady() { glareReady_ = 0; }
+    // Off, the glare draws every queued source and all its passes, even when no source can
+    // reach the picture: the plain passes, whose pictures the tests compare with.
+    void SetGlareLeavesOutDark(bool on) { glareLeavesOutDark_ = on ? 1 : 0; }
 
     platform::gfx::HResult CreateMotionBlur();
     void ReleaseMotionBlur();
@@ -108,6 +111,9 @@ private:
     uint8_t glareDark_ = 0;
     // This frame's glare clears and draws (false: it sets its states only).
     uint8_t glareDraws_ = 1;
+    // Sources that add only black are not drawn, and the device is asked whether any source
+    // sample reached the source target.
+    uint8_t glareLeavesOutDark_ = 1;
     GlareLevelRow glareRow_{};
     platform::gfx::Texture* glareSource_ = nullptr;
     platform::gfx::Surface* glareSourceSurface_ = nullptr;

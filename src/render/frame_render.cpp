@@ -211,11 +211,38 @@ void DrawAlphaQueue(bool asGlowSources) {
     EndLayerState(kLayerAlpha);
 }
 
-void DrawLitQueue() {
+namespace {
+
+// Under the lit list's additive states, with no scene ambient and one modulating stage, an
+// entry of light value 0 whose materials glow of themselves nowhere adds black: nothing.
+bool AddsOnlyBlack(float lightValue, const MdlEntry& mesh) {
+    if (lightValue != 0.0f) return false;
+    for (const Material& material : mesh.materials) {
+        const ColorValue& e = material.emissive;
+        if (e.r != 0 || e.g != 0 || e.b != 0) return false;
+    }
+    const Device* d = g_d3dDevice;
+    uint32_t ambient = 1, emissiveSource = kMcsColor1, colourOp = 0, arg1 = 0, arg2 = 0, nextOp = 0;
+    d->GetRenderState(kRsAmbient, &ambient);
+    d->GetRenderState(kRsEmissiveMaterialSource, &emissiveSource);
+    d->GetTextureStageState(0, kTssColorOp, &colourOp);
+    d->GetTextureStageState(0, kTssColorArg1, &arg1);
+    d->GetTextureStageState(0, kTssColorArg2, &arg2);
+    d->GetTextureStageState(1, kTssColorOp, &nextOp);
+    const auto carriesLight = [](uint32_t arg) { return arg == kTaDiffuse || arg == kTaCurrent; };
+    return (ambient & 0xFFFFFF) == 0 && emissiveSource == kMcsMaterial &&
+           colourOp == kTopModulate && nextOp == kTopDisable &&
+           (carriesLight(arg1) || carriesLight(arg2));
+}
+
+}  // namespace
+
+void DrawLitQueue(bool leaveOutBlack) {
     BeginLayerState(kLayerLit);
     g_d3dDevice->SetRenderState(kRsLighting, 1);
-    ForEachEntry(kLayerLit, [](int slot, const MdlEntry& mesh) {
+    ForEachEntry(kLayerLit, [leaveOutBlack](int slot, const MdlEntry& mesh) {
         const float v = g_drawQueueLight[slot];
+        if (leaveOutBlack && AddsOnlyBlack(v, mesh)) return;
         Light light;
         light.type = kLightDirectional;
         light.direction = Vec3Normalize({1.0f, -1.0f, 1.0f});

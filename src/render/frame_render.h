@@ -24,7 +24,8 @@ void DrawQueuesFixed();
 // The alpha layer's animated meshes; as the glare's glow sources also its glow-only meshes,
 // which nothing else draws.
 void DrawAlphaQueue(bool asGlowSources = false);
-void DrawLitQueue();
+// Entries that can add only black are left out when asked (the glare's source is additive).
+void DrawLitQueue(bool leaveOutBlack = false);
 
 // Each subset with its material and texture; the texture is bound only when it is not the one
 // bound already.

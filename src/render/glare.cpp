@@ -134,7 +134,7 @@ bool CExRender::SetGlareLevel(int level) {
 }
 
 void CExRender::DrawGlareSources() {
-    DrawLitQueue();
+    DrawLitQueue(glareLeavesOutDark_ != 0);
     if (g_glareAlphaQueued) {
         g_glareAlphaQueued = false;
         DrawAlphaQueue(true);
@@ -179,7 +179,9 @@ void CExRender::RenderGlare() {
     // Without sources or fog the passes add only last frame's afterglow; once that is known
     // to be nothing they would add nothing, so they set their states and leave out every
     // clear and draw (the spread still takes its jitter from the game's random numbers).
-    const bool quiet = !GlareSourcesQueued() && !g_fogEnabled;
+    // Queued sources that the scene hides or that lie off screen leave the source target as
+    // empty as no sources at all, which the device tells by counting their samples.
+    bool quiet = !GlareSourcesQueued() && !g_fogEnabled;
     glareDraws_ = !(quiet && glareDark_);
     Device* d = g_d3dDevice;
     screen_pass::SavedTargets saved;
@@ -188,7 +190,14 @@ void CExRender::RenderGlare() {
     d->SetTransform(kTsProjection, &GetProjectionMatrix());
     const Viewport full = {0, 0, uint32_t(g_screenWidth), uint32_t(g_screenHeight), 0.0f, 1.0f};
     d->SetViewport(&full);
+    const bool counting = glareDraws_ && glareLeavesOutDark_;
+    if (counting) d->BeginSampleCount();
     DrawGlareSources();
+    bool sourcesReached = true;
+    if (counting && d->EndSampleCount(&sourcesReached) && !sourcesReached) {
+        quiet = true;
+        glareDraws_ = !glareDark_;
+    }
 
     const uint32_t side = uint32_t(glareTargetWidth_);
     const Viewport small = {0, 0, side, side, 0.0f, 1.0f};

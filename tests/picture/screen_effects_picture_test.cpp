@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/game_random.h"
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
 #include "options/gamma_control.h"
@@ -91,7 +93,7 @@ protected:
         g_mirrorAllowed = 0;
         SetCameraMode(0);
         // Member 0 red, 1 green, 2 white, 3 the lit-list square, 4 a dim grey one, all 100
-        // units square; 5 green and 6 white, 10 units square.
+        // units square; 5 green, 6 white and 7 a lit-list square, 10 units square.
         pack_ = std::make_unique<TestPack>(
             kPack, std::vector<MdlEntry>{MakeEntry(0, ColouredSquare(0, 0, 100, kRed), nullptr),
                                          MakeEntry(0, ColouredSquare(0, 0, 100, kGreen), nullptr),
@@ -99,7 +101,8 @@ protected:
                                          MakeEntry(17, {LitSquare(0, 0, 100)}, {nullptr}),
                                          MakeEntry(0, ColouredSquare(0, 0, 100, kDimGrey), nullptr),
                                          MakeEntry(0, ColouredSquare(0, 0, 10, kGreen), nullptr),
-                                         MakeEntry(0, ColouredSquare(0, 0, 10, 0xFFFFFFFF), nullptr)});
+                                         MakeEntry(0, ColouredSquare(0, 0, 10, 0xFFFFFFFF), nullptr),
+                                         MakeEntry(17, {LitSquare(0, 0, 10)}, {nullptr})});
     }
     void TearDown() override {
         ClearDrawQueues();
@@ -409,6 +412,87 @@ TEST_F(ScreenEffectsPictures, HighQualityBlurKeepsTheCentreSharpAndBlendsTheEdge
     EXPECT_TRUE(Near(gl_.At(0, 240), trail));
     EXPECT_TRUE(Near(gl_.At(287, 240), Lerp(green, trail, 64 / 255.0)));
 }
+
+// Where a frame's small light stands: in view, queued behind a wall, queued off screen, in
+// view but switched off (light value 0).
+enum class LightPlace { kInView, kBehindWall, kOffScreen, kSwitchedOff };
+constexpr LightPlace kLightSteps[] = {
+    LightPlace::kInView,      LightPlace::kInView,      LightPlace::kBehindWall,
+    LightPlace::kBehindWall,  LightPlace::kBehindWall,  LightPlace::kOffScreen,
+    LightPlace::kInView,      LightPlace::kOffScreen,   LightPlace::kOffScreen,
+    LightPlace::kInView,      LightPlace::kSwitchedOff, LightPlace::kSwitchedOff,
+    LightPlace::kSwitchedOff, LightPlace::kInView};
+
+struct PictureDifference {
+    int most = 0;
+    double mean = 0;
+};
+
+PictureDifference Compare(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+    PictureDifference difference;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int d : {a[i].r - b[i].r, a[i].g - b[i].g, a[i].b - b[i].b}) {
+            difference.most = std::max(difference.most, std::abs(d));
+            sum += std::abs(d);
+        }
+    difference.mean = a.empty() ? 0 : sum / (3.0 * double(a.size()));
+    return difference;
+}
+
+const char* const kEffectLevelNames[] = {"hi_performance", "performance", "quality",
+                                         "hi_quality", "max_quality"};
+
+class GlareAtEachLevel : public ScreenEffectsPictures, public ::testing::WithParamInterface<int> {
+protected:
+    // The light's steps drawn by a fresh screen effects object from the same random numbers;
+    // the frames as read back.
+    std::vector<std::vector<Pixel>> Frames(bool leaveOutDark) {
+        ReplaceScreenEffects(GetParam());
+        g_exRender->SetGlareLeavesOutDark(leaveOutDark);
+        GameSrand(7);
+        std::vector<std::vector<Pixel>> frames;
+        for (LightPlace place : kLightSteps) {
+            LookFromOrigin({0, 0, -100});
+            QueueAt(Mesh(1), 0, -120, 80, -200);
+            if (place == LightPlace::kBehindWall) QueueAt(Mesh(0), 0, 0, 0, -30);
+            LoadTopMatrix(MatrixTranslation(place == LightPlace::kOffScreen ? 900.0f : 20.0f,
+                                            -10, -50));
+            QueueLitMesh(Mesh(7), place == LightPlace::kSwitchedOff ? 0.0f : 0.5f);
+            LoadTopMatrix(MatrixIdentity());
+            RenderFrame();
+            frames.push_back(gl_.Read());
+            const int step = int(frames.size());
+            if (leaveOutDark && (step == 2 || step == 4 || step == 12))
+                SavePicture(std::string("glare_steps_") + kEffectLevelNames[GetParam()] + "_" +
+                            std::to_string(step));
+        }
+        return frames;
+    }
+};
+
+// The glare leaves out its passes when no queued source can reach the picture; every frame is
+// the one drawn with all the passes, a light coming, hidden, gone, switched off and fading.
+TEST_P(GlareAtEachLevel, LeavingOutUnreachedSourcesKeepsEveryFrame) {
+    const auto plain = Frames(false);
+    const auto counted = Frames(true);
+    ASSERT_EQ(plain.size(), counted.size());
+    for (size_t step = 0; step < plain.size(); ++step) {
+        const PictureDifference difference = Compare(plain[step], counted[step]);
+        EXPECT_LE(difference.most, 4) << "step " << step + 1;
+        EXPECT_LE(difference.mean, 0.5) << "step " << step + 1;
+    }
+    if (GetParam() >= 1) {
+        const Pixel lit = plain[0][size_t(288 * 640 + 415)];
+        EXPECT_GT(lit.r, 200) << "the light shows in view";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EffectLevels, GlareAtEachLevel, ::testing::Range(0, 5),
+    [](const ::testing::TestParamInfo<int>& info) {
+        return std::string(kEffectLevelNames[info.param]);
+    });
 
 // Each pass puts the state back for what follows it: a scene mesh in the next frame, an
 // instrument mesh after the mirror and the blur, and a printed string at the end of the frame.

@@ -109,6 +109,13 @@ public:
     virtual HResult StretchRect(Surface* source, const Rect* sourceRect, Surface* dest,
                                 const Rect* destRect, TextureFilter filter) = 0;
     virtual HResult Present() = 0;
+    // Whether any sample of the draws between the two calls passed the depth and alpha tests
+    // (reached the target); false from EndSampleCount when the device cannot tell.
+    virtual void BeginSampleCount() {}
+    virtual bool EndSampleCount(bool* anyPassed) {
+        (void)anyPassed;
+        return false;
+    }
 
     HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                           Format format, Pool pool, Texture** texture);

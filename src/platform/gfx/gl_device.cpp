@@ -210,6 +210,7 @@ GlDevice::~GlDevice() {
         glDeleteSamplers(1, &presentSampler_);
         glDeleteTextures(1, &whiteTexture_);
         glDeleteTextures(1, &gammaTexture_);
+        if (sampleQuery_) glDeleteQueries(1, &sampleQuery_);
     }
     if (context_ && SDL_WasInit(SDL_INIT_VIDEO)) SDL_GL_DeleteContext(context_);
 }
@@ -1005,6 +1006,24 @@ HResult GlDevice::Present() {
     ++counters_.presents;
     LogPresent(counters_.presents);
     return kOk;
+}
+
+void GlDevice::BeginSampleCount() {
+    if (!Live() || countingSamples_) return;
+    if (!sampleQuery_) glGenQueries(1, &sampleQuery_);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED, sampleQuery_);
+    countingSamples_ = true;
+}
+
+bool GlDevice::EndSampleCount(bool* anyPassed) {
+    if (!countingSamples_) return false;
+    countingSamples_ = false;
+    if (!Live()) return false;
+    glEndQuery(GL_ANY_SAMPLES_PASSED);
+    GLuint passed = 1;
+    glGetQueryObjectuiv(sampleQuery_, GL_QUERY_RESULT, &passed);
+    *anyPassed = passed != 0;
+    return true;
 }
 
 }  // namespace platform::gfx

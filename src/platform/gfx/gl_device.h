@@ -49,6 +49,8 @@ public:
     HResult StretchRect(Surface* source, const Rect* sourceRect, Surface* dest,
                         const Rect* destRect, TextureFilter filter) override;
     HResult Present() override;
+    void BeginSampleCount() override;
+    bool EndSampleCount(bool* anyPassed) override;
 
     void UploadTexture(Texture& texture, uint32_t level) override;
     void ReadBackTexture(Texture& texture, uint32_t level) override;
@@ -131,6 +133,8 @@ private:
     GLuint drawFramebuffer_ = 0, readFramebuffer_ = 0, blitFramebuffer_ = 0;
     std::array<GLuint, kDrawnStages> samplers_{};
     GLuint presentSampler_ = 0, whiteTexture_ = 0, gammaTexture_ = 0;
+    GLuint sampleQuery_ = 0;
+    bool countingSamples_ = false;
     bool presentAsCopy_ = true;  // the gamma ramp keeps every level
     GlStreamRing uniformRing_, vertexRing_;
     size_t uniformAlignment_ = 256;
