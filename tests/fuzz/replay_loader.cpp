@@ -55,6 +55,7 @@ void CheckLoaded(const ReplayBlock& block) {
     if (h.course < 0 || h.course >= kCourseCount) std::abort();
     if (h.roundIndex < 0 || h.roundIndex > 5) std::abort();
     if (h.largestFrame < 0 || h.largestFrame >= kReplayFrames) std::abort();
+    if (h.ownLapCount < 0 || h.ownLapCount > kReplayMostLaps) std::abort();
     const int32_t machine = block.tracks[0].header.machine;
     if (machine < 0 || machine >= kMachineTypeCount) std::abort();
     if (!std::memchr(block.tracks[0].header.name, 0, kReplayNameBytes)) std::abort();
