@@ -15,33 +15,19 @@
 #include <vector>
 
 #include "app/app_frame.h"
+#include "app/game_state.h"
 #include "bench_gl_device.h"
 #include "peak_resident.h"
-#include "app/game_state.h"
 #include "options/effect_options.h"
 #include "options/option_data.h"
-#include "packs/model_manager.h"
-#include "packs/texture_manager.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/window/window.h"
-#include "race/camera/camera.h"
-#include "race/course/course_gates.h"
-#include "race/course/course_lighting.h"
-#include "race/course/course_scenery.h"
-#include "race/scene/hud_sprites.h"
-#include "race/scene/race_packs.h"
-#include "race/scene/race_scene.h"
-#include "race/scene/race_state.h"
-#include "render/fog_state.h"
 #include "render/frame_render.h"
-#include "render/matrix_stack.h"
 #include "render/renderer.h"
-#include "sprites/sprite_queue.h"
 #include "support/data_working_folder.h"
+#include "support/race_field.h"
 
 namespace {
-
-constexpr int kCourse = 8;
 
 intptr_t FrameWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return platform::DefaultWindowProc(window, message, wParam, lParam);
@@ -63,43 +49,10 @@ public:
         window_ = platform::CreateAppWindow("VLMRFRAME", "race frame", 0, 0, width, height);
         g_d3d = platform::gfx::CreateDirect3D(31);
         if (!window_ || !g_d3d || InitRender(window_) != 0 || chdir(testing_support::GameWorkingDir().c_str()) != 0) return;
-        CreateSpriteLayer();
-        for (int pack : kCoursePacks[kCourse]) LoadModelPack(pack);
-        LoadModelPack(83);
-        LoadTexturePack(hud_sprites::kPack);
-        g_gameState.course = kCourse;
-        g_gameState.raceKind = 0;
-        g_gameState.raceMode = 3;
-        g_gameState.scene = kSceneRace;
-        g_gameState.playerRacer = 0;
-        BuildGatesAndSections();
-        PlaceGrid();
-        SetCourseFog();
-        InitCourseLights();
-        for (int i = 0; i < kGridSlots; ++i) {
-            const int type = (i * 3) % 11;
-            LoadMachinePacks(type);
-            g_raceState.racerMachine[i] = type;
-            g_raceState.racerKind[i] = i == 0 ? 0 : 1;
-            g_gameState.racers[i].car.Reset(i, type, nullptr, i == 0 ? 0 : 1, g_raceState.gridPosition[i],
-                                            g_raceState.gridHeading[i]);
-        }
-        g_raceState.lapCount = 3;
-        g_raceState.timeLeft = 60 * 60;
-        g_raceState.hudMask = 0xFFFFFFFF;
-        g_racePhase = {kRaceRacing, kRaceRacing};
-        ResetCamera();
-        SetCameraMode(kCameraChase);
-        for (int step = 0; step < 60; ++step) UpdateCamera();
-        ready_ = true;
+        ready_ = testing_support::SetUpRaceField();
     }
     ~RaceFrame() {
-        // The packs hold this device's buffers and textures: a later frame loads them again
-        // on its own device.
-        for (int pack = 0; pack < 256; ++pack)
-            if (IsModelPackLoaded(pack)) UnloadModelPack(pack);
-        UnloadTexturePack(hud_sprites::kPack);
-        ReleaseSpriteLayer();
+        testing_support::TearDownRaceField();
         ShutdownRender();
         if (g_d3d) g_d3d->Release();
         g_d3d = nullptr;
@@ -108,9 +61,7 @@ public:
     }
     bool Ready() const { return ready_; }
     static void Draw() {
-        ApplyCameraTransforms();
-        ResetMatrixStack();
-        RaceSceneDraw();
+        testing_support::QueueRaceField();
         RenderFrame();
     }
 

@@ -1,5 +1,6 @@
 // The gamma ramp at present, the boost streaks, the rear-view mirror, the glare and the motion
-// blur drawn by Mesa, each against its formula; the pictures go to the test output folder.
+// blur drawn by Mesa, each against its formula, and the glare over a race; the pictures go to
+// the test output folder.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "fonts/font_groups.h"
 #include "options/gamma_control.h"
 #include "options/option_data.h"
+#include "packs/model_manager.h"
 #include "packs/texture_manager.h"
 #include "platform/gfx/x/surface_file.h"
 #include "race/camera/camera.h"
@@ -27,6 +29,7 @@
 #include "render/renderer.h"
 #include "support/render_fixture.h"
 #include "support/data_working_folder.h"
+#include "support/race_field.h"
 #include "test_paths.h"
 
 using namespace platform::gfx;
@@ -443,6 +446,21 @@ PictureDifference Compare(const std::vector<Pixel>& a, const std::vector<Pixel>&
 const char* const kEffectLevelNames[] = {"hi_performance", "performance", "quality",
                                          "hi_quality", "max_quality"};
 
+// Frame by frame within 4/255 in every channel and 0.5/255 on average.
+void ExpectSameFrames(const std::vector<std::vector<Pixel>>& reference,
+                      const std::vector<std::vector<Pixel>>& frames) {
+    ASSERT_EQ(reference.size(), frames.size());
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+        const PictureDifference difference = Compare(reference[frame], frames[frame]);
+        EXPECT_LE(difference.most, 4) << "frame " << frame + 1;
+        EXPECT_LE(difference.mean, 0.5) << "frame " << frame + 1;
+    }
+}
+
+std::string LevelName(const ::testing::TestParamInfo<int>& info) {
+    return kEffectLevelNames[info.param];
+}
+
 class GlareAtEachLevel : public ScreenEffectsPictures, public ::testing::WithParamInterface<int> {
 protected:
     // The light's steps drawn by a fresh screen effects object from the same random numbers;
@@ -475,24 +493,70 @@ protected:
 // the one drawn with all the passes, a light coming, hidden, gone, switched off and fading.
 TEST_P(GlareAtEachLevel, LeavingOutUnreachedSourcesKeepsEveryFrame) {
     const auto plain = Frames(false);
-    const auto counted = Frames(true);
-    ASSERT_EQ(plain.size(), counted.size());
-    for (size_t step = 0; step < plain.size(); ++step) {
-        const PictureDifference difference = Compare(plain[step], counted[step]);
-        EXPECT_LE(difference.most, 4) << "step " << step + 1;
-        EXPECT_LE(difference.mean, 0.5) << "step " << step + 1;
-    }
+    ExpectSameFrames(plain, Frames(true));
     if (GetParam() >= 1) {
         const Pixel lit = plain[0][size_t(288 * 640 + 415)];
         EXPECT_GT(lit.r, 200) << "the light shows in view";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EffectLevels, GlareAtEachLevel, ::testing::Range(0, 5),
-    [](const ::testing::TestParamInfo<int>& info) {
-        return std::string(kEffectLevelNames[info.param]);
-    });
+INSTANTIATE_TEST_SUITE_P(EffectLevels, GlareAtEachLevel, ::testing::Range(0, 5), LevelName);
+
+// The race field at 1024 × 768 with a steady boost flame glowing over the player's machine: the
+// frames drawn with the glare leaving out unreached sources against those drawn with all its
+// passes.
+class RaceGlareAtEachLevel : public ::testing::TestWithParam<int> {
+protected:
+    static constexpr int kWidth = 1024, kHeight = 768, kFrames = 4;
+    static constexpr int kFlamePack = 48;
+    static constexpr MeshId kSteadyFlame = MakeMeshId(kFlamePack, 52);
+    void SetUp() override {
+        ASSERT_TRUE(gl_.Ready());
+        ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
+        ASSERT_TRUE(testing_support::SetUpRaceField());
+        ASSERT_TRUE(IsModelPackLoaded(kFlamePack) || LoadModelPack(kFlamePack));
+        // The first frame a machine is drawn in differs from the next ones in its reflection
+        // hull's cover, whatever the glare does.
+        QueueFrame();
+        RenderFrame();
+    }
+    static void QueueFrame() {
+        testing_support::QueueRaceField();
+        const Vector3& at = g_gameState.racers[g_gameState.playerRacer].car.position;
+        LoadTopMatrix(MatrixScaling(4, 4, 4) * MatrixTranslation(at.x, at.y + 12, at.z));
+        QueueMesh(kSteadyFlame);
+        QueueLitMesh(kSteadyFlame, 0.09f);
+        LoadTopMatrix(MatrixIdentity());
+    }
+    void TearDown() override {
+        ClearDrawQueues();
+        testing_support::TearDownRaceField();
+        g_gameState.scene = 0;
+    }
+    std::vector<std::vector<Pixel>> Frames(bool leaveOutDark) {
+        ReplaceScreenEffects(GetParam());
+        g_exRender->SetGlareLeavesOutDark(leaveOutDark);
+        GameSrand(7);
+        std::vector<std::vector<Pixel>> frames;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            QueueFrame();
+            RenderFrame();
+            frames.push_back(gl_.Read());
+        }
+        if (leaveOutDark) SavePicture(std::string("race_glare_") + kEffectLevelNames[GetParam()]);
+        return frames;
+    }
+
+    GlRenderer gl_{kWidth, kHeight};
+};
+
+TEST_P(RaceGlareAtEachLevel, LeavingOutUnreachedSourcesKeepsEveryFrame) {
+    const auto plain = Frames(false);
+    ExpectSameFrames(plain, Frames(true));
+    EXPECT_GT(plain.back()[size_t(440 * kWidth + 530)].r, 200) << "the flame shows in view";
+}
+
+INSTANTIATE_TEST_SUITE_P(EffectLevels, RaceGlareAtEachLevel, ::testing::Range(0, 5), LevelName);
 
 // Each pass puts the state back for what follows it: a scene mesh in the next frame, an
 // instrument mesh after the mirror and the blur, and a printed string at the end of the frame.
