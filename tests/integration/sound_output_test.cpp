@@ -89,22 +89,7 @@ TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
     const std::string raw = testing_support::ReadWholeFile(audio);
     std::vector<int16_t> out(raw.size() / 2);
     std::memcpy(out.data(), raw.data(), out.size() * 2);
-    const std::vector<int16_t> beep = EffectSamples(kCursorBeep);
-    ASSERT_FALSE(beep.empty());
-
-    size_t firstSound = 0;
-    while (firstSound < out.size() && out[firstSound] == 0) ++firstSound;
-    size_t firstBeep = 0;
-    while (firstBeep < beep.size() && beep[firstBeep] == 0) ++firstBeep;
-    ASSERT_LT(firstSound, out.size()) << "nothing was heard";
-    const size_t start = firstSound / 2 - firstBeep;
-    ASSERT_LE((start + beep.size()) * 2, out.size());
-    for (size_t i = 0; i < beep.size(); ++i) {
-        ASSERT_NEAR(out[2 * (start + i)], beep[i], 1) << "left, frame " << i;
-        ASSERT_NEAR(out[2 * (start + i) + 1], beep[i], 1) << "right, frame " << i;
-    }
-    for (size_t i = 2 * (start + beep.size()); i < out.size(); ++i)
-        ASSERT_EQ(out[i], 0) << "only the one effect plays, once";
+    EXPECT_TRUE(FindEffectAlone(out, 0, kCursorBeep)) << "only the one effect plays, once";
 }
 
 TEST(SoundOutput, WithoutAnyAudioDeviceTheGameRunsSilently) {

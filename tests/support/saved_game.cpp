@@ -28,6 +28,15 @@ bool WriteSilentSave(const std::string& folder, int resolution,
     return saved;
 }
 
+void LockMachine(COptionData& options, int machine) {
+    // The save image keeps the unlock flags, one byte a machine from byte 32.
+    constexpr size_t kUnlockFlags = 32;
+    uint8_t image[kOptionImageBytes];
+    options.StoreImage(image);
+    image[kUnlockFlags + size_t(machine)] = 0;
+    options.LoadImage(image);
+}
+
 bool ReadSave(const std::string& folder) {
     g_optionData = &g_optionRecord;
     const std::filesystem::path previous = std::filesystem::current_path();

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+class COptionData;
+
 namespace testing_support {
 
 // The default records, button map and options, but the BGM volume 0 (the streamed tracks,
@@ -16,5 +18,8 @@ bool WriteSilentSave(const std::string& folder, int resolution = 0,
 // The folder's "save.dat" read by the game's own loader into the game state and options;
 // false when there is no usable save.
 bool ReadSave(const std::string& folder);
+
+// The options as a save from before the machine was won keeps them: its unlock flag clear.
+void LockMachine(COptionData& options, int machine);
 
 }  // namespace testing_support

@@ -263,6 +263,18 @@ void ApplyFreeRaceSwitch() {
         g_gameState.machine = machine;
 }
 
+// VLMR_TEST_LAST_SERIES_RACE=1: a series starts at its last race, the standings as after eight
+// races that every racer finished in its grid slot's place: the player first.
+void ApplyLastSeriesRaceSwitch() {
+    const char* text = std::getenv("VLMR_TEST_LAST_SERIES_RACE");
+    if (!text || text[0] != '1' || g_gameState.scene != kSceneRace || !IsSeriesRace() ||
+        g_gameState.seriesRaceIndex != 0)
+        return;
+    g_gameState.seriesRaceIndex = kSeriesRaceCount - 1;
+    for (int i = 0; i < kSeriesRacers; ++i)
+        g_gameState.seriesPoints[i] = (kSeriesRaceCount - 1) * SeriesPointsOfPosition(i);
+}
+
 }  // namespace
 
 void SetStandardGroupVisible(int group, bool visible) {
@@ -319,6 +331,7 @@ void RaceSceneInit() {
     const AutopilotSwitch autopilot =
         scene == kSceneRace ? ReadAutopilotSwitch() : AutopilotSwitch{false, -1, 0};
     ApplyFreeRaceSwitch();
+    ApplyLastSeriesRaceSwitch();
     if (autopilot.course >= 0) g_gameState.course = autopilot.course;
     int32_t player = 0;
     if (scene == kSceneRace && IsSeriesRace())

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,42 @@ inline std::vector<int16_t> EffectSamples(int id) {
     reader.Read(reinterpret_cast<uint8_t*>(samples.data()), reader.DataSize(), &read);
     EXPECT_EQ(reader.Format()->samplesPerSec, 44100u) << "played at the output rate, unresampled";
     return samples;
+}
+
+// The frame of the stereo output at which the effect starts when, from frame `from` on, the
+// output holds silence, the effect once on both channels sample for sample, and silence again;
+// nothing, with a failure saying why, otherwise.
+inline std::optional<size_t> FindEffectAlone(const std::vector<int16_t>& stereo, size_t from,
+                                             int id) {
+    const std::vector<int16_t> effect = EffectSamples(id);
+    size_t lead = 0;
+    while (lead < effect.size() && effect[lead] == 0) ++lead;
+    size_t firstSound = 2 * from;
+    while (firstSound < stereo.size() && stereo[firstSound] == 0) ++firstSound;
+    if (lead == effect.size() || firstSound == stereo.size() || firstSound / 2 < lead) {
+        ADD_FAILURE() << "effect " << id << " was not heard";
+        return std::nullopt;
+    }
+    const size_t start = firstSound / 2 - lead;
+    if ((start + effect.size()) * 2 > stereo.size()) {
+        ADD_FAILURE() << "effect " << id << " was cut off";
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < effect.size(); ++i) {
+        for (size_t channel : {0, 1}) {
+            if (std::abs(stereo[2 * (start + i) + channel] - effect[i]) > 1) {
+                ADD_FAILURE() << "effect " << id << ", frame " << i << ", channel " << channel;
+                return std::nullopt;
+            }
+        }
+    }
+    for (size_t i = 2 * (start + effect.size()); i < stereo.size(); ++i) {
+        if (stereo[i] != 0) {
+            ADD_FAILURE() << "sound after effect " << id << " at frame " << i / 2;
+            return std::nullopt;
+        }
+    }
+    return start;
 }
 
 // Seconds into the output (one channel at 44100 Hz) at which the effect starts: where its

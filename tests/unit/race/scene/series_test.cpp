@@ -10,6 +10,7 @@
 #include "options/option_data.h"
 #include "race/scene/race_state.h"
 #include "sound/sound_manager.h"
+#include "support/saved_game.h"
 
 namespace {
 
@@ -26,12 +27,8 @@ protected:
         UnmuteEffects();
     }
 
-    // The save image keeps the unlock flags, one byte a machine from byte 32.
     void Lock(std::initializer_list<int> machines) {
-        uint8_t image[kOptionImageBytes];
-        options_.StoreImage(image);
-        for (int machine : machines) image[32 + machine] = 0;
-        options_.LoadImage(image);
+        for (int machine : machines) testing_support::LockMachine(options_, machine);
         for (int machine : machines) ASSERT_FALSE(options_.IsUnlocked(machine));
     }
 
