@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +18,10 @@
 #include "options/effect_options.h"
 #include "options/option_data.h"
 #include "platform/gfx/x/surface_file.h"
+#include "race/camera/camera.h"
 #include "render/draw_queues.h"
+#include "render/effect_setup.h"
+#include "render/layer_states.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "support/xvfb.h"
@@ -124,16 +129,34 @@ std::string WorkingFolder::Read(const std::string& name) const {
     return text.str();
 }
 
-RecordingRenderer::RecordingRenderer(AdapterDesc adapter)
-    : d3d_(new RecordingDirect3D(std::move(adapter))) {
-    setenv("VLMR_TEST_MESSAGE_LOG", (folder_.Path() + "/messages.txt").c_str(), 1);
+namespace {
+
+// The effect's lights as the program starts with them, before any scene sets its own.
+const auto kStartEffectColors = std::to_array(g_effectColors);
+
+// What the program has set by the time it starts its renderer: the option record at its
+// defaults, the screen, the tick counter and the matrix stack; and what an earlier test's
+// scene leaves behind of its own, the camera, the effect's lights and the environment map's
+// transform, as they start. Message boxes are logged in `folder`.
+void StartAsTheProgramDoes(const WorkingFolder& folder, int width, int height) {
+    setenv("VLMR_TEST_MESSAGE_LOG", (folder.Path() + "/messages.txt").c_str(), 1);
     g_optionRecord.SetDefaults();
     g_optionData = &g_optionRecord;
     GetEffectOptionEx().SetDefaults();
-    g_screenWidth = 640;
-    g_screenHeight = 480;
+    g_screenWidth = width;
+    g_screenHeight = height;
     g_gameState.tickCounter = 0;
     ResetMatrixStack();
+    ResetCamera();
+    std::copy(kStartEffectColors.begin(), kStartEffectColors.end(), g_effectColors);
+    SetViewMatrix(MatrixIdentity());
+}
+
+}  // namespace
+
+RecordingRenderer::RecordingRenderer(AdapterDesc adapter)
+    : d3d_(new RecordingDirect3D(std::move(adapter))) {
+    StartAsTheProgramDoes(folder_, 640, 480);
     g_d3d = d3d_;
 }
 
@@ -208,14 +231,7 @@ intptr_t GlWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t
 GlRenderer::GlRenderer(int width, int height) : width_(width), height_(height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("VLMR_TEST_MESSAGE_LOG", (folder_.Path() + "/messages.txt").c_str(), 1);
-    g_optionRecord.SetDefaults();
-    g_optionData = &g_optionRecord;
-    GetEffectOptionEx().SetDefaults();
-    g_screenWidth = width;
-    g_screenHeight = height;
-    g_gameState.tickCounter = 0;
-    ResetMatrixStack();
+    StartAsTheProgramDoes(folder_, width, height);
     // Video and the GL library stay loaded until the process ends (SDL would unload GL with
     // each window), so the leak checker can still name Mesa's own allocations.
     static const bool loaded = platform::RegisterWindowClass({kGlClass, GlWindowProc, 0}) &&

@@ -73,7 +73,8 @@ private:
 };
 
 // The renderer on a recording graphics system over the given adapter, 640 × 480, with the
-// option record at its defaults and message boxes logged in the working folder.
+// option record and the camera as the program starts them and message boxes logged in the
+// working folder.
 class RecordingRenderer {
 public:
     explicit RecordingRenderer(
@@ -111,7 +112,8 @@ bool WritePicture(const Picture& picture, const std::string& folder, const std::
 ::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance = 3);
 
 // The real program's renderer on the GL device over SDL's offscreen driver (Mesa's software
-// rasteriser), 640 × 480 unless told, set up by InitRender in a working folder of its own.
+// rasteriser), 640 × 480 unless told, set up by InitRender in a working folder of its own from
+// the same start as the recording one.
 class GlRenderer {
 public:
     explicit GlRenderer(int width = 640, int height = 480);

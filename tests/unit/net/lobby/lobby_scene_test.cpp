@@ -450,9 +450,13 @@ protected:
     void SetUp() override {
         std::memset(g_keyState, 0, sizeof g_keyState);
         std::memset(g_prevKeyState, 0, sizeof g_prevKeyState);
+        g_joyState = g_prevJoyState = {};
         CLobbyScene& s = g_lobbyScene;
         s.state = kLobbyEntry;
         s.frames = 0;
+        // On the head row, where the list's first step puts it: an earlier test leaves its own
+        // row, and a first move onto that same row would go unseen.
+        s.raceCursor = -1;
         s.races.clear();
         for (int id = 0; id < 20; ++id) s.races.push_back({id * 2, 0, 0, 0, "race" + std::to_string(id), {}});
     }
