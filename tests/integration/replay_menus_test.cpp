@@ -148,9 +148,12 @@ TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
     keyboard_->Run(60);
     Press("Return");
     ExpectScene(18, 0);
-    // The countdown, three laps of about 2100 steps, the goal's 180 and the results' 480.
-    const size_t race = ReadLines(Path("steps.log")).size();
-    ASSERT_TRUE(WaitForSteps(Path("steps.log"), race + 240 + 3 * 2400 + 180 + 480 + 120, 900s));
+    // The countdown and three laps to the goal, where the game writes "record.txt"; then the
+    // goal's 180 steps and the results' 480.
+    ASSERT_TRUE(WaitForLines(Path("record.txt"), 0, [](const auto& lines) { return !lines.empty(); },
+                             900s)) << ReadWholeFile(messages_);
+    const size_t goal = ReadLines(Path("steps.log")).size();
+    ASSERT_TRUE(WaitForSteps(Path("steps.log"), goal + 180 + 480 + 120, 120s));
     Shot("race_replay_save");
     Presses("Down", 4);
     Press("Return");  // DATA03
