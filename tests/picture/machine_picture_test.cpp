@@ -57,7 +57,18 @@ struct MachinePicturesPlaced {
     const MdlEntry* record;
     Matrix world;
     bool additive = false;  // flames: unlit, added to the picture, no depth writes
+    // The mesh's vertex positions, which frame the picture: a mesh on the device keeps none.
+    const std::vector<Vector3>* points = nullptr;
 };
+
+// The vertex positions of a mesh loaded without a device.
+std::vector<Vector3> MeshPoints(const platform::XMesh& mesh) {
+    const VertexLayout layout = LayoutOf(mesh.Fvf());
+    std::vector<Vector3> points(mesh.VertexCount());
+    for (size_t v = 0; v < points.size(); ++v)
+        std::memcpy(&points[v], mesh.Vertices().data() + v * size_t(layout.stride), sizeof points[v]);
+    return points;
+}
 
 class MachinePictures : public ::testing::Test {
 protected:
@@ -94,13 +105,10 @@ protected:
 
     using Placed = MachinePicturesPlaced;
 
-    static void Bounds(const MdlEntry& record, const Matrix& world, Vector3& low, Vector3& high) {
-        const platform::XMesh& mesh = *record.mesh;
-        const VertexLayout layout = LayoutOf(mesh.Fvf());
-        for (size_t v = 0; v < mesh.VertexCount(); ++v) {
-            float p[3];
-            std::memcpy(p, mesh.Vertices().data() + v * size_t(layout.stride), sizeof p);
-            const Vector3 q = Vec3TransformCoord({p[0], p[1], p[2]}, world);
+    static void Bounds(const std::vector<Vector3>& points, const Matrix& world, Vector3& low,
+                       Vector3& high) {
+        for (const Vector3& p : points) {
+            const Vector3 q = Vec3TransformCoord(p, world);
             low = {std::min(low.x, q.x), std::min(low.y, q.y), std::min(low.z, q.z)};
             high = {std::max(high.x, q.x), std::max(high.y, q.y), std::max(high.z, q.z)};
         }
@@ -111,7 +119,7 @@ protected:
     double DrawScene(const std::vector<Placed>& scene, Vector3 fromEye, std::vector<uint8_t>& rgba,
                      float tightness = 1) {
         Vector3 low = {1e9f, 1e9f, 1e9f}, high = {-1e9f, -1e9f, -1e9f};
-        for (const Placed& placed : scene) Bounds(*placed.record, placed.world, low, high);
+        for (const Placed& placed : scene) Bounds(*placed.points, placed.world, low, high);
         const Vector3 centre = (low + high) * 0.5f;
         const float fov = 45.0f * 3.14159265f / 180.0f;
         const float distance = Vec3Length(high - centre) / std::sin(fov / 2) * tightness;
@@ -177,10 +185,11 @@ protected:
         return double(covered) / double(kWidth * kHeight);
     }
 
-    double Draw(const MdlEntry& record) {
+    double Draw(const MdlEntry& record, const std::vector<Vector3>& points) {
         std::vector<uint8_t> rgba;
         // From the front right, above: a machine's front is -z.
-        const double coverage = DrawScene({{&record, MatrixIdentity()}}, {0.8f, 0.6f, -1.0f}, rgba);
+        const double coverage =
+            DrawScene({{&record, MatrixIdentity(), false, &points}}, {0.8f, 0.6f, -1.0f}, rgba);
         WritePicture(rgba, kWidth, kHeight, record.name);
         return coverage;
     }
@@ -202,12 +211,24 @@ constexpr StartupPack kStartupMachineMeshes[] = {{100, 4}, {101, 54}, {5, 4}};
 
 TEST_F(MachinePictures, EveryStartupMachineMeshFillsAFairPartOfItsPicture) {
     for (const StartupPack& pack : kStartupMachineMeshes) {
+        // Loaded once without the device for the positions, then again, textured, on it.
+        SetResourceDevice(nullptr);
+        ASSERT_TRUE(LoadModelPack(pack.pack)) << pack.pack;
+        std::vector<std::vector<Vector3>> points;
+        for (int m = 0; m < pack.count; ++m) {
+            const MdlEntry* record = LookupModel(MakeMeshId(pack.pack, m));
+            ASSERT_NE(record, nullptr);
+            points.push_back(MeshPoints(*record->mesh));
+        }
+        UnloadModelPack(pack.pack);
+        SetResourceDevice(device_);
         ASSERT_TRUE(LoadModelPack(pack.pack)) << pack.pack;
         for (int m = 0; m < pack.count; ++m) {
             const MdlEntry* record = LookupModel(MakeMeshId(pack.pack, m));
             ASSERT_NE(record, nullptr);
             ASSERT_TRUE(record->mesh->HasDeviceBuffers());
-            const double coverage = Draw(*record);
+            EXPECT_TRUE(record->mesh->Vertices().empty()) << "the buffers hold the vertices";
+            const double coverage = Draw(*record, points[m]);
             EXPECT_GT(coverage, 0.05) << record->name;
             EXPECT_LT(coverage, 0.60) << record->name;
         }

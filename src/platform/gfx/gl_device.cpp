@@ -151,6 +151,7 @@ HResult GlDevice::Start() {
         return kErrNotAvailable;
     }
     if (epoxy_gl_version() < 33) return kErrNotAvailable;
+    textureStorage_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     SDL_GL_SetSwapInterval(parameters_.presentationInterval == 0x80000000u ? 0 : 1);
     presentProgram_ = BuildPresentProgram();
     if (!presentProgram_) return kErrNotAvailable;
@@ -316,9 +317,16 @@ HResult GlDevice::CreateNative(Resource& resource) {
     if (auto* texture = dynamic_cast<Texture*>(&resource)) {
         glGenTextures(1, &texture->native[0]);
         BindTexture(0, texture->native[0]);
-        for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->Width(level),
-                         texture->Height(level), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        // The whole chain in one store: given level by level, llvmpipe holds about twice the
+        // memory for the same texels once the texture has been drawn.
+        if (textureStorage_)
+            glTexStorage2D(GL_TEXTURE_2D, texture->GetLevelCount(), GL_RGBA8, texture->Width(0),
+                           texture->Height(0));
+        else
+            for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->Width(level),
+                             texture->Height(level), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                             nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->GetLevelCount() - 1);
         if (texture->GetFormat() == kFmtX8R8G8B8)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);

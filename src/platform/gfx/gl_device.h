@@ -136,6 +136,7 @@ private:
     GLuint sampleQuery_ = 0;
     bool countingSamples_ = false;
     bool presentAsCopy_ = true;  // the gamma ramp keeps every level
+    bool textureStorage_ = false;  // textures can be allocated whole (glTexStorage2D)
     GlStreamRing uniformRing_, vertexRing_;
     size_t uniformAlignment_ = 256;
     std::unordered_map<ProgramKey, CachedProgram, ProgramKeyHash> programs_;

@@ -80,13 +80,22 @@ int XMesh::MakeDeviceBuffers(gfx::Device* device) {
             pool, &indexBuffer_)) &&
         Fill(*vertexBuffer_, vertices_.data(), vertices_.size()) &&
         Fill(*indexBuffer_, indexBytes, indexSize);
-    if (made) return kXOk;
-    ReleaseDeviceBuffers();
-    return kXErrDevice;
+    if (!made) {
+        ReleaseDeviceBuffers();
+        return kXErrDevice;
+    }
+    // The buffers hold the data now and the ranges are all a draw reads: a course's meshes
+    // would otherwise sit twice in memory through the race.
+    std::vector<uint8_t>().swap(vertices_);
+    std::vector<uint32_t>().swap(indices_);
+    std::vector<uint32_t>().swap(attributes_);
+    return kXOk;
 }
 
 // One range per run of triangles with the same attribute.
 void XMesh::BuildRanges() {
+    vertexCount_ = vertices_.size() / stride_;
+    faceCount_ = attributes_.size();
     ranges_.clear();
     const uint32_t faces = static_cast<uint32_t>(attributes_.size());
     for (uint32_t face = 0; face < faces;) {
@@ -145,7 +154,7 @@ int XMesh::Optimize(uint32_t flags) {
 int XMesh::CloneFvf(uint32_t options, uint32_t fvf, gfx::Device* device,
                     std::unique_ptr<XMesh>& out) const {
     out.reset();
-    if (!IsMeshVertexFormat(fvf)) return kXErrInvalidCall;
+    if (vertexBuffer_ || !IsMeshVertexFormat(fvf)) return kXErrInvalidCall;
     const gfx::VertexLayout from = gfx::LayoutOf(fvf_), to = gfx::LayoutOf(fvf);
     const size_t count = VertexCount();
     if (count > 0xFFFF && !(options & kMesh32Bit)) return kXErrInvalidCall;

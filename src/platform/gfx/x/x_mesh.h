@@ -1,6 +1,7 @@
 // A mesh with its vertices, triangle list, per-triangle attribute (subset) ids and the
 // ranges of triangles that share an attribute. It is optimised and converted on the
-// CPU; with a device it also holds a vertex and an index buffer, from which it draws.
+// CPU; with a device it holds a vertex and an index buffer instead, from which it draws, and
+// keeps only the ranges.
 #pragma once
 
 #include <cstdint>
@@ -42,17 +43,18 @@ public:
 
     uint32_t Fvf() const { return fvf_; }
     size_t VertexStride() const { return stride_; }
-    size_t VertexCount() const { return stride_ ? vertices_.size() / stride_ : 0; }
-    size_t FaceCount() const { return attributes_.size(); }
+    size_t VertexCount() const { return vertexCount_; }
+    size_t FaceCount() const { return faceCount_; }
     bool Uses32BitIndices() const { return (options_ & kMesh32Bit) != 0; }
     uint32_t Options() const { return options_; }
+    // The CPU data; empty for a mesh with device buffers, which hold it.
     const std::vector<uint8_t>& Vertices() const { return vertices_; }
     const std::vector<uint32_t>& Indices() const { return indices_; }
     const std::vector<uint32_t>& Attributes() const { return attributes_; }
     const std::vector<AttributeRange>& AttributeTable() const { return ranges_; }
     bool HasDeviceBuffers() const { return vertexBuffer_ != nullptr; }
 
-    // Only for a mesh without device buffers.
+    // Only for a mesh without device buffers (kXErrInvalidCall otherwise).
     int Optimize(uint32_t flags);
     int CloneFvf(uint32_t options, uint32_t fvf, gfx::Device* device,
                  std::unique_ptr<XMesh>& out) const;
@@ -69,6 +71,8 @@ private:
     uint32_t fvf_ = 0;
     uint32_t options_ = 0;
     size_t stride_ = 0;
+    size_t vertexCount_ = 0;
+    size_t faceCount_ = 0;
     std::vector<uint8_t> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<uint32_t> attributes_;

@@ -96,6 +96,15 @@ TEST(XMesh, DrawsEachRangeOfASubsetFromItsDeviceBuffers) {
     ASSERT_EQ(mesh->CloneFvf(kMeshManaged, kFvfXyz | kFvfNormal, device.Get(), clone), kXOk);
     EXPECT_TRUE(clone->HasDeviceBuffers());
     EXPECT_EQ(clone->Optimize(kMeshOptAttrSort), kXErrInvalidCall);
+    // The buffers hold the data: the CPU copy is gone, the counts stay, and a clone, which
+    // would read it, is refused.
+    EXPECT_TRUE(clone->Vertices().empty());
+    EXPECT_TRUE(clone->Indices().empty());
+    EXPECT_TRUE(clone->Attributes().empty());
+    EXPECT_EQ(clone->VertexCount(), mesh->VertexCount());
+    EXPECT_EQ(clone->FaceCount(), mesh->FaceCount());
+    std::unique_ptr<XMesh> again;
+    EXPECT_EQ(clone->CloneFvf(kMeshManaged, kFvfXyz, device.Get(), again), kXErrInvalidCall);
     device->ClearLog();
     device->BeginScene();
     ASSERT_EQ(clone->DrawSubset(3), kXOk);
