@@ -129,9 +129,14 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     Xdotool(server_.Display(), "key Return");
     ASSERT_TRUE(lobby_.WaitFor("chat"));
     bool typed = false;
+    std::string chats;
     for (const auto& m : lobby_.Messages())
-        typed |= m.tag == "chat" && m.body.substr(1) == "hello from A";
-    EXPECT_TRUE(typed);
+        if (m.tag == "chat") {
+            const std::string line = m.body.empty() ? "" : m.body.substr(1);
+            typed |= line == "hello from A";
+            chats += "\"" + line + "\" ";
+        }
+    EXPECT_TRUE(typed) << "the server heard " << chats;
     // The server's own notice in Japanese.
     lobby_.Send(1, lobby_wire::Chat(platform::Utf8ToCp932("こんにちは"), -1, ""));
     const auto shotB = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.ChatLog(s) > 150; }, kHangBound);
