@@ -38,7 +38,7 @@ struct RunningGame {
                             {"DISPLAY", server.Display()},
                             {"VLMR_TEST_INPUT_LOG", Steps()},
                             {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
-        auto found = x->WaitForWindow(kTitle, 90s);
+        auto found = x->WaitForWindow(kTitle, testing_support::kHangBound);
         if (!found) return false;
         window = *found;
         return true;
@@ -57,7 +57,7 @@ struct RunningGame {
 TEST(AppFrame, TheMainWindowCarriesTheProgramIcon) {
     RunningGame run;
     ASSERT_TRUE(run.Start());
-    const auto icon = run.x->WaitForIcon(run.window, 90s);
+    const auto icon = run.x->WaitForIcon(run.window, testing_support::kHangBound);
     ASSERT_TRUE(icon);
     const std::vector<platform::TextureLevel> images =
         platform::DecodeIcon(platform::FindResource("101"));
@@ -76,7 +76,7 @@ TEST(AppFrame, TheMainWindowCarriesTheProgramIcon) {
     }
     EXPECT_EQ(differing, 0);
     ASSERT_TRUE(run.x->SendDeleteWindow(run.window));
-    EXPECT_EQ(run.game->Wait(90s), 0);
+    EXPECT_EQ(run.game->Wait(testing_support::kHangBound), 0);
     EXPECT_EQ(run.Messages(), "");
 }
 
@@ -90,10 +90,10 @@ TEST(AppFrame, WindowClosedByTheDesktopEndsWithStatusZero) {
     EXPECT_EQ(geometry->height, 480);
     // Closed while the loop runs.
     EXPECT_TRUE(WaitForLines(run.Steps(), 0, [](const auto& steps) { return steps.size() >= 3; },
-                             20s));
+                             testing_support::kHangBound));
     EXPECT_TRUE(run.game->Running());
     ASSERT_TRUE(run.x->SendDeleteWindow(run.window));
-    EXPECT_EQ(run.game->Wait(90s), 0);
+    EXPECT_EQ(run.game->Wait(testing_support::kHangBound), 0);
     EXPECT_EQ(run.Messages(), "");
 }
 
@@ -101,14 +101,14 @@ TEST(AppFrame, SigtermEndsThroughTheSameExitWithStatusZero) {
     RunningGame run;
     ASSERT_TRUE(run.Start());
     run.game->Signal(SIGTERM);
-    EXPECT_EQ(run.game->Wait(90s), 0);
+    EXPECT_EQ(run.game->Wait(testing_support::kHangBound), 0);
 }
 
 TEST(AppFrame, NoDisplayIsAStartupFailure) {
     TempDir dir;
     GameProcess game(dir.Path(), {{"DISPLAY", ":9999"}, {"SDL_VIDEODRIVER", "x11"},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
-    auto status = game.Wait(90s);
+    auto status = game.Wait(testing_support::kHangBound);
     ASSERT_TRUE(status);
     EXPECT_NE(*status, 0);
 }

@@ -59,7 +59,7 @@ std::string RunWithData(void (*prepare)(const fs::path& data), int& status,
     prepare(data);
     GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
-    const auto exit = game.Wait(90s);
+    const auto exit = game.Wait(testing_support::kHangBound);
     EXPECT_TRUE(exit);
     status = exit.value_or(0);
     if (inspect) inspect(dir.Path());

@@ -48,7 +48,7 @@ public:
     }
     // The steps logged from line `from` on once they pass the test; none after ten seconds.
     Steps WaitFor(size_t from, const std::function<bool(const Steps&)>& test) const {
-        return WaitForLines(path_, from, test, 90s).value_or(Steps{});
+        return WaitForLines(path_, from, test, testing_support::kHangBound).value_or(Steps{});
     }
     // Holds the keys down until the steps logged since the press show them held, lets go and
     // waits until the steps logged since show them released; the steps from the press on, or
@@ -80,7 +80,7 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.log"}});
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
-    const auto window = x.WaitForWindow(kWindowTitle, 90s);
+    const auto window = x.WaitForWindow(kWindowTitle, testing_support::kHangBound);
     ASSERT_TRUE(window);
     InputLog log(server.Display(), logPath);
     ASSERT_FALSE(log.WaitFor(0, [](const Steps& steps) { return !steps.empty(); }).empty())
@@ -153,7 +153,7 @@ TEST(InputRecordUnderX, KeysSteerPedalAndGiveOneEventAPress) {
                         return !s.empty() && Has(s.back(), "pause=1");
                     }).empty());
     ASSERT_TRUE(x.SendDeleteWindow(*window));
-    const auto status = game.Wait(90s);
+    const auto status = game.Wait(testing_support::kHangBound);
     log.Xdotool("keyup Escape");
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);

@@ -54,13 +54,13 @@ TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
                                   {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
                                   {"VLMR_TEST_FRAME_DUMP", frames},
                                   {"VLMR_TEST_FRAME_LOG", dir.Path() + "/presents.log"}});
-    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 90s);
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", testing_support::kHangBound);
     ASSERT_TRUE(window);
     // The loading screens are over once the fixed steps begin.
     ASSERT_TRUE(WaitForLines(dir.Path() + "/steps.log", 0,
-                             [](const auto& steps) { return !steps.empty(); }, 90s));
+                             [](const auto& steps) { return !steps.empty(); }, testing_support::kHangBound));
     ASSERT_TRUE(x.SendDeleteWindow(*window));
-    EXPECT_EQ(game.Wait(90s), 0);
+    EXPECT_EQ(game.Wait(testing_support::kHangBound), 0);
     EXPECT_EQ(ReadWholeFile(dir.Path() + "/messages.txt"), "");
 
     // "count milliseconds" for every present: counted from 1, the time never running back.

@@ -4,25 +4,23 @@
 // stage is kept as a screenshot at 640x480 and 1024x768.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/text/encoding.h"
 #include "support/game_on_screen.h"
+#include "support/net/free_port.h"
 #include "support/net/lobby_server.h"
 
-using namespace std::chrono_literals;
 using namespace testing_support;
 
 namespace {
 
 void WriteNetworkConf(const std::string& folder, uint16_t port) {
     std::ofstream(folder + "/network.conf")
-        << "LobbyHost=127.0.0.1\nLobbyPort=" << port << "\nRacePort=29001\n";
+        << "LobbyHost=127.0.0.1\nLobbyPort=" << port << "\nRacePort=" << FreeUdpPort() << "\n";
 }
 
 std::map<std::string, std::string> LobbyEnv(const std::string& folder) {
@@ -57,7 +55,7 @@ bool SceneLogged(const std::string& folder, const std::string& scene) {
                for (const auto& line : lines)
                    if (line.rfind(scene + " ", 0) == 0) return true;
                return false;
-           }, 90s).has_value();
+           }, kHangBound).has_value();
 }
 
 void Xdotool(const std::string& display, const std::string& args) {
@@ -79,7 +77,7 @@ struct OtherGame {
     }
     bool Ready() {
         if (!server.Started() || !x->Open()) return false;
-        const auto window = x->WaitForWindow(kGameWindowTitle, 90s);
+        const auto window = x->WaitForWindow(kGameWindowTitle, kHangBound);
         if (!window || !Focus(server.Display(), *window)) return false;
         keyboard = std::make_unique<Keyboard>(server.Display(), work.Path() + "/steps.log");
         return true;
@@ -99,7 +97,7 @@ protected:
         layout_ = {size_.width, size_.height};
     }
     Screenshot Until(const std::function<bool(const Screenshot&)>& test, const char* stage) {
-        const Screenshot shot = WaitForScreen(test, 90s);
+        const Screenshot shot = WaitForScreen(test, kHangBound);
         Keep(shot, "lobby", stage);
         EXPECT_TRUE(test(shot)) << stage << ReadWholeFile(messages_);
         return shot;
@@ -121,7 +119,7 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     ASSERT_TRUE(SceneLogged(b.work.Path(), "35"));
     ASSERT_TRUE(lobby_.WaitForClients(2));
     ASSERT_TRUE(lobby_.WaitFor("stup", 2));
-    std::this_thread::sleep_for(1s);
+    keyboard_->Run(60);  // a second of A's own steps, however long they take
 
     // A: CHAT is the menu's first item; a line typed and sent.
     Press("Return");
@@ -131,12 +129,17 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     Xdotool(server_.Display(), "key Return");
     ASSERT_TRUE(lobby_.WaitFor("chat"));
     bool typed = false;
+    std::string chats;
     for (const auto& m : lobby_.Messages())
-        typed |= m.tag == "chat" && m.body.substr(1) == "hello from A";
-    EXPECT_TRUE(typed);
+        if (m.tag == "chat") {
+            const std::string line = m.body.empty() ? "" : m.body.substr(1);
+            typed |= line == "hello from A";
+            chats += "\"" + line + "\" ";
+        }
+    EXPECT_TRUE(typed) << "the server heard " << chats;
     // The server's own notice in Japanese.
     lobby_.Send(1, lobby_wire::Chat(platform::Utf8ToCp932("こんにちは"), -1, ""));
-    const auto shotB = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.ChatLog(s) > 150; }, 90s);
+    const auto shotB = testing_support::WaitForScreen(*b.x, [&](const Screenshot& s) { return l.ChatLog(s) > 150; }, kHangBound);
     Keep(shotB, "lobby", "chat_on_b");
     EXPECT_GT(l.ChatLog(shotB), 150) << "B shows A's line and the Japanese one";
 
@@ -173,7 +176,7 @@ TEST_P(LobbyScreenTest, ChatHelpPlayersAndARaceBetweenTwoGames) {
     for (int attempt = 0; attempt < 3 && !onRace(entry); ++attempt) {
         b.keyboard->Press("Down");
         b.keyboard->Run(30);
-        entry = testing_support::WaitForScreen(*b.x, onRace, 90s);
+        entry = testing_support::WaitForScreen(*b.x, onRace, kHangBound);
     }
     Keep(entry, "lobby", "entry_cursor");
     ASSERT_TRUE(onRace(entry));

@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
         Launch({{"SDL_AUDIODRIVER", "dummy"}, {"VLMR_TEST_START_SCENE", std::to_string(scene)}});
         // Past the logo.
-        WaitForScreen([](const Screenshot& s) { return LogoShown(s); }, 60s);
+        WaitForScreen([](const Screenshot& s) { return LogoShown(s); }, kHangBound);
         Press("Return");
     }
     // The studio logo on black, after the loading screens.
@@ -44,7 +44,7 @@ protected:
         EXPECT_GT(Lit(shot), least) << stage << ReadWholeFile(messages_);
     }
     void ExpectQuitsCleanly() {
-        const auto status = game_->Wait(90s);
+        const auto status = game_->Wait(kHangBound);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);
         EXPECT_EQ(ReadWholeFile(messages_), "");

@@ -44,25 +44,25 @@ protected:
 
 TEST_P(ModelViewerTest, MachineTenTurnsUnderKeysThatMoveTheLights) {
     const Screenshot first =
-        WaitForScreen([](const Screenshot& s) { return MachinePixels(s) > 8000; }, 60s);
+        WaitForScreen([](const Screenshot& s) { return MachinePixels(s) > 8000; }, kHangBound);
     // Past the loading picture and the logo: grey metal and white tyres fill the middle.
     ASSERT_GT(MachinePixels(first), 8000) << ReadWholeFile(messages_);
     Keep(first, "model_viewer", "turning_a");
     // Each check waits until the screen shows it, however slowly the machine draws.
     const Screenshot later = WaitForScreen(
-        [&](const Screenshot& s) { return Difference(first, s) > 2000; }, 90s);
+        [&](const Screenshot& s) { return Difference(first, s) > 2000; }, kHangBound);
     Keep(later, "model_viewer", "turning_b");
     EXPECT_GT(Difference(first, later), 2000);  // it has turned
 
     for (int i = 0; i < 3; ++i) Press("Right");
     const Screenshot brighter = WaitForScreen(
-        [&](const Screenshot& s) { return Light(s) > Light(first) * 21 / 20; }, 90s);
+        [&](const Screenshot& s) { return Light(s) > Light(first) * 21 / 20; }, kHangBound);
     Keep(brighter, "model_viewer", "three_rights");
     Press("s");  // boost: machine 10 has none, so it stays as it is
-    Keep(WaitForScreen([](const Screenshot&) { return true; }, 90s), "model_viewer", "boost_key");
+    Keep(WaitForScreen([](const Screenshot&) { return true; }, kHangBound), "model_viewer", "boost_key");
     Press("Return");
     const Screenshot restarted = WaitForScreen(
-        [&](const Screenshot& s) { return Light(s) < Light(brighter); }, 90s);
+        [&](const Screenshot& s) { return Light(s) < Light(brighter); }, kHangBound);
     Keep(restarted, "model_viewer", "after_return");
     EXPECT_GT(Light(brighter), Light(first) * 21 / 20) << "the highlight light is brighter";
     EXPECT_LT(Light(restarted), Light(brighter)) << "the restart brings the lights back";
@@ -76,10 +76,10 @@ TEST_P(ModelViewerTest, MachineTenTurnsUnderKeysThatMoveTheLights) {
 // screen's width, below the middle, where the ground line lies three quarters down.
 TEST_P(ModelViewerTest, TheMachineFillsTheViewAsItTurns) {
     ASSERT_GT(MachinePixels(WaitForScreen(
-                  [](const Screenshot& s) { return MachinePixels(s) > 8000; }, 60s)),
+                  [](const Screenshot& s) { return MachinePixels(s) > 8000; }, kHangBound)),
               8000);
     for (const char* stage : {"first", "turned_a", "turned_b"}) {
-        const Screenshot shot = WaitForScreen([](const Screenshot&) { return true; }, 90s);
+        const Screenshot shot = WaitForScreen([](const Screenshot&) { return true; }, kHangBound);
         Keep(shot, "model_viewer", std::string("framed_") + stage);
         const auto lit = [](uint32_t rgb) { return Brightness(rgb) > 138; };
         EXPECT_GT(PassingSpan(shot, shot.height * 2 / 5, shot.height * 7 / 20, lit),

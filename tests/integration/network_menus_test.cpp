@@ -57,7 +57,7 @@ protected:
                 }
                 return false;
             },
-            60s);
+            kHangBound);
         return step;
     }
 
@@ -113,7 +113,7 @@ protected:
     }
     void QuitWithEscape() {
         Xdotool("keydown Escape");
-        const auto status = game_->Wait(90s);
+        const auto status = game_->Wait(kHangBound);
         Xdotool("keyup Escape");
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);

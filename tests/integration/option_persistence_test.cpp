@@ -57,7 +57,7 @@ protected:
         }
         if (!scene.empty()) env["VLMR_TEST_START_SCENE"] = scene;
         Launch(env);
-        WaitForScreen([](const Screenshot& s) { return LogoShown(s); }, 60s);
+        WaitForScreen([](const Screenshot& s) { return LogoShown(s); }, kHangBound);
         Press("Return");  // past the logo
         keyboard_->Run(120);
     }
@@ -123,7 +123,7 @@ protected:
         return geometry.value_or(XConnection::Geometry{});
     }
     void ExpectQuitsCleanly() {
-        const auto status = game_->Wait(90s);
+        const auto status = game_->Wait(kHangBound);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);
         EXPECT_EQ(ReadWholeFile(messages_), "");

@@ -6,6 +6,7 @@
 // output folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/game_state.h"
 #include "options/option_data.h"
@@ -57,12 +62,13 @@ public:
         if (!autopilot.empty()) env["VLMR_TEST_AUTOPILOT"] = autopilot;
         game_ = std::make_unique<GameProcess>(work_.Path(), env);
         x_ = std::make_unique<XConnection>(server_.Display());
+        keyboard_ = std::make_unique<Keyboard>(server_.Display(), steps_);
     }
 
     // Up to the title menu with "Time Attack" chosen, then into the race.
     void StartTimeAttack() {
         ASSERT_TRUE(x_->Open());
-        const auto window = x_->WaitForWindow(kTitle, 90s);
+        const auto window = x_->WaitForWindow(kTitle, kHangBound);
         ASSERT_TRUE(window) << ReadWholeFile(messages_);
         ASSERT_TRUE(Focus(server_.Display(), *window));
         At(60, "Return");
@@ -73,15 +79,18 @@ public:
     void ExitFromTheTitle() {
         After(10, "Return");
         After(40, "Up");
-        After(20, "Return");
-        const auto status = game_->Wait(90s);
+        After(20, "");
+        // "EXIT" ends the program, which logs no step after it to show the press: held until then.
+        Hold("Return");
+        const auto status = game_->Wait(kHangBound);
+        Release("Return");
         ASSERT_TRUE(status) << "still running after \"EXIT\"";
         EXPECT_EQ(*status, 0);
         EXPECT_EQ(Messages(), "");
     }
     // Waits until the program has logged this many fixed steps.
-    bool WaitForSteps(size_t count, std::chrono::seconds timeout = 120s) const {
-        const auto end = std::chrono::steady_clock::now() + timeout;
+    bool WaitForSteps(size_t count) const {
+        const auto end = std::chrono::steady_clock::now() + kHangBound;
         while (std::chrono::steady_clock::now() < end) {
             if (Steps() >= count) return true;
             std::this_thread::sleep_for(20ms);
@@ -94,20 +103,23 @@ public:
         for (std::string line; std::getline(in, line);) ++lines;
         return lines;
     }
-    void At(size_t step, const std::string& key, std::chrono::seconds timeout = 120s) {
-        ASSERT_TRUE(WaitForSteps(step, timeout)) << ReadWholeFile(messages_);
+    void At(size_t step, const std::string& key) {
+        ASSERT_TRUE(WaitForSteps(step)) << ReadWholeFile(messages_);
         if (!key.empty()) Tap(key);
     }
     // Waits the steps, then taps the key (none for an empty name).
     void After(size_t steps, const std::string& key) { At(Steps() + steps, key); }
+    // A press the program has read, however slowly it runs: a key of the input record until a
+    // logged step shows it, briefly enough that a menu's cursor moves once; another key for the
+    // steps of a frame.
     void Tap(const std::string& key) {
-        Key("keydown", key);
-        Key("keyup", key);
+        if (kKeyEvents.contains(key))
+            keyboard_->PressBriefly(key);
+        else
+            keyboard_->Tap(key);
     }
-    void Key(const std::string& action, const std::string& key) {
-        ASSERT_TRUE(Run("xdotool " + action + " " + key));
-        std::this_thread::sleep_for(300ms);
-    }
+    void Hold(const std::string& key) { keyboard_->Hold(key); }
+    void Release(const std::string& key) { keyboard_->Release(key); }
     Screenshot Shot(const std::string& name) const {
         const Screenshot shot = x_->GrabRoot();
         const std::string folder = TestOutputDir() + "/race_flow";
@@ -133,15 +145,12 @@ public:
     }
 
 private:
-    bool Run(const std::string& command) const {
-        return std::system(("DISPLAY=" + server_.Display() + " " + command).c_str()) == 0;
-    }
-
     XvfbServer server_;
     TempDir work_;
     std::string audio_, steps_, messages_;
     std::unique_ptr<GameProcess> game_;
     std::unique_ptr<XConnection> x_;
+    std::unique_ptr<Keyboard> keyboard_;
 };
 
 // Where a streamed track begins in the output, searched from one second to another: the best
@@ -222,7 +231,7 @@ TEST(RaceFlow, TimeAttackCountdownDrivingViewsPauseRetryAndExit) {
     ASSERT_TRUE(run.WaitForSteps(run.Steps() + 100));
     const Screenshot countdown = run.Shot("countdown");
     ASSERT_TRUE(run.WaitForSteps(run.Steps() + 180));
-    run.Key("keydown", "z");
+    run.Hold("z");
     ASSERT_TRUE(run.WaitForSteps(run.Steps() + 300));
     const Screenshot driving = run.Shot("driving");
     EXPECT_GT(Difference(countdown, driving), 0.05) << "the car has moved on";
@@ -234,7 +243,7 @@ TEST(RaceFlow, TimeAttackCountdownDrivingViewsPauseRetryAndExit) {
         EXPECT_GT(Difference(last, shot), 0.05) << view;
         last = shot;
     }
-    run.Key("keyup", "z");
+    run.Release("z");
     run.After(30, "Escape");
     run.After(30, "Down");
     run.After(10, "Return");  // retry: the countdown again
@@ -246,29 +255,20 @@ TEST(RaceFlow, TimeAttackCountdownDrivingViewsPauseRetryAndExit) {
     run.After(120, "");
     run.ExitFromTheTitle();
 
+    // Both countdowns and both pauses, heard in their order. The steps they play at are the race
+    // scene's own (its unit test); the output's clock is the audio thread's, which a loaded
+    // machine lets drift from the game's steps either way, so the gaps between them are not
+    // weighed here.
     const std::vector<float> out = run.Audio();
-    const std::vector<double> counts = FindEffect(out, kCountSound);
-    const std::vector<double> starts = FindEffect(out, kStartSound);
-    ASSERT_EQ(starts.size(), 2u);
-    // Each start comes after its own 3, 2, 1, a second of game time apart. The output runs in
-    // real time, so on a loaded machine a stalled frame stretches a gap and the frame that
-    // catches up on its steps shortens the next.
-    for (int race = 0; race < 2; ++race) {
-        std::vector<double> marks;
-        for (double t : counts)
-            if (t < starts[size_t(race)] && t > starts[size_t(race)] - 6 &&
-                (race == 0 || t > starts[0]))
-                marks.push_back(t);
-        ASSERT_EQ(marks.size(), 3u) << "3, 2, 1 before start " << race;
-        marks.push_back(starts[size_t(race)]);
-        for (size_t k = 1; k < 4; ++k) {
-            EXPECT_GT(marks[k] - marks[k - 1], 0.5) << race << " " << k;
-            EXPECT_LT(marks[k] - marks[k - 1], 2.0) << race << " " << k;
-        }
-    }
-    EXPECT_EQ(counts.size(), 6u) << "no other count beep";
-    EXPECT_EQ(FindEffect(out, kPauseSound, 0.3).size(), 2u)
-        << "both pauses (the first over the fading engine of a car at full throttle)";
+    std::vector<std::pair<double, char>> heard;
+    for (const auto& [id, mark, threshold] :
+         {std::tuple{kCountSound, 'c', 0.8}, {kStartSound, 's', 0.8}, {kPauseSound, 'p', 0.3}})
+        for (double t : FindEffect(out, id, threshold)) heard.push_back({t, mark});
+    std::sort(heard.begin(), heard.end());
+    std::string order;
+    for (const auto& sound : heard) order += sound.second;
+    // The first pause rings over the fading engine of a car at full throttle.
+    EXPECT_EQ(order, "cccspcccsp") << "3, 2, 1, start and pause, in the race and its retry";
 }
 
 // Works in a folder for the lifetime of the object, as the game does in its own.
@@ -292,10 +292,10 @@ TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
     ASSERT_TRUE(run.WaitForSteps(race + 100));
     const Screenshot start = run.Shot("autopilot_countdown");
     constexpr size_t kGoal = 240 + 2020;
-    ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90, 240s));
+    ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90));
     const Screenshot goal = run.Shot("goal");
     EXPECT_GT(Difference(start, goal), 0.05);
-    run.At(race + kGoal + 180 + 200, "Return", 240s);  // skips the results
+    run.At(race + kGoal + 180 + 200, "Return");  // skips the results
     run.After(30, "");
     run.Shot("replay_save");
     run.After(10, "Down");
@@ -335,20 +335,20 @@ TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
 
     // The course music from the end of the countdown, the goal music from the goal. The last
     // beep of the countdown marks the start: the start sound itself rings under the CPU's engine
-    // at full throttle, which can drown it when a loaded machine bunches the steps.
+    // at full throttle, which can drown it when a loaded machine bunches the steps. The output's
+    // clock is the audio thread's, which a loaded machine lets drift from the game's steps, so
+    // each is searched for from that beep on rather than at the time the steps would take.
     const std::vector<float> out = run.Audio();
     const std::vector<double> counts = FindEffect(out, kCountSound);
     ASSERT_EQ(counts.size(), 3u) << "3, 2, 1";
-    const double go = counts[2] + 1;
-    const TrackHeard courseMusic =
-        FindTrack(out, TrackOpening(kCourseTrack), go - 0.5, go + 1.8);
+    const double lastBeep = counts[2], end = double(out.size()) / kRate;
+    const TrackHeard courseMusic = FindTrack(out, TrackOpening(kCourseTrack), lastBeep, lastBeep + 6);
     EXPECT_GT(courseMusic.match, 0.5) << "course music after the countdown";
     // The goal's effects ring on over the first of the goal music; after them it plays alone,
-    // exactly as it does offline. A loaded machine runs the 2020 steps of the lap slower than
-    // they would take at full speed, so the search runs on well past them.
+    // exactly as it does offline.
     const std::vector<int16_t> goalTrack = RenderStreamedTrack(kGoalTrack, 5 * kRate);
-    const long goalMusic = FindTrackExactly(run.Stereo(), goalTrack, 3 * kRate / 2, 2 * kRate,
-                                            go + 25, go + 90);
+    const long goalMusic =
+        FindTrackExactly(run.Stereo(), goalTrack, 3 * kRate / 2, 2 * kRate, lastBeep, end);
     EXPECT_GE(goalMusic, 0) << "goal music at the goal, sample for sample";
 }
 
@@ -364,9 +364,9 @@ TEST(RaceFlow, HudCountdownRacingMinimapGoalAndResultsAtBothScreenSizes) {
         const size_t race = run.Steps();
         ASSERT_TRUE(run.WaitForSteps(race + 90));
         const Screenshot countdown = run.Shot("hud_countdown_" + size);
-        ASSERT_TRUE(run.WaitForSteps(race + 240 + 600, 240s));
+        ASSERT_TRUE(run.WaitForSteps(race + 240 + 600));
         const Screenshot early = run.Shot("hud_racing_" + size);
-        ASSERT_TRUE(run.WaitForSteps(race + 240 + 840, 240s));
+        ASSERT_TRUE(run.WaitForSteps(race + 240 + 840));
         const Screenshot later = run.Shot("hud_minimap_later_" + size);
         // The map's corner of the screen changes as the markers move.
         const int w = early.width, h = early.height;
@@ -378,11 +378,11 @@ TEST(RaceFlow, HudCountdownRacingMinimapGoalAndResultsAtBothScreenSizes) {
         EXPECT_GT(changed / pixels, 0.0005);
         EXPECT_GT(Difference(countdown, early), 0.05);
         constexpr size_t kGoal = 240 + 2020;
-        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90, 240s));
+        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90));
         run.Shot("hud_goal_" + size);
-        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 180 + 120, 240s));
+        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 180 + 120));
         run.Shot("hud_results_" + size);
-        run.At(race + kGoal + 180 + 200, "Return", 240s);
+        run.At(race + kGoal + 180 + 200, "Return");
         run.After(30, "");
         run.Shot("hud_replay_save_" + size);
     }

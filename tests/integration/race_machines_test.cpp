@@ -48,7 +48,7 @@ protected:
     virtual bool Autopilot() const = 0;
 
     size_t Steps() const { return ReadLines(steps_).size(); }
-    void Wait(size_t steps) { ASSERT_TRUE(WaitForSteps(steps_, Steps() + steps, 120s)) << ReadWholeFile(messages_); }
+    void Wait(size_t steps) { ASSERT_TRUE(WaitForSteps(steps_, Steps() + steps, kHangBound)) << ReadWholeFile(messages_); }
     // A tap seen by the program's key state in at least one step.
     void Tap(const std::string& key) {
         const std::string prefix = "DISPLAY=" + server_.Display() + " xdotool ";
@@ -58,11 +58,11 @@ protected:
         Wait(3);
     }
     void IntoTheRace() {
-        ASSERT_TRUE(WaitForSteps(steps_, 60, 60s));
+        ASSERT_TRUE(WaitForSteps(steps_, 60, kHangBound));
         Tap("Return");
-        ASSERT_TRUE(WaitForSteps(steps_, 220, 60s));
+        ASSERT_TRUE(WaitForSteps(steps_, 220, kHangBound));
         Tap("Return");
-        ASSERT_TRUE(WaitForSteps(steps_, 280, 60s));
+        ASSERT_TRUE(WaitForSteps(steps_, 280, kHangBound));
         Tap("Return");
     }
     Screenshot Shot(const std::string& stage) {

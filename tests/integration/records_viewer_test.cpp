@@ -49,13 +49,13 @@ protected:
 TEST_P(RecordsViewerTest, SixPagesOneAfterTheOther) {
     for (int page = 0; page < 6; ++page) {
         const Screenshot shot =
-            WaitForScreen([&](const Screenshot& s) { return PageShown(s); }, 60s);
+            WaitForScreen([&](const Screenshot& s) { return PageShown(s); }, kHangBound);
         Keep(shot, "records_viewer", "page" + std::to_string(page));
         ASSERT_TRUE(PageShown(shot)) << "page " << page << ReadWholeFile(messages_);
         Press("Return");
         // The page fades to black before the next one comes up.
         const Screenshot gone =
-            WaitForScreen([&](const Screenshot& s) { return Title(s) == 0 && Names(s) == 0; }, 90s);
+            WaitForScreen([&](const Screenshot& s) { return Title(s) == 0 && Names(s) == 0; }, kHangBound);
         ASSERT_EQ(Title(gone), 0) << "page " << page;
     }
     // After the last page the main menu's stand-in: an empty screen, the program still running.

@@ -28,13 +28,13 @@ TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
     GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
                                   {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
-    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 90s);
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", testing_support::kHangBound);
     ASSERT_TRUE(window);
     // Past the renderer's start-up, which writes its log, once the fixed steps begin.
     ASSERT_TRUE(testing_support::WaitForLines(dir.Path() + "/steps.log", 0,
                                               [](const auto& steps) { return !steps.empty(); },
-                                              30s));
-    auto geometry = x.WaitForSize(*window, 1024, 768, 90s);
+                                              testing_support::kHangBound));
+    auto geometry = x.WaitForSize(*window, 1024, 768, testing_support::kHangBound);
     ASSERT_TRUE(game.Running());
     ASSERT_TRUE(geometry);
     EXPECT_EQ(geometry->width, 1024);
@@ -58,12 +58,12 @@ TEST(Renderer, StartsFullScreenLogsTheChosenModeAndPresentsClearedFrames) {
             if (shot.width != 1024 || shot.At(px, py) != 0u) return false;
         return true;
     };
-    const auto until = std::chrono::steady_clock::now() + 20s;
+    const auto until = std::chrono::steady_clock::now() + testing_support::kHangBound;
     while (!black() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(black());
 
     ASSERT_TRUE(x.SendDeleteWindow(*window));
-    EXPECT_EQ(game.Wait(90s), 0);
+    EXPECT_EQ(game.Wait(testing_support::kHangBound), 0);
     EXPECT_EQ(testing_support::ReadWholeFile(dir.Path() + "/messages.txt"), "");
 }
 
@@ -76,13 +76,13 @@ TEST(Renderer, StartsFullScreenOnADesktopOfAnotherShape) {
     GameProcess game(dir.Path(), {{"DISPLAY", server.Display()},
                                   {"VLMR_TEST_INPUT_LOG", dir.Path() + "/steps.log"},
                                   {"VLMR_TEST_MESSAGE_LOG", dir.Path() + "/messages.txt"}});
-    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", 90s);
+    auto window = x.WaitForWindow("Velmorant Ver 2.10QX-A", testing_support::kHangBound);
     ASSERT_TRUE(window);
     // Past the renderer's start-up, which writes its log, once the fixed steps begin.
     ASSERT_TRUE(testing_support::WaitForLines(dir.Path() + "/steps.log", 0,
                                               [](const auto& steps) { return !steps.empty(); },
-                                              30s));
-    auto geometry = x.WaitForSize(*window, 800, 500, 90s);
+                                              testing_support::kHangBound));
+    auto geometry = x.WaitForSize(*window, 800, 500, testing_support::kHangBound);
     ASSERT_TRUE(geometry);
     // The mode list does not depend on the desktop's size; the picture is scaled at present.
     EXPECT_EQ(geometry->width, 800);
@@ -91,7 +91,7 @@ TEST(Renderer, StartsFullScreenOnADesktopOfAnotherShape) {
                   .find("<Display Mode Selecter List>\n   (640, 480) 60Hz Depth : 22, 75\n"),
               std::string::npos);
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(90s), 0);
+    EXPECT_EQ(game.Wait(testing_support::kHangBound), 0);
 }
 
 }  // namespace

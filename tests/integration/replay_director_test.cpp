@@ -123,7 +123,8 @@ protected:
 };
 
 TEST_P(ReplayDirectorTest, TheDemonstrationCutsBetweenCourseCamerasAndTransitionShots) {
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    // Cuts come with the replay's steps, however long a loaded machine takes for them.
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
     Cuts cuts;
     while (std::chrono::steady_clock::now() < deadline && game_->Running()) {
         cuts = CountCuts(frames_);

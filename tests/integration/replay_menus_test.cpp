@@ -57,7 +57,7 @@ protected:
     std::string Path(const std::string& name) const { return work_.Path() + "/" + name; }
     // Waits until the game has changed to the scene since the last scene waited for, then lets
     // it run the steps.
-    void ExpectScene(int scene, size_t steps = 60, std::chrono::seconds timeout = 120s) {
+    void ExpectScene(int scene, size_t steps = 60, std::chrono::seconds timeout = kHangBound) {
         const auto lines = WaitForLines(scenes_, sceneLine_, [&](const auto& changes) {
             for (const std::string& change : changes)
                 if (std::atoi(change.c_str()) == scene) return true;
@@ -85,14 +85,15 @@ protected:
         Press("Return");
         ExpectScene(21, 60);
     }
-    // Escape, which ends the game from any menu.
+    // Escape, which ends the game from any menu: held until the game has ended, however long
+    // its frames take to read it, and let go for the next game on this screen.
     void Escape() {
-        const std::string command =
-            "DISPLAY=" + server_.Display() + " xdotool keydown Escape sleep 0.5 keyup Escape";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        keyboard_->Hold("Escape");
+        game_->Wait(kHangBound);
+        keyboard_->Release("Escape");
     }
     void ExpectEnds() {
-        const auto status = game_->Wait(60s);
+        const auto status = game_->Wait(kHangBound);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);
         EXPECT_EQ(ReadWholeFile(messages_), "");
@@ -444,7 +445,7 @@ TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenIsToldAndKeepsTheOldFile) {
     std::filesystem::create_directories(Path("save.dat.tmp." + std::to_string(game_->Pid())) +
                                         "/inside");
     Escape();
-    const auto status = game_->Wait(60s);
+    const auto status = game_->Wait(kHangBound);
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(ReadWholeFile(messages_),

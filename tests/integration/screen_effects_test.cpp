@@ -66,7 +66,7 @@ protected:
         const auto wanted = [&](const Screenshot& s) {
             return shown ? MirrorShown(s) : MirrorHidden(s);
         };
-        const Screenshot shot = WaitForScreen(wanted, 60s);
+        const Screenshot shot = WaitForScreen(wanted, kHangBound);
         Keep(shot, kFolder, stage);
         EXPECT_TRUE(wanted(shot)) << stage << ": " << MirrorEdges(shot);
     }
@@ -86,7 +86,7 @@ protected:
 
 TEST_P(RaceScreenEffectsTest, F3SwitchesTheMirrorOnAndOffAtBrightnessThree) {
     Start(3, false, {{"VLMR_TEST_AUTOPILOT", "1"}});
-    const Screenshot grid = WaitForScreen([&](const Screenshot& s) { return RaceSky(s); }, 120s);
+    const Screenshot grid = WaitForScreen([&](const Screenshot& s) { return RaceSky(s); }, kHangBound);
     ASSERT_TRUE(RaceSky(grid)) << ReadWholeFile(messages_);
     keyboard_->Run(30);
     ExpectMirror(false, "race_no_mirror");
@@ -102,7 +102,7 @@ TEST_P(RaceScreenEffectsTest, F3SwitchesTheMirrorOnAndOffAtBrightnessThree) {
 TEST_P(RaceScreenEffectsTest, BrightnessNineLiftsThePicture) {
     Start(9, true, {{"VLMR_TEST_AUTOPILOT", "1"}});
     const Screenshot shot = WaitForScreen(
-        [&](const Screenshot& s) { return RaceSky(s) && MirrorShown(s); }, 120s);
+        [&](const Screenshot& s) { return RaceSky(s) && MirrorShown(s); }, kHangBound);
     Keep(shot, kFolder, "race_brightness9");
     EXPECT_TRUE(RaceSky(shot) && MirrorShown(shot)) << MirrorEdges(shot);
 }
@@ -127,7 +127,7 @@ TEST_P(RaceScreenEffectsTest, BoostLeavesAGhostTrailAndTheFlamesGlow) {
     }
     const std::string quality = high ? "high" : "normal";
     Start(3, false);
-    const Screenshot grid = WaitForScreen([&](const Screenshot& s) { return RaceSky(s); }, 120s);
+    const Screenshot grid = WaitForScreen([&](const Screenshot& s) { return RaceSky(s); }, kHangBound);
     ASSERT_TRUE(RaceSky(grid)) << ReadWholeFile(messages_);
     const std::string keys = "DISPLAY=" + server_.Display() + " xdotool ";
     ASSERT_EQ(std::system((keys + "keydown z").c_str()), 0);

@@ -35,7 +35,7 @@ protected:
                Lit(s, 0, 0, 1, 0.38f) == 0 && Lit(s, 0, 0.51f, 1, 0.49f) == 0;
     }
     Screenshot Shot() {
-        return WaitForScreen([](const Screenshot&) { return true; }, 90s);
+        return WaitForScreen([](const Screenshot&) { return true; }, kHangBound);
     }
     // Pixels with some colour in a band of the screen, in screen fractions.
     int Lit(const Screenshot& s, float x, float y, float w, float h) const {
@@ -105,7 +105,7 @@ TEST_P(MachineSelectScreenTest, IntroCarouselVariantThenTheCourseSelect) {
     Start("16");
     // The title letters grow in at the middle of a black screen.
     const Screenshot intro =
-        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.3f); }, 60s);
+        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.3f); }, kHangBound);
     Keep(intro, "screens", "machine_select_intro");
     ASSERT_TRUE(IntroShown(intro, 0.3f));
 
@@ -136,7 +136,7 @@ TEST_P(MachineSelectScreenTest, IntroCarouselVariantThenTheCourseSelect) {
     // A single race goes on to the course select, under its cyan title rule.
     Press("Return");
     const Screenshot next =
-        WaitForScreen([&](const Screenshot& s) { return CourseRule(s) > s.width / 2; }, 90s);
+        WaitForScreen([&](const Screenshot& s) { return CourseRule(s) > s.width / 2; }, kHangBound);
     Keep(next, "screens", "machine_select_then_course_select");
     EXPECT_GT(CourseRule(next), next.width / 2);
     EXPECT_TRUE(game_->Running());
@@ -146,7 +146,7 @@ TEST_P(MachineSelectScreenTest, IntroCarouselVariantThenTheCourseSelect) {
 TEST_P(CourseSelectScreenTest, IntroCarouselAndAMove) {
     Start("17");
     const Screenshot intro =
-        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.25f); }, 60s);
+        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.25f); }, kHangBound);
     Keep(intro, "screens", "course_select_intro");
     ASSERT_TRUE(IntroShown(intro, 0.25f));
 
@@ -165,7 +165,7 @@ TEST_P(CourseSelectScreenTest, IntroCarouselAndAMove) {
 
     Press("Return");
     const Screenshot race =
-        WaitForScreen([&](const Screenshot& s) { return Lit(s, 0, 0.5f, 1, 0.5f) > 20000; }, 90s);
+        WaitForScreen([&](const Screenshot& s) { return Lit(s, 0, 0.5f, 1, 0.5f) > 20000; }, kHangBound);
     Keep(race, "screens", "course_select_race");
     EXPECT_TRUE(game_->Running());
     EXPECT_EQ(ReadWholeFile(messages_), "");
@@ -177,7 +177,7 @@ TEST_P(CourseSelectScreenTest, IntroCarouselAndAMove) {
 TEST_P(CourseSelectScreenTest, TheMiddleMiniatureFillsTheScreenAndAMoveShowsTwo) {
     Start("17");
     ASSERT_TRUE(IntroShown(
-        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.25f); }, 60s), 0.25f));
+        WaitForScreen([&](const Screenshot& s) { return IntroShown(s, 0.25f); }, kHangBound), 0.25f));
     keyboard_->Run(200);
     const Screenshot settled = Shot();
     Keep(settled, "screens", "course_select_framed");
@@ -206,7 +206,7 @@ TEST_P(CarShowcaseScreenTest, TheRingUnderEachViewAndAFormChange) {
             return ListText(s) > 50 && Lit(s, 0.3f, 0.3f, 0.4f, 0.4f) > 2000 &&
                    Lit(s, 0, 0.7f, 0.5f, 0.16f) > 500;
         },
-        90s);
+        kHangBound);
     ASSERT_GT(ListText(front), 50);
     keyboard_->Run(120);
     const Screenshot view0 = Shot();
@@ -252,7 +252,7 @@ TEST_P(CarShowcaseScreenTest, TheRingUnderEachViewAndAFormChange) {
     keyboard_->Run(30);
     Press("Return");
     const Screenshot menu =
-        WaitForScreen([&](const Screenshot& s) { return ListText(s) == 0; }, 60s);
+        WaitForScreen([&](const Screenshot& s) { return ListText(s) == 0; }, kHangBound);
     EXPECT_EQ(ListText(menu), 0);
     EXPECT_TRUE(game_->Running());
     EXPECT_EQ(ReadWholeFile(messages_), "");
@@ -264,7 +264,7 @@ TEST_P(CarShowcaseScreenTest, TheRingUnderEachViewAndAFormChange) {
 // has turned, it spans most of the screen's width.
 TEST_P(CarShowcaseScreenTest, TheFrontMachineFillsTheFirstView) {
     Start("36");
-    ASSERT_GT(ListText(WaitForScreen([&](const Screenshot& s) { return ListText(s) > 50; }, 90s)),
+    ASSERT_GT(ListText(WaitForScreen([&](const Screenshot& s) { return ListText(s) > 50; }, kHangBound)),
               50);
     for (const char* stage : {"first", "turned_a", "turned_b"}) {
         const Screenshot shot = Shot();

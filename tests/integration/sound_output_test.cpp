@@ -57,7 +57,7 @@ std::vector<int16_t> HearMusic(size_t frames) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(std::chrono::seconds(90)), std::optional<int>(0));
+    EXPECT_EQ(game.Wait(kHangBound), std::optional<int>(0));
     return out;
 }
 
@@ -75,7 +75,7 @@ TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
                                    {"VLMR_TEST_PLAY_SOUND", std::to_string(kCursorBeep)},
                                    {"VLMR_TEST_MESSAGE_LOG", work.Path() + "/messages.txt"}});
     // Two seconds of stereo 16-bit output, written in real time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::kHangBound;
     std::error_code ec;
     while (std::filesystem::file_size(audio, ec) < 2 * 44100 * 4 || ec) {
         ASSERT_TRUE(game.Running())
@@ -84,7 +84,7 @@ TEST(SoundOutput, TheGamePlaysAnEffectThroughTheDiskDriver) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     game.Signal(SIGTERM);
-    ASSERT_EQ(game.Wait(std::chrono::seconds(90)), std::optional<int>(0));
+    ASSERT_EQ(game.Wait(kHangBound), std::optional<int>(0));
 
     const std::string raw = testing_support::ReadWholeFile(audio);
     std::vector<int16_t> out(raw.size() / 2);
@@ -104,15 +104,15 @@ TEST(SoundOutput, WithoutAnyAudioDeviceTheGameRunsSilently) {
                                    {"VLMR_TEST_MESSAGE_LOG", messages}});
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
-    ASSERT_TRUE(x.WaitForWindow("Velmorant Ver 2.10QX-A", std::chrono::seconds(90)))
+    ASSERT_TRUE(x.WaitForWindow("Velmorant Ver 2.10QX-A", kHangBound))
         << testing_support::ReadWholeFile(messages);
     // Into its loop: the sound and the effect were started before the first step.
     ASSERT_TRUE(WaitForLines(work.Path() + "/steps.log", 0,
                              [](const auto& steps) { return !steps.empty(); },
-                             std::chrono::seconds(90)));
+                             kHangBound));
     ASSERT_TRUE(game.Running());
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(std::chrono::seconds(90)), std::optional<int>(0));
+    EXPECT_EQ(game.Wait(kHangBound), std::optional<int>(0));
     EXPECT_EQ(testing_support::ReadWholeFile(messages), "") << "no message box";
 }
 
@@ -157,14 +157,14 @@ TEST(SoundOutput, ARaceOfEightMachinesBoostingNeverClips) {
     ASSERT_FALSE(HasFatalFailure());
     // The title, "Time Attack" (a free race under the switch), and the race.
     for (size_t step : {60, 220, 280}) {
-        ASSERT_TRUE(WaitForSteps(steps, step, 90s)) << ReadWholeFile(game.messages);
+        ASSERT_TRUE(WaitForSteps(steps, step, kHangBound)) << ReadWholeFile(game.messages);
         game.keyboard->Press("Return");
     }
     // The countdown's 240 steps, the lap's 2020 or so and the goal's 180.
     ASSERT_TRUE(WaitForSteps(steps, ReadLines(steps).size() + 240 + 2020 + 180, 300s))
         << ReadWholeFile(game.messages);
     game.game->Signal(SIGTERM);
-    ASSERT_EQ(game.game->Wait(90s), std::optional<int>(0));
+    ASSERT_EQ(game.game->Wait(kHangBound), std::optional<int>(0));
 
     const std::string raw = ReadWholeFile(audio);
     std::vector<int16_t> out(raw.size() / 2);

@@ -82,7 +82,7 @@ protected:
                                                              {"VLMR_TEST_MESSAGE_LOG", messages_}});
         x_ = std::make_unique<XConnection>(server_.Display());
         ASSERT_TRUE(x_->Open());
-        const auto window = x_->WaitForWindow(kWindowTitle, 90s);
+        const auto window = x_->WaitForWindow(kWindowTitle, kHangBound);
         ASSERT_TRUE(window) << ReadWholeFile(messages_);
         window_ = *window;
         ASSERT_TRUE(Focus(server_.Display(), window_));
@@ -140,12 +140,12 @@ TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndEx
         return LogoGold(s) > 400 &&
                Count(s, 0, 0, size_.width, 40, [](uint32_t rgb) { return rgb != 0; }) == 0;
     };
-    const Screenshot logo = WaitForScreen(logoShown, 90s);
+    const Screenshot logo = WaitForScreen(logoShown, kHangBound);
     Keep(logo, "logo");
     ASSERT_TRUE(logoShown(logo)) << "the studio logo at full strength, black around it";
 
     // Then the title picture: the game's name in chrome above a dusk sky, the prompt below.
-    const Screenshot title = WaitForScreen(TitleShown, 90s);
+    const Screenshot title = WaitForScreen(TitleShown, kHangBound);
     Keep(title, "title");
     ASSERT_TRUE(TitleShown(title)) << ReadWholeFile(messages_);
     const uint32_t sky = title.At(size_.width / 2, 2);
@@ -153,31 +153,31 @@ TEST_P(TitleScreensTest, LogoLeadsToTheTitleMenuWhereArrowsMoveTheHighlightAndEx
 
     Press("Return");
     const Screenshot menu =
-        WaitForScreen([&](const Screenshot& s) { return ItemLight(s, 0) > 60; }, 90s);
+        WaitForScreen([&](const Screenshot& s) { return ItemLight(s, 0) > 60; }, kHangBound);
     Keep(menu, "menu");
     ASSERT_EQ(BrightestItem(menu), 0) << "\"Time Attack\" highlighted first";
     HearOut(kDecideSound);
 
     Press("Down");
     const Screenshot moved =
-        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 1; }, 90s);
+        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 1; }, kHangBound);
     Keep(moved, "menu_moved");
     EXPECT_EQ(BrightestItem(moved), 1);
     HearOut(kCursorSound);
     Press("Up");
     EXPECT_EQ(BrightestItem(
-                  WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 0; }, 90s)),
+                  WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 0; }, kHangBound)),
               0);
     HearOut(kCursorSound);
     Press("Up");
     const Screenshot onExit =
-        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 3; }, 90s);
+        WaitForScreen([&](const Screenshot& s) { return BrightestItem(s) == 3; }, kHangBound);
     Keep(onExit, "menu_exit");
     EXPECT_EQ(BrightestItem(onExit), 3) << "up from the first item wraps to \"EXIT\"";
     HearOut(kCursorSound);
 
     Press("Return");
-    const auto status = game_->Wait(90s);
+    const auto status = game_->Wait(kHangBound);
     ASSERT_TRUE(status) << "still running after Return on \"EXIT\"";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(ReadWholeFile(messages_), "");
@@ -214,7 +214,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
                                    {"VLMR_TEST_MESSAGE_LOG", messages}});
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
-    const auto window = x.WaitForWindow(kWindowTitle, 90s);
+    const auto window = x.WaitForWindow(kWindowTitle, kHangBound);
     ASSERT_TRUE(window) << ReadWholeFile(messages);
     ASSERT_TRUE(Focus(server.Display(), *window));
 
@@ -223,7 +223,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
     // and waits 31 steps, the title fades in for 32, the menu flashes in for 15.
     Keyboard keyboard(server.Display(), steps);
     const auto at = [&](size_t step, const std::string& key) {
-        ASSERT_TRUE(WaitForSteps(steps, step, 90s)) << ReadWholeFile(messages);
+        ASSERT_TRUE(WaitForSteps(steps, step, kHangBound)) << ReadWholeFile(messages);
         keyboard.Press(key);
     };
     at(60, "Return");
@@ -235,7 +235,7 @@ TEST(TitleFlow, ReturnSkipsTheLogoOpensTheMenuAndOnExitEndsTheProgram) {
     EXPECT_TRUE(game.Running()) << "moving the cursor does not quit";
     at(400, "Return");
 
-    const auto status = game.Wait(90s);
+    const auto status = game.Wait(kHangBound);
     ASSERT_TRUE(status) << "still running after Return on \"EXIT\"";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(ReadWholeFile(messages), "");
@@ -260,15 +260,15 @@ TEST(TitleFlow, StartedFromAnotherFolderReachesTheTitleAndWritesOnlyBesideItself
                      {}, caller.Path());
     XConnection x(server.Display());
     ASSERT_TRUE(x.Open());
-    const auto window = x.WaitForWindow(kWindowTitle, 90s);
+    const auto window = x.WaitForWindow(kWindowTitle, kHangBound);
     ASSERT_TRUE(window) << ReadWholeFile(messages);
     ASSERT_TRUE(Focus(server.Display(), *window));
-    ASSERT_TRUE(WaitForSteps(steps, 30, 90s)) << ReadWholeFile(messages);
+    ASSERT_TRUE(WaitForSteps(steps, 30, kHangBound)) << ReadWholeFile(messages);
     Keyboard(server.Display(), steps).Press("Return");  // past the logo
-    EXPECT_TRUE(TitleShown(WaitForScreen(x, TitleShown, 90s))) << ReadWholeFile(messages);
+    EXPECT_TRUE(TitleShown(WaitForScreen(x, TitleShown, kHangBound))) << ReadWholeFile(messages);
 
     ASSERT_TRUE(x.SendDeleteWindow(*window));
-    EXPECT_EQ(game.Wait(90s), 0);
+    EXPECT_EQ(game.Wait(kHangBound), 0);
     EXPECT_EQ(ReadWholeFile(messages), "");
     EXPECT_TRUE(std::filesystem::is_empty(caller.Path())) << "nothing in the caller's folder";
     EXPECT_EQ(std::filesystem::file_size(home.Path() + "/save.dat"), 21896u);

@@ -56,7 +56,7 @@ inline void LaunchGame(const XvfbServer& server, const std::string& folder,
     out.game = std::make_unique<GameProcess>(folder, env);
     out.x = std::make_unique<XConnection>(server.Display());
     ASSERT_TRUE(out.x->Open());
-    const auto window = out.x->WaitForWindow(kGameWindowTitle, 90s);
+    const auto window = out.x->WaitForWindow(kGameWindowTitle, kHangBound);
     ASSERT_TRUE(window) << ReadWholeFile(out.messages);
     out.window = *window;
     ASSERT_TRUE(Focus(server.Display(), out.window));

@@ -55,8 +55,7 @@ public:
         : display_(std::move(display)), log_(std::move(log)) {}
 
     void Press(const std::string& key) {
-        using namespace std::chrono_literals;
-        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 90s));
+        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, kHangBound));
         const size_t from = ReadLines(log_).size();
         Xdotool("keydown " + key);
         const std::string& event = kKeyEvents.at(key);
@@ -64,7 +63,7 @@ public:
                               for (const auto& step : steps)
                                   if (step.find(event) != std::string::npos) return true;
                               return false;
-                          }, 90s).has_value();
+                          }, kHangBound).has_value();
         Xdotool("keyup " + key);
         releasedAt_ = ReadLines(log_).size();
         ASSERT_TRUE(seen) << key << " never reached the program";
@@ -72,8 +71,7 @@ public:
     // A key the input record does not show (an option key such as F3): held while the program
     // runs more steps than one frame can, so that a frame reads it held, then let go.
     void Tap(const std::string& key) {
-        using namespace std::chrono_literals;
-        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 90s));
+        ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, kHangBound));
         Xdotool("keydown " + key);
         Run(kMaxStepsPerFrame + 1);
         Xdotool("keyup " + key);
@@ -83,14 +81,13 @@ public:
     // tried again until a logged step shows it, so that it is held for the steps of a frame or
     // two rather than until the test has seen it.
     void PressBriefly(const std::string& key) {
-        using namespace std::chrono_literals;
         const std::string& event = kKeyEvents.at(key);
         for (int attempt = 0; attempt < 20; ++attempt) {
-            ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, 90s));
+            ASSERT_TRUE(WaitForSteps(log_, releasedAt_ + kMaxStepsPerFrame + 1, kHangBound));
             const size_t from = ReadLines(log_).size();
             Xdotool("keydown " + key + " sleep 0.02 keyup " + key);
             // The frame that read the key down has logged all its steps by then.
-            ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + kMaxStepsPerFrame + 1, 90s));
+            ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + kMaxStepsPerFrame + 1, kHangBound));
             const std::vector<std::string> steps = ReadLines(log_);
             releasedAt_ = steps.size();
             for (size_t i = from; i < steps.size(); ++i)
@@ -103,8 +100,7 @@ public:
     void Release(const std::string& key) const { Xdotool("keyup " + key); }
     // Waits until the program has run this many more steps.
     void Run(size_t steps) {
-        using namespace std::chrono_literals;
-        ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + steps, 90s));
+        ASSERT_TRUE(WaitForSteps(log_, ReadLines(log_).size() + steps, kHangBound));
     }
 
 private:

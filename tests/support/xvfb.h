@@ -41,6 +41,10 @@ std::optional<std::vector<std::string>> WaitForLines(
     const std::function<bool(const std::vector<std::string>&)>& test,
     std::chrono::milliseconds timeout);
 
+// The longest a test waits for the game to do what it waits on: a bound on a hang only, which a
+// game on a machine loaded many times over still keeps well inside.
+inline constexpr std::chrono::seconds kHangBound{300};
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:

@@ -17,8 +17,8 @@
 #include "net/network_log.h"
 #include "net/race/race_session.h"
 #include "options/option_data.h"
-#include "platform/peer/enet_transport.h"
 #include "platform/peer/memory_transport.h"
+#include "support/net/free_port.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -119,20 +119,12 @@ struct Racer {
     }
 };
 
-// A port nobody listens on just now.
-uint16_t FreePort() {
-    platform::Peer probe(std::make_unique<platform::EnetTransport>(), nullptr);
-    EXPECT_EQ(probe.Host(0, "PROBE", false), platform::kPeerOk);
-    return probe.BoundPort();
-}
-
-// Hosts on a port that was free a moment ago; another program may take it first, so a few tries.
+// Hosts on a port of this test's own, which no other test can take or connect to.
 bool HostOnFreePort(CRacePeer& host, CNetworkConf& conf) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        SetRacePort(conf, FreePort());
-        if (host.Host() == 0) return true;
-    }
-    return false;
+    const uint16_t port = testing_support::FreeUdpPort();
+    if (port == 0) return false;
+    SetRacePort(conf, port);
+    return host.Host() == 0;
 }
 
 TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
@@ -207,7 +199,7 @@ TEST_F(RacePeerTest, AVanishedHostLeavesEveryGuestDisconnected) {
 }
 
 TEST_F(RacePeerTest, AConnectWithoutListenerIsLoggedAndLetsTheAddressesGo) {
-    const CNetworkConf conf = ConfWithRacePort(FreePort());
+    const CNetworkConf conf = ConfWithRacePort(testing_support::FreeUdpPort());
     options_.SetRaceHostAddress("127.0.0.1");
     LogTap log;
     Racer guest(conf, "GUEST");

@@ -12,6 +12,7 @@
 #include "platform/peer/enet_transport.h"
 #include "platform/peer/memory_transport.h"
 #include "platform/peer/peer_control.h"
+#include "support/net/free_port.h"
 #include "support/net/peer_recorder.h"
 
 namespace {
@@ -163,7 +164,8 @@ TEST_F(PeerTest, AConnectWithoutListenerFailsWithinItsRetry) {
     uint16_t port;
     {
         Node gone;
-        ASSERT_EQ(gone.peer.Host(0, "GONE", false), platform::kPeerOk);
+        // A port of this test's own: one the system handed out could be another test's next.
+        ASSERT_EQ(gone.peer.Host(testing_support::FreeUdpPort(), "GONE", false), platform::kPeerOk);
         port = gone.peer.BoundPort();
     }
     Node guest;
