@@ -1,6 +1,7 @@
 #include "platform/gfx/resources.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/gfx/device.h"
 
@@ -112,18 +113,23 @@ HResult Surface::UnlockRect() {
 }
 
 Buffer::Buffer(Device* device, uint32_t length, Format indexFormat)
-    : Resource(device), bytes_(length), indexFormat_(indexFormat) {}
+    : Resource(device),
+      bytes_(static_cast<uint8_t*>(std::calloc(length, 1))),
+      length_(length),
+      indexFormat_(indexFormat) {
+    if (!bytes_ && length > 0) throw std::bad_alloc();
+}
 
 HResult Buffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t) {
-    if (!data || locked_ || offset > bytes_.size()) return kErrInvalidCall;
+    if (!data || locked_ || offset > length_) return kErrInvalidCall;
     if (GetDevice() && GetDevice()->RefusesLock(*this)) return kErrInvalidCall;
     // A size of 0 locks to the end.
-    if (size == 0) size = static_cast<uint32_t>(bytes_.size()) - offset;
-    if (size > bytes_.size() - offset) return kErrInvalidCall;
+    if (size == 0) size = length_ - offset;
+    if (size > length_ - offset) return kErrInvalidCall;
     lockOffset_ = offset;
     lockSize_ = size;
     locked_ = true;
-    *data = bytes_.data() + offset;
+    *data = bytes_.get() + offset;
     return kOk;
 }
 

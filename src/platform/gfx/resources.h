@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,8 +103,8 @@ public:
     HResult Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
     HResult Unlock();
 
-    uint32_t Length() const { return static_cast<uint32_t>(bytes_.size()); }
-    const uint8_t* Bytes() const { return bytes_.data(); }
+    uint32_t Length() const { return length_; }
+    const uint8_t* Bytes() const { return bytes_.get(); }
     bool IsIndexBuffer() const { return indexFormat_ != kFmtUnknown; }
     Format IndexFormat() const { return indexFormat_; }
 
@@ -110,7 +112,14 @@ protected:
     Buffer(Device* device, uint32_t length, Format indexFormat);
 
 private:
-    std::vector<uint8_t> bytes_;
+    struct FreeBytes {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    // From calloc: a large buffer's pages come zeroed from the system and cost nothing until
+    // written, where filling a vector would touch every one of them (the smoke trails alone
+    // hold megabytes that no picture before the first race uses).
+    std::unique_ptr<uint8_t[], FreeBytes> bytes_;
+    uint32_t length_;
     Format indexFormat_;
     uint32_t lockOffset_ = 0, lockSize_ = 0;
     bool locked_ = false;
