@@ -112,6 +112,11 @@ bool KeepsEveryLevel(const GammaRamp& ramp) {
     return true;
 }
 
+// Colour textures are given unsized, so that Mesa stores them in the BGRA order our texels
+// come in, which is also the window's: the present's copy to the window is then a plain copy
+// of rows, where a sized RGBA8 target made every present a full-screen textured draw.
+constexpr GLint kColourTextureFormat = GL_RGBA;
+
 // A few frames of per-draw uniforms and of vertices drawn from memory.
 constexpr size_t kUniformRingBytes = 4u << 20;
 constexpr size_t kVertexRingBytes = 4u << 20;
@@ -174,7 +179,8 @@ HResult GlDevice::Start() {
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &whiteTexture_);
     BindTexture(0, whiteTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    glTexImage2D(GL_TEXTURE_2D, 0, kColourTextureFormat, 1, 1, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenTextures(1, &gammaTexture_);
     BindTexture(0, gammaTexture_);
@@ -317,7 +323,7 @@ HResult GlDevice::CreateNative(Resource& resource) {
         glGenTextures(1, &texture->native[0]);
         BindTexture(0, texture->native[0]);
         for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->Width(level),
+            glTexImage2D(GL_TEXTURE_2D, level, kColourTextureFormat, texture->Width(level),
                          texture->Height(level), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->GetLevelCount() - 1);
         if (texture->GetFormat() == kFmtX8R8G8B8)
