@@ -112,6 +112,11 @@ bool KeepsEveryLevel(const GammaRamp& ramp) {
     return true;
 }
 
+// Colour targets are made unsized, so that Mesa stores them in the BGRA order our texels come
+// in, which is also the window's: the present's copy to the window is then a plain copy of
+// rows, where a sized RGBA8 target made every present a full-screen textured draw.
+constexpr GLint kColourTargetFormat = GL_RGBA;
+
 // A few frames of per-draw uniforms and of vertices drawn from memory.
 constexpr size_t kUniformRingBytes = 4u << 20;
 constexpr size_t kVertexRingBytes = 4u << 20;
@@ -175,7 +180,8 @@ HResult GlDevice::Start() {
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &whiteTexture_);
     BindTexture(0, whiteTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenTextures(1, &gammaTexture_);
     BindTexture(0, gammaTexture_);
@@ -317,14 +323,16 @@ HResult GlDevice::CreateNative(Resource& resource) {
     if (auto* texture = dynamic_cast<Texture*>(&resource)) {
         glGenTextures(1, &texture->native[0]);
         BindTexture(0, texture->native[0]);
-        // The whole chain in one store: given level by level, llvmpipe holds about twice the
-        // memory for the same texels once the texture has been drawn.
-        if (textureStorage_)
+        // Render targets are given unsized, so that Mesa stores them in the BGRA order of the
+        // window and the present is a plain copy of rows. Every other texture takes its whole
+        // chain in one store: given level by level, llvmpipe holds about twice the memory for
+        // the same texels once the texture has been drawn.
+        if (textureStorage_ && !texture->IsRenderTarget())
             glTexStorage2D(GL_TEXTURE_2D, texture->GetLevelCount(), GL_RGBA8, texture->Width(0),
                            texture->Height(0));
         else
             for (uint32_t level = 0; level < texture->GetLevelCount(); ++level)
-                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, texture->Width(level),
+                glTexImage2D(GL_TEXTURE_2D, level, kColourTargetFormat, texture->Width(level),
                              texture->Height(level), 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                              nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->GetLevelCount() - 1);

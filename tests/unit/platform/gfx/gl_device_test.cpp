@@ -550,6 +550,46 @@ TEST_F(GlDeviceTest, ARampThatKeepsEveryLevelPresentsAsAPlainCopy) {
     }
 }
 
+// The plain copy is a straight copy of rows between like-ordered storage: every pixel lands
+// where it is in the back buffer, its channels in their places.
+TEST_F(GlDeviceTest, APlainCopyPresentsEveryPixelWhereTheBackBufferHoldsIt) {
+    constexpr int kWidth = 640, kHeight = 480;
+    Open(kWidth, kHeight, kWidth, kHeight);
+    auto* gl = dynamic_cast<GlDevice*>(device_);
+    ASSERT_NE(gl, nullptr);
+    std::vector<uint32_t> picture(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture[y * kWidth + x] = 0xFF000000u | uint32_t(x & 0xFF) << 16 |
+                                      uint32_t(y & 0xFF) << 8 |
+                                      uint32_t((x >> 8) | (y >> 8) << 2 | ((x + y) & 15) << 4);
+    Texture* texture = gfx_scenes::MakeTexture(device_, kWidth, kHeight, picture);
+    ASSERT_NE(texture, nullptr);
+    Surface* source = nullptr;
+    Surface* back = nullptr;
+    texture->GetSurfaceLevel(0, &source);
+    device_->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    ASSERT_EQ(device_->StretchRect(source, nullptr, back, nullptr, kTexfPoint), kOk);
+    const uint64_t ramped = gl->Counters().presentsThroughRamp;
+    device_->Present();
+    EXPECT_EQ(gl->Counters().presentsThroughRamp, ramped);
+
+    std::vector<uint32_t> window(kWidth * kHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
+    int wrong = 0, firstWrong = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t expected = picture[y * kWidth + x] & 0xFFFFFF;
+            if ((window[(kHeight - 1 - y) * kWidth + x] & 0xFFFFFF) == expected) continue;
+            if (wrong++ == 0) firstWrong = y * kWidth + x;
+        }
+    EXPECT_EQ(wrong, 0) << "first at x " << firstWrong % kWidth << ", y " << firstWrong / kWidth;
+    back->Release();
+    source->Release();
+    texture->Release();
+}
+
 TEST_F(GlDeviceTest, SmallBackBufferIsScaledIntoTheWindowAspectKept) {
     struct Case {
         int windowWidth, windowHeight;
