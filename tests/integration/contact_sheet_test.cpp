@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "support/game_seat.h"
+#include "support/net/free_port.h"
 #include "support/saved_game.h"
 
 using namespace std::chrono_literals;
@@ -73,6 +75,10 @@ protected:
         // Writing the save works in the game's folder: one game at a time.
         std::lock_guard<std::mutex> lock(starting_);
         ASSERT_TRUE(WriteSilentSave(seat.work.Path(), seat.size.resolution));
+        // A race port of its own: HOST opens it, and other tests host beside this one.
+        const uint16_t port = FreeUdpPort();
+        ASSERT_NE(port, 0);
+        std::ofstream(seat.work.Path() + "/network.conf") << "RacePort=" << port << "\n";
         env["SDL_AUDIODRIVER"] = "dummy";
         env["VLMR_TEST_SILENT_STREAMS"] = "1";
         env["VLMR_TEST_SCENE_LOG"] = seat.SceneLog();
@@ -109,14 +115,14 @@ protected:
         if (HasFatalFailure()) return;
         Run(seat, 150);
         Keep(seat, -3, "logo");
-        ASSERT_TRUE(seat.Reaches(kTitleScene, 0, 120s)) << ReadWholeFile(seat.game.messages);
+        ASSERT_TRUE(seat.Reaches(kTitleScene, 0, kHangBound)) << ReadWholeFile(seat.game.messages);
         Run(seat, 100);
         Keep(seat, -2, "title");
         seat.game.keyboard->Press("Return");
         Run(seat, 60);
         Keep(seat, -1, "title_menu");
         seat.game.keyboard->Press("Return");  // "TIME ATTACK"
-        ASSERT_TRUE(seat.Reaches(kRaceScene, 0, 120s)) << ReadWholeFile(seat.game.messages);
+        ASSERT_TRUE(seat.Reaches(kRaceScene, 0, kHangBound)) << ReadWholeFile(seat.game.messages);
         int place = first;
         size_t race = Steps(seat);
         Run(seat, 100);
@@ -165,7 +171,8 @@ protected:
                     const StartScreen& screen = kStartScreens[i];
                     const size_t logged = seat.SceneLines();
                     if (screen.onReturn) seat.game.keyboard->Press("Return");
-                    ASSERT_TRUE(seat.Reaches(screen.scene, screen.onReturn ? logged : 0, 120s))
+                    const size_t from = screen.onReturn ? logged : 0;
+                    ASSERT_TRUE(seat.Reaches(screen.scene, from, kHangBound))
                         << screen.name << ": " << ReadWholeFile(seat.game.messages);
                     Run(seat, screen.steps);
                     Keep(seat, int(i), screen.name);
