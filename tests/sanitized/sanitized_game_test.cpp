@@ -67,7 +67,8 @@ TEST(SanitizedGame, TitleARaceLeftAndEscapeEndCleanly) {
         game.keyboard->Run(steps);
     };
 
-    expectScene(kTitle, 30);
+    // The title takes no key during its fade-in (32 steps).
+    expectScene(kTitle, 60);
     if (HasFatalFailure()) return;
     game.keyboard->Press("Return");  // the title's menu
     game.keyboard->Run(30);
