@@ -13,9 +13,7 @@
 
 #include "platform/audio/sound_device.h"
 #include "platform/music/music_engine.h"
-#include "sound/sound_tables.h"
-#include "sound/stream_player.h"
-#include "test_paths.h"
+#include "support/sound/offline_streamed_track.h"
 
 namespace {
 
@@ -181,35 +179,18 @@ namespace {
 // playing alone: realtime_share is the process's time, streaming thread included, for one
 // second of audio, as a share of that second.
 void BM_StreamTheCourseMusic(benchmark::State& state) {
-    platform::SoundDevice* device = platform::CreateOfflineSoundDevice();
-    platform::MusicPerformance* performance = nullptr;
-    platform::CreateMusicPerformance(&performance);
-    performance->InitAudio(device, platform::kMusicAudioPathDynamicStereo, 32,
-                           platform::kMusicAudioAll);
-    platform::MusicLoader* loader = nullptr;
-    platform::CreateMusicLoader(&loader);
-    {
-        CStreamPlayer player;
-        player.SetDevices(performance, loader);
-        const std::string file = std::string(VLMR_GAME_DATA_PATH) + "/data859.dat";
-        if (!player.Load(file, *g_streamedSoundFiles[1].key) || !player.SetRepeats(file, -1) ||
-            !player.Play(file, true)) {
-            state.SkipWithError("the course music does not load");
-        } else {
-            std::vector<int16_t> out(kOutputRate * 2);
-            for (auto _ : state) {
-                device->RenderOffline(out.data(), kOutputRate);
-                benchmark::DoNotOptimize(out.data());
-            }
-            state.counters["realtime_share"] =
-                benchmark::Counter(double(state.iterations()),
-                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        }
+    testing_support::OfflineStreamedTrack music(1);
+    if (!music.Playing()) {
+        state.SkipWithError("the course music does not load");
+        return;
     }
-    performance->CloseDown();
-    performance->Release();
-    loader->Release();
-    device->Release();
+    std::vector<int16_t> out(kOutputRate * 2);
+    for (auto _ : state) {
+        music.Render(out.data(), kOutputRate);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["realtime_share"] = benchmark::Counter(
+        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
