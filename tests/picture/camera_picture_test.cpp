@@ -16,9 +16,9 @@
 #include "race/camera/camera.h"
 #include "race/camera/race_camera.h"
 #include "race/course/course_gates.h"
+#include "race/course/course_lighting.h"
 #include "race/course/course_lights.h"
 #include "race/course/course_scenery.h"
-#include "race/course/course_lighting.h"
 #include "race/scene/race_state.h"
 #include "render/draw_queues.h"
 #include "render/effect_setup.h"
@@ -26,10 +26,10 @@
 #include "render/frame_render.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
+#include "support/build_paths.h"
 #include "support/course_grid.h"
-#include "support/render_fixture.h"
 #include "support/data_working_folder.h"
-#include "test_paths.h"
+#include "support/render_fixture.h"
 
 using namespace platform::gfx;
 using render_test::Pixel;
@@ -135,7 +135,7 @@ protected:
         back->UnlockRect();
         if (!name.empty()) {
             const std::filesystem::path folder =
-                std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "cameras";
+                std::filesystem::path(testing_support::TestOutputDir()) / "cameras";
             std::filesystem::create_directories(folder);
             EXPECT_EQ(SaveSurfaceToPng(back, (folder / (name + ".png")).c_str()), kOk);
         }

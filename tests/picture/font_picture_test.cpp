@@ -9,8 +9,8 @@
 #include "platform/gfx/x/sprite.h"
 #include "platform/gfx/x/surface_file.h"
 #include "render/renderer.h"
+#include "support/build_paths.h"
 #include "support/render_fixture.h"
-#include "test_paths.h"
 
 using namespace platform::gfx;
 
@@ -90,7 +90,7 @@ TEST_F(FontPicture, JapaneseAndLatinOnTheByteGrid) {
 
     Surface* back = nullptr;
     g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
-    const std::filesystem::path folder = std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "fonts";
+    const std::filesystem::path folder = std::filesystem::path(testing_support::TestOutputDir()) / "fonts";
     std::filesystem::create_directories(folder);
     EXPECT_EQ(SaveSurfaceToPng(back, (folder / "japanese_text.png").c_str()), kOk);
     back->Release();

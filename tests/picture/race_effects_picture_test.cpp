@@ -27,9 +27,9 @@
 #include "render/frame_render.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
-#include "support/render_fixture.h"
+#include "support/build_paths.h"
 #include "support/data_working_folder.h"
-#include "test_paths.h"
+#include "support/render_fixture.h"
 
 using namespace platform::gfx;
 
@@ -144,7 +144,7 @@ protected:
         EXPECT_EQ(RenderFrame(), 0);
         Surface* back = nullptr;
         g_d3dDevice->GetBackBuffer(0, 0, kBackBufferMono, &back);
-        const std::filesystem::path folder = std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "race_effects";
+        const std::filesystem::path folder = std::filesystem::path(testing_support::TestOutputDir()) / "race_effects";
         std::filesystem::create_directories(folder);
         EXPECT_EQ(SaveSurfaceToPng(back, (folder / (name + ".png")).c_str()), kOk);
         back->Release();

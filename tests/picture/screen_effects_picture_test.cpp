@@ -27,10 +27,10 @@
 #include "render/frame_render.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
-#include "support/render_fixture.h"
+#include "support/build_paths.h"
 #include "support/data_working_folder.h"
 #include "support/race_field.h"
-#include "test_paths.h"
+#include "support/render_fixture.h"
 
 using namespace platform::gfx;
 using namespace render_test;
@@ -44,7 +44,7 @@ constexpr uint32_t kDimGrey = 0xFF000000u | kDim << 16 | kDim << 8 | kDim;
 
 std::filesystem::path OutputFolder() {
     const std::filesystem::path folder =
-        std::filesystem::path(VLMR_TEST_OUTPUT_PATH) / "screen_effects";
+        std::filesystem::path(testing_support::TestOutputDir()) / "screen_effects";
     std::filesystem::create_directories(folder);
     return folder;
 }

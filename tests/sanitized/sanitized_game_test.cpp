@@ -11,7 +11,6 @@
 
 #include "support/game_on_screen.h"
 #include "support/saved_game.h"
-#include "test_paths.h"
 
 using namespace std::chrono_literals;
 using namespace testing_support;
@@ -46,7 +45,7 @@ TEST(SanitizedGame, TitleARaceLeftAndEscapeEndCleanly) {
                 {"LD_PRELOAD", VLMR_MESA_DRI_DRIVER},
                 {"ASAN_OPTIONS", "detect_leaks=1:log_path=" + reports},
                 {"LSAN_OPTIONS",
-                 std::string("print_suppressions=0:suppressions=") + VLMR_LSAN_SUPPRESSIONS},
+                 "print_suppressions=0:suppressions=" + LeakSuppressions()},
                 {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:log_path=" + reports}},
                game);
     if (HasFatalFailure()) return;

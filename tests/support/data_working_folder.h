@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "test_paths.h"
+#include "support/build_paths.h"
 
 namespace testing_support {
 
@@ -19,7 +19,7 @@ public:
         std::string pattern = (fs::temp_directory_path() / "vlmr-data-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         std::error_code ec;
-        fs::create_directory_symlink(VLMR_GAME_DATA_PATH, fs::path(pattern) / "data", ec);
+        fs::create_directory_symlink(GameDataDir(), fs::path(pattern) / "data", ec);
         path_ = pattern;
         if (ec) Remove();
     }

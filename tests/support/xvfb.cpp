@@ -13,7 +13,6 @@
 #include <iterator>
 #include <thread>
 
-#include "test_paths.h"
 
 namespace testing_support {
 namespace {
@@ -151,14 +150,6 @@ bool GameProcess::Running() { return !Wait(std::chrono::milliseconds(0)); }
 
 void GameProcess::Signal(int sig) {
     if (!status_) kill(pid_, sig);
-}
-
-std::string GameBinary() { return VLMR_GAME_BINARY_PATH; }
-std::string GameDataDir() { return VLMR_GAME_DATA_PATH; }
-std::string TestOutputDir() {
-    std::error_code ec;
-    std::filesystem::create_directories(VLMR_TEST_OUTPUT_PATH, ec);
-    return VLMR_TEST_OUTPUT_PATH;
 }
 
 std::string ReadWholeFile(const std::string& path) {

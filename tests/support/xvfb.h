@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
+
 namespace testing_support {
 
 class XvfbServer {
@@ -74,9 +76,5 @@ private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
-
-std::string GameBinary();
-std::string GameDataDir();
-std::string TestOutputDir();
 
 }  // namespace testing_support

@@ -13,8 +13,8 @@
 #include "frontend/options/classic_video_option_scene.h"
 #include "save/save_record.h"
 #include "sound/sound_tables.h"
+#include "support/build_paths.h"
 #include "support/working_folder.h"
-#include "test_paths.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct ProbeRun {
 
 ProbeRun RunProbe() {
     ProbeRun run;
-    FILE* out = popen(VLMR_GLOBAL_OBJECTS_PROBE " 2>&1", "r");
+    FILE* out = popen((testing_support::GlobalObjectsProbe() + " 2>&1").c_str(), "r");
     if (!out) return run;
     std::string text;
     char buffer[4096];

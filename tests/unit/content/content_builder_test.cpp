@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "test_paths.h"
+#include "support/build_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ TEST(ContentBuilder, IsDeterministic) {
     const fs::path root =
         fs::temp_directory_path() / ("vlmr_content_" + std::to_string(::getpid()));
     for (const char* run : {"a", "b"}) {
-        const std::string command = std::string(VLMR_CONTENT_BINARY) + " --data " +
+        const std::string command = testing_support::ContentBuilderBinary() + " --data " +
                                     (root / run / "data").string() + " --source " +
                                     (root / run / "source").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

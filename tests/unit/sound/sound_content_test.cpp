@@ -11,12 +11,12 @@
 #include "platform/music/music_engine.h"
 #include "sound/sound_tables.h"
 #include "sound/wave_reader.h"
-#include "test_paths.h"
+#include "support/build_paths.h"
 
 namespace {
 
 std::string Archive(const char* name, uint32_t key) {
-    std::ifstream in(std::string(VLMR_GAME_DATA_PATH) + "/" + name, std::ios::binary);
+    std::ifstream in(testing_support::GameDataDir() + "/" + name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_TRUE(DescrambleBuffer(key, bytes)) << name;
     return bytes;

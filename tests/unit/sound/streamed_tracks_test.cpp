@@ -9,9 +9,9 @@
 
 #include "sound/sound_tables.h"
 #include "sound/stream_player.h"
+#include "support/build_paths.h"
 #include "support/working_folder.h"
 #include "unit/sound/stream_fixture.h"
-#include "test_paths.h"
 
 using namespace platform;
 
@@ -23,7 +23,7 @@ class StreamedTracks : public OfflineStreamPlayer {
 protected:
     void SetUp() override {
         std::error_code ec;
-        std::filesystem::create_directory_symlink(VLMR_GAME_DATA_PATH, "data", ec);
+        std::filesystem::create_directory_symlink(testing_support::GameDataDir(), "data", ec);
         ASSERT_FALSE(ec) << ec.message();
         OfflineStreamPlayer::SetUp();
     }
