@@ -5,13 +5,12 @@
 // name; the single screens stay beside it in contact_sheet/.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,7 +54,8 @@ constexpr StartScreen kStartScreens[] = {
     {"classic_replays", 39, 90, false},   {"replay_menu", 40, 90, false},
     {"data_slots_second", 21, 90, true},  {"model_viewer", 41, 60, false},
 };
-// Games started at once: each loads its packs and draws with the software renderer.
+// Games walked at once besides the race: each loads its packs and draws with the software
+// renderer.
 constexpr size_t kGamesAtOnce = 3;
 constexpr int kTitleScene = 1, kRaceScene = 18;
 // One lap of course 9 on autopilot: the countdown, then about 2020 steps to the goal, which
@@ -148,38 +148,40 @@ protected:
         EXPECT_EQ(ReadWholeFile(seat.game.messages), "");
     }
 
-    // Each run of screens in a game of its own, a few games at a time.
+    // Each run of screens in a game of its own, a few games at a time: each worker starts its
+    // next game as soon as it is done with the one before.
     void StartScreens() {
         constexpr size_t count = std::size(kStartScreens);
         std::vector<size_t> tours;  // the first screen of each game
         for (size_t i = 0; i < count; ++i)
             if (!kStartScreens[i].onReturn) tours.push_back(i);
         tours.push_back(count);
-        for (size_t from = 0; from + 1 < tours.size(); from += kGamesAtOnce) {
-            const size_t to = std::min(tours.size() - 1, from + kGamesAtOnce);
-            std::vector<std::unique_ptr<Seat>> seats;
-            for (size_t t = from; t < to; ++t) {
-                const StartScreen& first = kStartScreens[tours[t]];
-                seats.push_back(std::make_unique<Seat>(first.name, GetParam()));
-                Start(*seats.back(), {{"VLMR_TEST_START_SCENE", std::to_string(first.scene)}});
-                if (HasFatalFailure()) return;
-                seats.back()->game.keyboard->Press("Return");  // past the logo
-            }
-            for (size_t t = from; t < to; ++t) {
-                Seat& seat = *seats[t - from];
-                for (size_t i = tours[t]; i < tours[t + 1]; ++i) {
-                    const StartScreen& screen = kStartScreens[i];
-                    const size_t logged = seat.SceneLines();
-                    if (screen.onReturn) seat.game.keyboard->Press("Return");
-                    const size_t from = screen.onReturn ? logged : 0;
-                    ASSERT_TRUE(seat.Reaches(screen.scene, from, kHangBound))
-                        << screen.name << ": " << ReadWholeFile(seat.game.messages);
-                    Run(seat, screen.steps);
-                    Keep(seat, int(i), screen.name);
-                }
-                EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << seat.name;
-            }
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (size_t w = 0; w < kGamesAtOnce; ++w)
+            workers.emplace_back([&] {
+                for (size_t t = next++; t + 1 < tours.size() && !HasFatalFailure(); t = next++)
+                    WalkScreens(tours[t], tours[t + 1]);
+            });
+        for (std::thread& worker : workers) worker.join();
+    }
+    // The screens from first up to end in one game, from the start scene of the first.
+    void WalkScreens(size_t first, size_t end) {
+        Seat seat(kStartScreens[first].name, GetParam());
+        ASSERT_NO_FATAL_FAILURE(
+            Start(seat, {{"VLMR_TEST_START_SCENE", std::to_string(kStartScreens[first].scene)}}));
+        seat.game.keyboard->Press("Return");  // past the logo
+        for (size_t i = first; i < end; ++i) {
+            const StartScreen& screen = kStartScreens[i];
+            const size_t logged = seat.SceneLines();
+            if (screen.onReturn) seat.game.keyboard->Press("Return");
+            const size_t from = screen.onReturn ? logged : 0;
+            ASSERT_TRUE(seat.Reaches(screen.scene, from, kHangBound))
+                << screen.name << ": " << ReadWholeFile(seat.game.messages);
+            Run(seat, screen.steps);
+            Keep(seat, int(i), screen.name);
         }
+        EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << seat.name;
     }
 
     // One tile a screen, in the order of the screens, each under its name.

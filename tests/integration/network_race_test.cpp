@@ -124,7 +124,7 @@ protected:
                     {"VLMR_TEST_SILENT_STREAMS", "1"},
                     {"VLMR_TEST_START_SCENE", std::to_string(startScene)},
                     {"VLMR_TEST_LOOPBACK_ONLY", "1"},
-                    {"VLMR_TEST_AUTOPILOT", "1"},
+                    {"VLMR_TEST_AUTOPILOT", autopilot_},
                     {"VLMR_TEST_SCENE_LOG", seat.SceneLog()}},
                    seat.game);
         ASSERT_TRUE(seat.Reaches(startScene, 0, 60s)) << ReadWholeFile(seat.game.messages);
@@ -178,10 +178,14 @@ protected:
 
     Seat host_{"HOSTA", GetParam()}, guest_{"GUESTB", GetParam()};
     std::string folder_ = "network_race";
+    std::string autopilot_ = "1";
 };
 
 TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     Seat &host = host_, &guest = guest_;
+    // One lap, not the room's three, of the course the host chooses below (choice 1 is course
+    // 9): the goal and the pages after it are what this race is run for.
+    autopilot_ = "1,9,1";
     ASSERT_NO_FATAL_FAILURE(LaunchBoth("127.0.0.1", 28));
 
     // HOST, then the join by address with the stored 127.0.0.1: JOIN RACE is where the entry
@@ -273,7 +277,8 @@ TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
     ASSERT_TRUE(host.game.game->Wait(90s).has_value());
     const Screenshot veiled = WaitForScreen(*guest.game.x, Veiled, 90s);
     guest.Keep(folder_, "18_race_host_lost", veiled);
-    EXPECT_TRUE(Veiled(veiled));
+    EXPECT_TRUE(Veiled(veiled)) << ReadWholeFile(guest.SceneLog()) << "\n"
+                                << ReadWholeFile(guest.work.Path() + "/network.log");
     ASSERT_TRUE(guest.Reaches(1, guestFrom, 90s)) << ReadWholeFile(guest.SceneLog());
     guest.game.keyboard->Run(60);
     guest.Keep(folder_, "01_title_after_the_host_was_lost");
