@@ -131,9 +131,10 @@ std::string Bytes(const std::string& path) {
 }
 
 TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
-    // A single race from the classic main menu: the first machine in AT on course 9, three laps
-    // driven by the CPU, saved to DATA03; then "NO" and the title's "EXIT".
-    Start(2, {{"VLMR_TEST_AUTOPILOT", "1"}});
+    // A single race from the classic main menu: the first machine in AT on course 9, one lap
+    // (the switch's; the options' round is three) driven by the CPU, saved to DATA03; then "NO"
+    // and the title's "EXIT".
+    Start(2, {{"VLMR_TEST_AUTOPILOT", "1,9,1"}});
     Press("Down");
     Press("Return");  // MODE MENU
     ExpectScene(37, 30);
@@ -149,7 +150,7 @@ TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
     keyboard_->Run(60);
     Press("Return");
     ExpectScene(18, 0);
-    // The countdown and three laps to the goal, where the game writes "record.txt"; then the
+    // The countdown and the lap to the goal, where the game writes "record.txt"; then the
     // goal's 180 steps and the results' 480.
     ASSERT_TRUE(WaitForLines(Path("record.txt"), 0, [](const auto& lines) { return !lines.empty(); },
                              900s)) << ReadWholeFile(messages_);
@@ -177,8 +178,9 @@ TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
         const ReplayHeader& header = store->GetPlayback().header;
         EXPECT_EQ(header.raceKind, 1);
         EXPECT_EQ(header.course, 9);
-        EXPECT_EQ(header.roundIndex, 0) << "three laps";
-        EXPECT_GT(header.largestFrame, 3 * 1500);
+        EXPECT_EQ(header.roundIndex, 0) << "the options' three laps";
+        EXPECT_EQ(header.ownLapCount, 1) << "the lap raced";
+        EXPECT_GT(header.largestFrame, 1500);
         EXPECT_EQ(store->GetTrackMachine(), g_machineDisplayOrder[0]);
         EXPECT_EQ(store->GetTrackColor(), 1) << "AT";
     }
