@@ -354,38 +354,44 @@ TEST(RaceFlow, OneLapOnAutopilotToTheGoalResultsAndBackToTheTitle) {
 
 // The HUD in the game's art at both screen sizes: the countdown numeral, the times and laps
 // while racing, the minimap twice a few seconds apart (its markers move with the cars), the
-// goal banner and the results page. Each picture is kept to be looked at.
-TEST(RaceFlow, HudCountdownRacingMinimapGoalAndResultsAtBothScreenSizes) {
-    for (int resolution : {0, 2}) {
-        SCOPED_TRACE(testing::Message() << "resolution " << resolution);
-        RaceRun run("1,9,1", resolution);
-        run.StartTimeAttack();
-        const std::string size = resolution == 2 ? "1024" : "640";
-        const size_t race = run.Steps();
-        ASSERT_TRUE(run.WaitForSteps(race + 90));
-        const Screenshot countdown = run.Shot("hud_countdown_" + size);
-        ASSERT_TRUE(run.WaitForSteps(race + 240 + 600));
-        const Screenshot early = run.Shot("hud_racing_" + size);
-        ASSERT_TRUE(run.WaitForSteps(race + 240 + 840));
-        const Screenshot later = run.Shot("hud_minimap_later_" + size);
-        // The map's corner of the screen changes as the markers move.
-        const int w = early.width, h = early.height;
-        double changed = 0;
-        int pixels = 0;
-        for (int y = h / 2; y < h; ++y)
-            for (int x = w * 5 / 8; x < w; ++x, ++pixels)
-                changed += std::abs(int((early.At(x, y) >> 8) & 0xFF) - int((later.At(x, y) >> 8) & 0xFF)) > 40;
-        EXPECT_GT(changed / pixels, 0.0005);
-        EXPECT_GT(Difference(countdown, early), 0.05);
-        constexpr size_t kGoal = 240 + 2020;
-        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90));
-        run.Shot("hud_goal_" + size);
-        ASSERT_TRUE(run.WaitForSteps(race + kGoal + 180 + 120));
-        run.Shot("hud_results_" + size);
-        run.At(race + kGoal + 180 + 200, "Return");
-        run.After(30, "");
-        run.Shot("hud_replay_save_" + size);
-    }
+// goal banner and the results page. Each picture is kept to be looked at. A test for each
+// screen size, by its "RESOLUTION" option.
+class RaceFlowHud : public testing::TestWithParam<int> {};
+
+TEST_P(RaceFlowHud, CountdownRacingMinimapGoalAndResults) {
+    const int resolution = GetParam();
+    RaceRun run("1,9,1", resolution);
+    run.StartTimeAttack();
+    const std::string size = resolution == 2 ? "1024" : "640";
+    const size_t race = run.Steps();
+    ASSERT_TRUE(run.WaitForSteps(race + 90));
+    const Screenshot countdown = run.Shot("hud_countdown_" + size);
+    ASSERT_TRUE(run.WaitForSteps(race + 240 + 600));
+    const Screenshot early = run.Shot("hud_racing_" + size);
+    ASSERT_TRUE(run.WaitForSteps(race + 240 + 840));
+    const Screenshot later = run.Shot("hud_minimap_later_" + size);
+    // The map's corner of the screen changes as the markers move.
+    const int w = early.width, h = early.height;
+    double changed = 0;
+    int pixels = 0;
+    for (int y = h / 2; y < h; ++y)
+        for (int x = w * 5 / 8; x < w; ++x, ++pixels)
+            changed += std::abs(int((early.At(x, y) >> 8) & 0xFF) - int((later.At(x, y) >> 8) & 0xFF)) > 40;
+    EXPECT_GT(changed / pixels, 0.0005);
+    EXPECT_GT(Difference(countdown, early), 0.05);
+    constexpr size_t kGoal = 240 + 2020;
+    ASSERT_TRUE(run.WaitForSteps(race + kGoal + 90));
+    run.Shot("hud_goal_" + size);
+    ASSERT_TRUE(run.WaitForSteps(race + kGoal + 180 + 120));
+    run.Shot("hud_results_" + size);
+    run.At(race + kGoal + 180 + 200, "Return");
+    run.After(30, "");
+    run.Shot("hud_replay_save_" + size);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothScreenSizes, RaceFlowHud, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == 2 ? "1024x768" : "640x480";
+                         });
 
 }  // namespace
