@@ -99,7 +99,15 @@ void LoadIfMissing(int pack) {
     if (!IsModelPackLoaded(pack)) LoadModelPack(pack);
 }
 
-void LoadPacks(int32_t course, int32_t machine) {
+// A time attack driven by the player draws its machine alone, and in a ghost race the ghost's
+// too; the rival row's machines only stand in its other slots, and their packs (the in-between
+// frames above all) would keep its loading picture up for nothing. Other races draw every slot.
+bool DrawsRacer(int slot, int32_t player) {
+    if (g_gameState.scene != kSceneRace || g_gameState.raceKind != 1) return true;
+    return slot == player || (slot == kGhostRacer && IsGhostRace());
+}
+
+void LoadPacks(int32_t course, int32_t machine, int32_t player) {
     LoadRaceResources();
     LoadIfMissing(kInstrumentPacks[machine]);
     RestoreModelPack(kInstrumentPacks[machine]);
@@ -109,7 +117,8 @@ void LoadPacks(int32_t course, int32_t machine) {
         LoadIfMissing(pack);
         RestoreModelPack(pack);
     }
-    for (int32_t type : g_raceState.racerMachine) LoadMachinePacks(type);
+    for (int i = 0; i < kGridSlots; ++i)
+        if (DrawsRacer(i, player)) LoadMachinePacks(g_raceState.racerMachine[i]);
     RestoreMachinePacks(machine);
     RestoreModelPack(kCommonPack);
 }
@@ -371,7 +380,7 @@ void RaceSceneInit() {
     ChooseMachines(machine, player);
     if (IsGhostRace())
         g_raceState.racerMachine[kGhostRacer] = ValidMachine(g_replayStore->GetTrackMachine());
-    LoadPacks(course, machine);
+    LoadPacks(course, machine, player);
     ResetRaceState(course);
 
     if (IsNetworkRace() && g_raceSession)
