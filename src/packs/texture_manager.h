@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "packs/named_manager.h"
@@ -39,6 +40,9 @@ extern CTexManager g_texManager;
 using TextureNameMap = std::map<std::string, std::shared_ptr<platform::XTexture>>;
 
 bool LoadTexturePack(int id);
+// The pack with only these members' images decoded, for a picture that shows a few of many; the
+// other members' records stay empty (no texture, no name), so their handles draw nothing.
+bool LoadTexturePackMembers(int id, std::span<const int> members);
 void UnloadTexturePack(int id);
 bool IsTexturePackLoaded(int id);
 const TexEntry* LookupTexture(TextureHandle handle);

@@ -154,7 +154,6 @@ TEST_F(SeriesPictures, TitleCreditVeilAndLastFrameWonAndLost) {
 // Over the course's plan, the number of the series race, on its plate at (197, 182); a single
 // race's picture shows the plan there.
 TEST_F(SeriesPictures, ASeriesRaceLoadingPictureShowsTheRaceNumber) {
-    ASSERT_TRUE(LoadTexturePack(kLoadingPack));
     g_gameState.scene = kSceneRace;
     g_gameState.raceKind = 0;
     const struct {
@@ -166,6 +165,8 @@ TEST_F(SeriesPictures, ASeriesRaceLoadingPictureShowsTheRaceNumber) {
         g_gameState.raceMode = c.mode;
         g_gameState.seriesRaceIndex = c.race;
         const int32_t course = SeriesCourse(c.race);
+        // As the race loads it: the picture's own images alone.
+        LoadLoadingPicture(course);
         QueueLoadingPicture(course);
         EXPECT_EQ(RenderFrame(), 0);
         EXPECT_TRUE(gl_.Keep("series", c.name));
@@ -180,6 +181,18 @@ TEST_F(SeriesPictures, ASeriesRaceLoadingPictureShowsTheRaceNumber) {
             EXPECT_GT(rim, 120);
         else
             EXPECT_LT(rim, 40);
+        // The same picture as from the whole pack.
+        const std::vector<Pixel> shown = gl_.Read();
+        ASSERT_TRUE(LoadTexturePack(kLoadingPack));
+        QueueLoadingPicture(course);
+        EXPECT_EQ(RenderFrame(), 0);
+        const std::vector<Pixel> whole = gl_.Read();
+        ASSERT_EQ(whole.size(), shown.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            differing +=
+                whole[i].r != shown[i].r || whole[i].g != shown[i].g || whole[i].b != shown[i].b;
+        EXPECT_EQ(differing, 0u);
     }
     UnloadTexturePack(kLoadingPack);
 }

@@ -11,6 +11,8 @@ void RaceSceneUpdate();
 void RaceSceneExit();
 void RaceSceneDraw();
 
+// Texture pack 4 with only the images of the course's loading picture decoded.
+void LoadLoadingPicture(int32_t course);
 // The course's loading picture (texture pack 4, loaded), with the race's number over it in a
 // series race.
 void QueueLoadingPicture(int32_t course);

@@ -49,25 +49,47 @@ constexpr int32_t kLastRaceViews[3] = {5, 4, 3};
 int32_t ValidCourse(int32_t course) { return course >= 0 && course < kCourseCount ? course : 0; }
 int32_t ValidMachine(int32_t m) { return m >= 0 && m < kRaceMachineCount ? m : 0; }
 
+// The members of the loading pictures' pack that the course's picture shows: its two halves,
+// and in a series race the race's number over them.
+struct LoadingPictureMembers {
+    int halves[2];
+    int raceNumber;  // -1 for none
+};
+
+LoadingPictureMembers LoadingPictureOf(int32_t course) {
+    const int32_t race = g_gameState.seriesRaceIndex;
+    const bool numbered =
+        g_gameState.scene == kSceneRace && IsSeriesRace() && race >= 0 && race < kSeriesRaceCount;
+    return {{2 + 2 * course, 3 + 2 * course}, numbered ? kFirstRaceNumber + race : -1};
+}
+
 }  // namespace
 
 void QueueLoadingPicture(int32_t course) {
+    const LoadingPictureMembers picture = LoadingPictureOf(course);
     FillScreen(0xFF000000);
-    const TextureHandle pair[2] = {MakeTextureHandle(kLoadingPicturePack, 2 + 2 * course),
-                                   MakeTextureHandle(kLoadingPicturePack, 3 + 2 * course)};
+    const TextureHandle pair[2] = {MakeTextureHandle(kLoadingPicturePack, picture.halves[0]),
+                                   MakeTextureHandle(kLoadingPicturePack, picture.halves[1])};
     DrawBackground(pair, 0xFFFFFFFF);
-    const int32_t race = g_gameState.seriesRaceIndex;
-    if (g_gameState.scene == kSceneRace && IsSeriesRace() && race >= 0 && race < kSeriesRaceCount) {
+    if (picture.raceNumber >= 0) {
         const float w = static_cast<float>(g_screenWidth), h = static_cast<float>(g_screenHeight);
-        QueueSprite(MakeTextureHandle(kLoadingPicturePack, kFirstRaceNumber + race), 197 * w / 640,
+        QueueSprite(MakeTextureHandle(kLoadingPicturePack, picture.raceNumber), 197 * w / 640,
                     182 * h / 480, w / 640, h / 480, 0, 0, 0, 0xFFFFFFFF);
     }
+}
+
+// Only the images shown are decoded: the pack holds every course's picture, and the race's
+// loading waits on this before anything is on screen.
+void LoadLoadingPicture(int32_t course) {
+    const LoadingPictureMembers picture = LoadingPictureOf(course);
+    const int members[3] = {picture.halves[0], picture.halves[1], picture.raceNumber};
+    LoadTexturePackMembers(kLoadingPicturePack, members);
 }
 
 namespace {
 
 void ShowLoadingPicture(int32_t course) {
-    if (!IsTexturePackLoaded(kLoadingPicturePack)) LoadTexturePack(kLoadingPicturePack);
+    if (!IsTexturePackLoaded(kLoadingPicturePack)) LoadLoadingPicture(course);
     QueueLoadingPicture(course);
     PresentSprites();
     UnloadTexturePack(kLoadingPicturePack);
@@ -77,7 +99,15 @@ void LoadIfMissing(int pack) {
     if (!IsModelPackLoaded(pack)) LoadModelPack(pack);
 }
 
-void LoadPacks(int32_t course, int32_t machine) {
+// A time attack driven by the player draws its machine alone, and in a ghost race the ghost's
+// too; the rival row's machines only stand in its other slots, and their packs (the in-between
+// frames above all) would keep its loading picture up for nothing. Other races draw every slot.
+bool DrawsRacer(int slot, int32_t player) {
+    if (g_gameState.scene != kSceneRace || g_gameState.raceKind != 1) return true;
+    return slot == player || (slot == kGhostRacer && IsGhostRace());
+}
+
+void LoadPacks(int32_t course, int32_t machine, int32_t player) {
     LoadRaceResources();
     LoadIfMissing(kInstrumentPacks[machine]);
     RestoreModelPack(kInstrumentPacks[machine]);
@@ -87,7 +117,8 @@ void LoadPacks(int32_t course, int32_t machine) {
         LoadIfMissing(pack);
         RestoreModelPack(pack);
     }
-    for (int32_t type : g_raceState.racerMachine) LoadMachinePacks(type);
+    for (int i = 0; i < kGridSlots; ++i)
+        if (DrawsRacer(i, player)) LoadMachinePacks(g_raceState.racerMachine[i]);
     RestoreMachinePacks(machine);
     RestoreModelPack(kCommonPack);
 }
@@ -349,7 +380,7 @@ void RaceSceneInit() {
     ChooseMachines(machine, player);
     if (IsGhostRace())
         g_raceState.racerMachine[kGhostRacer] = ValidMachine(g_replayStore->GetTrackMachine());
-    LoadPacks(course, machine);
+    LoadPacks(course, machine, player);
     ResetRaceState(course);
 
     if (IsNetworkRace() && g_raceSession)

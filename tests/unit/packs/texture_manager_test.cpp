@@ -61,3 +61,28 @@ TEST_F(TextureManager, MeshesKeepTheirTexturesWhenTheirTexturePackIsUnloaded) {
     ASSERT_NE(body->textures[0], nullptr);
     EXPECT_FALSE(body->textures[0]->Levels().empty());
 }
+
+TEST_F(TextureManager, APackLoadedForAFewMembersDecodesThoseAloneAndTheSameAsAWholeLoad) {
+    ASSERT_TRUE(LoadTexturePack(4));
+    const int count = g_texManager.GetGroup(4)->Count();
+    const auto whole = LookupTexture(MakeTextureHandle(4, 5))->texture;
+    ASSERT_NE(whole, nullptr);
+    // -1 and an index past the pack stand for no member.
+    const int members[] = {5, 30, -1, count};
+    ASSERT_TRUE(LoadTexturePackMembers(4, members));
+    ASSERT_EQ(g_texManager.GetGroup(4)->Count(), count);
+    for (int i = 0; i < count; ++i) {
+        const TexEntry* entry = LookupTexture(MakeTextureHandle(4, i));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->texture != nullptr, i == 5 || i == 30) << i;
+        EXPECT_EQ(entry->name.empty(), i != 5 && i != 30) << i;
+    }
+    const auto part = LookupTexture(MakeTextureHandle(4, 5))->texture;
+    ASSERT_EQ(part->Levels().size(), whole->Levels().size());
+    for (size_t level = 0; level < whole->Levels().size(); ++level) {
+        EXPECT_EQ(part->Levels()[level].width, whole->Levels()[level].width) << level;
+        EXPECT_EQ(part->Levels()[level].height, whole->Levels()[level].height) << level;
+        EXPECT_EQ(part->Levels()[level].rgba, whole->Levels()[level].rgba) << level;
+    }
+    UnloadTexturePack(4);
+}

@@ -602,23 +602,39 @@ TEST_F(RaceSceneTest, SeriesFlowFromResultsToTheNextRaceAndTheEnding) {
     }
 }
 
-TEST_F(RaceSceneTest, ASeriesRaceLoadsTheBodiesOfAllEightMachines) {
+// A series race draws all eight machines and loads their bodies; a time attack draws the
+// player's alone and leaves the rival row's machines unloaded.
+TEST_F(RaceSceneTest, ARaceLoadsTheBodiesOfTheMachinesItDraws) {
     // The packs come from the game's own data folder.
     const GameFolderVisit folder;
     ASSERT_TRUE(folder.Entered());
-    g_gameState.seriesRaceIndex = 0;
-    Enter(kSceneRace, 0, 3);
-    std::set<int32_t> types;
-    for (int i = 0; i < kGridSlots; ++i) {
-        const int32_t type = g_raceState.racerMachine[i];
-        types.insert(type);
+    const auto bodiesLoaded = [](int32_t type) {
         const MachineMeshes* meshes = MeshesOfMachine(type);
-        ASSERT_NE(meshes, nullptr) << i;
+        if (!meshes) return false;
         for (MeshId body : meshes->bodies)
-            if (body != 0) EXPECT_NE(LookupModel(body), nullptr) << "racer " << i << " type " << type;
+            if (body != 0 && !LookupModel(body)) return false;
+        return true;
+    };
+    for (const int raceKind : {1, 0}) {
+        SCOPED_TRACE(raceKind == 1 ? "time attack" : "series");
+        for (int32_t type = 0; type < kRaceMachineCount; ++type)
+            if (const MachineMeshes* meshes = MeshesOfMachine(type))
+                for (MeshId body : meshes->bodies)
+                    if (body != 0) UnloadModelPack(int(body >> 24));
+        g_gameState.seriesRaceIndex = 0;
+        Enter(kSceneRace, raceKind, 3);
+        std::set<int32_t> types;
+        for (int i = 0; i < kGridSlots; ++i) {
+            const int32_t type = g_raceState.racerMachine[i];
+            types.insert(type);
+            if (raceKind == 0 || type == g_gameState.machine)
+                EXPECT_TRUE(bodiesLoaded(type)) << "racer " << i << " type " << type;
+            else
+                EXPECT_FALSE(bodiesLoaded(type)) << "racer " << i << " type " << type;
+        }
+        EXPECT_GT(types.size(), 4u);
+        RaceSceneExit();
     }
-    EXPECT_GT(types.size(), 4u);
-    RaceSceneExit();
 }
 
 TEST_F(RaceSceneTest, CrowdLevelFollowsTheCheerTimer) {
