@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -550,9 +552,10 @@ TEST_F(GlDeviceTest, ARampThatKeepsEveryLevelPresentsAsAPlainCopy) {
     }
 }
 
-// The plain copy is a straight copy of rows between like-ordered storage: every pixel lands
-// where it is in the back buffer, its channels in their places.
-TEST_F(GlDeviceTest, APlainCopyPresentsEveryPixelWhereTheBackBufferHoldsIt) {
+// The plain copy is a straight copy of rows between like-ordered storage, and the ramp's
+// pass looks each texel up alone: either way every pixel lands where it is in the back buffer,
+// its channels in their places, each exactly the level the ramp gives it in 8 bits.
+TEST_F(GlDeviceTest, EveryPresentedPixelIsItsBackBufferPixelThroughTheRamp) {
     constexpr int kWidth = 640, kHeight = 480;
     Open(kWidth, kHeight, kWidth, kHeight);
     auto* gl = dynamic_cast<GlDevice*>(device_);
@@ -570,21 +573,42 @@ TEST_F(GlDeviceTest, APlainCopyPresentsEveryPixelWhereTheBackBufferHoldsIt) {
     texture->GetSurfaceLevel(0, &source);
     device_->GetBackBuffer(0, 0, kBackBufferMono, &back);
     ASSERT_EQ(device_->StretchRect(source, nullptr, back, nullptr, kTexfPoint), kOk);
-    const uint64_t ramped = gl->Counters().presentsThroughRamp;
-    device_->Present();
-    EXPECT_EQ(gl->Counters().presentsThroughRamp, ramped);
 
-    std::vector<uint32_t> window(kWidth * kHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
-    int wrong = 0, firstWrong = -1;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t expected = picture[y * kWidth + x] & 0xFFFFFF;
-            if ((window[(kHeight - 1 - y) * kWidth + x] & 0xFFFFFF) == expected) continue;
-            if (wrong++ == 0) firstWrong = y * kWidth + x;
-        }
-    EXPECT_EQ(wrong, 0) << "first at x " << firstWrong % kWidth << ", y " << firstWrong / kWidth;
+    // A brightening curve, as the BRIGHTNESS option makes, with the channels apart.
+    GammaRamp brighter;
+    for (int i = 0; i < 256; ++i) {
+        brighter.red[i] = uint16_t(65535 * std::sqrt(i / 255.0));
+        brighter.green[i] = uint16_t(std::min(65535, i * 300));
+        brighter.blue[i] = uint16_t((255 - i) * 257);
+    }
+    struct Case {
+        const char* name;
+        GammaRamp ramp;
+        bool copied;
+    };
+    for (const Case& c : {Case{"identity", IdentityGammaRamp(), true},
+                          Case{"brighter", brighter, false}}) {
+        device_->SetGammaRamp(0, kSgrCalibrate, &c.ramp);
+        const uint64_t ramped = gl->Counters().presentsThroughRamp;
+        device_->Present();
+        EXPECT_EQ(gl->Counters().presentsThroughRamp == ramped, c.copied) << c.name;
+        const auto level = [](uint16_t entry) { return (uint32_t(entry) * 255 + 32767) / 65535; };
+        std::vector<uint32_t> window(kWidth * kHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
+        int wrong = 0, firstWrong = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t pixel = picture[y * kWidth + x];
+                const uint32_t expected = level(c.ramp.red[(pixel >> 16) & 0xFF]) << 16 |
+                                          level(c.ramp.green[(pixel >> 8) & 0xFF]) << 8 |
+                                          level(c.ramp.blue[pixel & 0xFF]);
+                if ((window[(kHeight - 1 - y) * kWidth + x] & 0xFFFFFF) == expected) continue;
+                if (wrong++ == 0) firstWrong = y * kWidth + x;
+            }
+        EXPECT_EQ(wrong, 0) << c.name << ": first at x " << firstWrong % kWidth << ", y "
+                            << firstWrong / kWidth;
+    }
     back->Release();
     source->Release();
     texture->Release();
