@@ -483,11 +483,15 @@ void GlDevice::ApplyRasterStates(bool opaque) {
     const bool blend = rs[kRsAlphaBlendEnable] != 0 &&
                        !(opaque && rs[kRsSrcBlend] == kBlendSrcAlpha &&
                          rs[kRsDestBlend] == kBlendInvSrcAlpha && rs[kRsBlendOp] == kBlendOpAdd);
-    std::array<uint32_t, 17> raster = {
+    const Rect& scissor = state_.scissorRect;
+    const bool scissored = rs[kRsScissorTestEnable] != 0;
+    std::array<uint32_t, 22> raster = {
         depth,           rs[kRsZFunc],     rs[kRsZWriteEnable], rs[kRsCullMode],
         rs[kRsFillMode], blend,            rs[kRsSrcBlend],     rs[kRsDestBlend],
         rs[kRsBlendOp],  rs[kRsColorWriteEnable], rs[kRsDitherEnable], vp.x,
-        vp.y,            vp.width,         vp.height,           FloatBits(vp.minZ), FloatBits(vp.maxZ)};
+        vp.y,            vp.width,         vp.height,           FloatBits(vp.minZ), FloatBits(vp.maxZ),
+        scissored,       uint32_t(scissor.left), uint32_t(scissor.top), uint32_t(scissor.right),
+        uint32_t(scissor.bottom)};
     if (rasterValid_ && raster == appliedRaster_) return;
     appliedRaster_ = raster;
     rasterValid_ = true;
@@ -516,7 +520,14 @@ void GlDevice::ApplyRasterStates(bool opaque) {
     rs[kRsDitherEnable] ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glDepthRange(vp.minZ, vp.maxZ);
-    glDisable(GL_SCISSOR_TEST);
+    if (scissored) {
+        // Rows are stored top first, so the rectangle needs no flip.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor.left, scissor.top, scissor.right - scissor.left,
+                  scissor.bottom - scissor.top);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void GlDevice::ApplyStages() {

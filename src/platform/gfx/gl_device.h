@@ -155,7 +155,7 @@ private:
     DrawBlock appliedDraw_{};
     Matrix appliedWorld_, appliedView_;
     bool stateBlockValid_ = false, drawBlockValid_ = false;
-    std::array<uint32_t, 17> appliedRaster_{};
+    std::array<uint32_t, 22> appliedRaster_{};
     bool rasterValid_ = false;
     std::array<std::array<uint32_t, kSamplerStateCount>, kDrawnStages> appliedSamplers_{};
     bool samplersValid_ = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -508,6 +509,43 @@ TEST_F(GlDeviceTest, ClearStaysInsideTheViewport) {
     EXPECT_TRUE(Near(At(10, 10), {255, 0, 0}, 0));
     EXPECT_TRUE(Near(At(29, 29), {255, 0, 0}, 0));
     EXPECT_TRUE(Near(At(30, 30), {0, 0, 0}, 0));
+}
+
+// Draws keep inside the scissor rectangle while the test is on (clears do not); a new render
+// target takes its whole surface as the rectangle again.
+TEST_F(GlDeviceTest, ScissoredDrawsKeepInsideTheRectangle) {
+    Open(640, 480, 640, 480);
+    device_->Clear(0, nullptr, kClearTarget, 0xFF0000FF, 1.0f, 0);
+    device_->SetRenderState(kRsZEnable, 0);
+    const Rect inside = {100, 50, 140, 90};
+    ASSERT_EQ(device_->SetScissorRect(&inside), kOk);
+    device_->SetRenderState(kRsScissorTestEnable, 1);
+    device_->BeginScene();
+    gfx_scenes::DrawScreenRect(device_, 0, 0, 640, 480, 0xFFFF0000);
+    device_->EndScene();
+    for (auto [x, y, red] : {std::tuple{100, 50, true}, std::tuple{139, 89, true},
+                             std::tuple{99, 60, false}, std::tuple{120, 49, false},
+                             std::tuple{140, 60, false}, std::tuple{120, 90, false}})
+        EXPECT_TRUE(Near(At(x, y), red ? Pixel{255, 0, 0} : Pixel{0, 0, 255}, 0)) << x << "," << y;
+    device_->Clear(0, nullptr, kClearTarget, 0xFF00FF00, 1.0f, 0);
+    pixels_.clear();
+    EXPECT_TRUE(Near(At(0, 0), {0, 255, 0}, 0)) << "the clear covers the viewport";
+
+    Surface* back = nullptr;
+    device_->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), kOk);
+    back->Release();
+    Rect reset;
+    ASSERT_EQ(device_->GetScissorRect(&reset), kOk);
+    EXPECT_EQ(reset.right - reset.left, 640);
+    EXPECT_EQ(reset.bottom - reset.top, 480);
+    device_->BeginScene();
+    gfx_scenes::DrawScreenRect(device_, 0, 0, 640, 480, 0xFFFF0000);
+    device_->EndScene();
+    pixels_.clear();
+    EXPECT_TRUE(Near(At(0, 0), {255, 0, 0}, 0));
+    const Rect backwards = {10, 10, 5, 20};
+    EXPECT_EQ(device_->SetScissorRect(&backwards), kErrInvalidCall);
 }
 
 TEST_F(GlDeviceTest, GammaRampMapsThePresentedPicture) {
