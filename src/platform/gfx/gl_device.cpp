@@ -1049,6 +1049,7 @@ void GlDevice::BeginSampleCount() {
     if (!sampleQuery_) glGenQueries(1, &sampleQuery_);
     glBeginQuery(GL_ANY_SAMPLES_PASSED, sampleQuery_);
     countingSamples_ = true;
+    drawsBeforeCount_ = counters_.draws;
 }
 
 bool GlDevice::EndSampleCount(bool* anyPassed) {
@@ -1056,8 +1057,10 @@ bool GlDevice::EndSampleCount(bool* anyPassed) {
     countingSamples_ = false;
     if (!Live()) return false;
     glEndQuery(GL_ANY_SAMPLES_PASSED);
-    GLuint passed = 1;
-    glGetQueryObjectuiv(sampleQuery_, GL_QUERY_RESULT, &passed);
+    // Without a draw there is no sample, and no reason to wait for the rasteriser to say so.
+    GLuint passed = 0;
+    if (counters_.draws != drawsBeforeCount_)
+        glGetQueryObjectuiv(sampleQuery_, GL_QUERY_RESULT, &passed);
     *anyPassed = passed != 0;
     return true;
 }

@@ -135,6 +135,7 @@ private:
     GLuint presentSampler_ = 0, whiteTexture_ = 0, gammaTexture_ = 0;
     GLuint sampleQuery_ = 0;
     bool countingSamples_ = false;
+    uint64_t drawsBeforeCount_ = 0;
     bool presentAsCopy_ = true;  // the gamma ramp keeps every level
     bool textureStorage_ = false;  // textures can be allocated whole (glTexStorage2D)
     GlStreamRing uniformRing_, vertexRing_;

@@ -511,6 +511,30 @@ TEST_F(GlDeviceTest, ClearStaysInsideTheViewport) {
     EXPECT_TRUE(Near(At(30, 30), {0, 0, 0}, 0));
 }
 
+// The sample count tells whether any fragment of the draws between its ends reached the
+// target: none without a draw, none when the depth test hides them all.
+TEST_F(GlDeviceTest, TheSampleCountTellsWhetherAnyFragmentReachedTheTarget) {
+    Open(640, 480, 640, 480);
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 0.5f, 0);
+    struct Case {
+        const char* name;
+        int rects;
+        float z;
+        bool reached;
+    };
+    for (const Case& c : {Case{"no draw", 0, 0.2f, false}, Case{"in front", 1, 0.2f, true},
+                          Case{"behind", 2, 0.8f, false}}) {
+        device_->BeginScene();
+        device_->BeginSampleCount();
+        for (int i = 0; i < c.rects; ++i)
+            gfx_scenes::DrawScreenRect(device_, 10, 10, 20, 20, 0xFFFF0000, c.z);
+        bool reached = !c.reached;
+        EXPECT_TRUE(device_->EndSampleCount(&reached)) << c.name;
+        device_->EndScene();
+        EXPECT_EQ(reached, c.reached) << c.name;
+    }
+}
+
 // Draws keep inside the scissor rectangle while the test is on (clears do not); a new render
 // target takes its whole surface as the rectangle again.
 TEST_F(GlDeviceTest, ScissoredDrawsKeepInsideTheRectangle) {
