@@ -94,7 +94,9 @@ private:
     // Clears and quads of the glare, left out while it draws nothing.
     bool ClearGlareTarget(bool withDepth);
     void DrawGlareQuad(uint32_t firstVertex, platform::gfx::Texture* texture);
-    void SpreadGlare();
+    // With lit, the spread keeps to the pixels that the colour in that box of glare B can
+    // reach, and returns them.
+    platform::gfx::Rect SpreadGlare(const platform::gfx::Rect* lit);
     void BeginBlurPass(float orthoWidth);
     void BlendHistory();
     void KeepHistory();

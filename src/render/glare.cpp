@@ -1,6 +1,9 @@
 #include "render/glare.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "app/game_random.h"
 #include "app/game_state.h"
@@ -36,6 +39,63 @@ constexpr uint32_t kShrinkQuad = 0, kAfterglowQuad = 4, kSpreadQuad = 8, kCompos
 bool ClearTarget(bool withDepth) {
     const uint32_t flags = withDepth ? kClearTarget | kClearZBuffer : kClearTarget;
     return !Failed(g_d3dDevice->Clear(0, nullptr, flags, 0, 1.0f, 0));
+}
+
+// The smallest rectangle of the surface's texels that hold any colour (their alpha aside);
+// empty when none does, the whole surface when it cannot be read.
+Rect ColouredTexels(Surface* surface) {
+    const Rect whole = {0, 0, int32_t(surface->Width()), int32_t(surface->Height())};
+    LockedRect locked;
+    if (Failed(surface->LockRect(&locked, nullptr, kLockReadOnly))) return whole;
+    Rect box = {whole.right, whole.bottom, 0, 0};
+    for (int32_t y = 0; y < whole.bottom; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) +
+                                                            size_t(y) * size_t(locked.pitch));
+        int32_t x = 0;
+        while (x < whole.right && (row[x] & 0xFFFFFF) == 0) ++x;
+        if (x == whole.right) continue;
+        int32_t last = whole.right - 1;
+        while ((row[last] & 0xFFFFFF) == 0) --last;
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, last + 1), y + 1};
+    }
+    surface->UnlockRect();
+    return box.left < box.right ? box : Rect{};
+}
+
+// The pixels of a viewport that a screen pass's quad (half its side, moved by x and y, under
+// the orthographic view ortho wide) can colour from the texels in the box, as the filter reads
+// a texel over each way; a pixel over each way again, to be safe.
+Rect ReachedPixels(const Rect& texels, Surface* texture, const Viewport& viewport, float half,
+                   float ortho, float x, float y) {
+    if (texels.left >= texels.right) return {};
+    const auto across = [&](float t, float size, float shift, uint32_t pixels) {
+        return float(pixels) * (0.5f + (-half + 2 * half * t / size + shift) / ortho);
+    };
+    const float width = float(texture->Width()), height = float(texture->Height());
+    const auto clamp = [](float at, uint32_t from, uint32_t pixels) {
+        return std::clamp(int32_t(at), 0, int32_t(pixels)) + int32_t(from);
+    };
+    return {clamp(std::floor(across(float(texels.left - 1), width, x, viewport.width)) - 1,
+                  viewport.x, viewport.width),
+            clamp(std::floor(across(float(texels.top - 1), height, -y, viewport.height)) - 1,
+                  viewport.y, viewport.height),
+            clamp(std::ceil(across(float(texels.right + 1), width, x, viewport.width)) + 1,
+                  viewport.x, viewport.width),
+            clamp(std::ceil(across(float(texels.bottom + 1), height, -y, viewport.height)) + 1,
+                  viewport.y, viewport.height)};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.left >= a.right) return b;
+    if (b.left >= b.right) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Draws keep inside the rectangle; null lets them cover the viewport again.
+void KeepInside(const Rect* rect) {
+    if (rect) g_d3dDevice->SetScissorRect(rect);
+    g_d3dDevice->SetRenderState(kRsScissorTestEnable, rect ? 1 : 0);
 }
 
 // Whether anything is queued that draws into the glare's source.
@@ -152,25 +212,34 @@ void CExRender::DrawGlareQuad(uint32_t firstVertex, Texture* texture) {
         screen_pass::BindQuad(glareQuads_, texture);
 }
 
-void CExRender::SpreadGlare() {
+Rect CExRender::SpreadGlare(const Rect* lit) {
     const float s = glareRow_.spread;
+    std::vector<Tap> taps;
     if (!highQuality_) {
-        const Tap taps[] = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
-        for (auto [x, y] : taps) {
-            screen_pass::SetWorld(x, y);
-            DrawGlareQuad(kSpreadQuad, glareB_);
-        }
-        return;
+        taps = {{-s, -s}, {s, -s}, {s, s}, {-s, s}};
+    } else {
+        const float j = 0.87f + 0.15f * static_cast<float>(GameRand()) / kGameRandMax;
+        const float d = 1.2f * s, r = 1.6970564f * s;
+        for (auto [x, y] : {Tap{-d, -d}, Tap{0, -r}, Tap{d, -d}, Tap{r, 0}, Tap{d, d}, Tap{0, r},
+                            Tap{-d, d}, Tap{-r, 0}})
+            taps.push_back({j * x, j * y});
+        taps.push_back({0, 0});
     }
-    const float j = 0.87f + 0.15f * static_cast<float>(GameRand()) / kGameRandMax;
-    const float d = 1.2f * s, r = 1.6970564f * s;
-    const Tap taps[] = {{-d, -d}, {0, -r}, {d, -d}, {r, 0}, {d, d}, {0, r}, {-d, d}, {-r, 0}};
+    Rect reached;
+    if (lit) {
+        Viewport viewport;
+        g_d3dDevice->GetViewport(&viewport);
+        for (auto [x, y] : taps)
+            reached = Union(reached, ReachedPixels(*lit, glareBSurface_, viewport,
+                                                   screen_pass::kQuadHalf, glareOrthoWidth_, x, y));
+        KeepInside(&reached);
+    }
     for (auto [x, y] : taps) {
-        screen_pass::SetWorld(j * x, j * y);
+        screen_pass::SetWorld(x, y);
         DrawGlareQuad(kSpreadQuad, glareB_);
     }
-    screen_pass::SetWorld(0, 0);
-    DrawGlareQuad(kSpreadQuad, glareB_);
+    if (lit) KeepInside(nullptr);
+    return reached;
 }
 
 void CExRender::RenderGlare() {
@@ -223,15 +292,29 @@ void CExRender::RenderGlare() {
     const bool fedBack =
         AlphaTestPasses(alphaFunc, uint32_t(glareRow_.afterglowAlpha), kAfterglowAlphaRef);
     d->SetRenderState(kRsAlphaRef, 1);
+    // Only what holds colour now can spread and reach the picture: the spread and the
+    // composite keep to the pixels it can reach, which alone they would change.
+    // (A glare known dark has nothing lit and sets the same states.)
+    const bool keepToLit = glareLeavesOutDark_ != 0;
+    const Rect lit = keepToLit && glareDraws_ ? ColouredTexels(glareBSurface_) : Rect{};
 
     d->SetRenderTarget(0, glareASurface_);
     if (!ClearGlareTarget(true)) return;
     d->SetViewport(&small);
-    SpreadGlare();
+    const Rect spread = SpreadGlare(keepToLit ? &lit : nullptr);
 
     saved.Restore();
     screen_pass::SetWorld(0, 0);
+    if (keepToLit) {
+        Viewport picture;
+        d->GetViewport(&picture);
+        // The spread's rectangle, as texels, holds all the colour of glare A.
+        const Rect reached = ReachedPixels(spread, glareASurface_, picture, kCompositeHalf,
+                                           glareOrthoWidth_, 0, 0);
+        KeepInside(&reached);
+    }
     DrawGlareQuad(kCompositeQuad, glareA_);
+    if (keepToLit) KeepInside(nullptr);
     screen_pass::End();
     if (glareDraws_) glareDark_ = quiet && !fedBack;
 }

@@ -280,6 +280,21 @@ HResult Device::SetRenderTarget(uint32_t index, Surface* surface) {
         return kErrInvalidCall;
     Rebind(state_.renderTarget, surface);
     state_.viewport = {0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
+    state_.scissorRect = {0, 0, int32_t(surface->Width()), int32_t(surface->Height())};
+    return kOk;
+}
+
+HResult Device::SetScissorRect(const Rect* rect) {
+    if (!rect || rect->left < 0 || rect->top < 0 || rect->left > rect->right ||
+        rect->top > rect->bottom)
+        return kErrInvalidCall;
+    state_.scissorRect = *rect;
+    return kOk;
+}
+
+HResult Device::GetScissorRect(Rect* rect) const {
+    if (!rect) return kErrInvalidCall;
+    *rect = state_.scissorRect;
     return kOk;
 }
 

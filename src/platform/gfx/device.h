@@ -30,6 +30,7 @@ struct DeviceState {
     std::array<bool, kLightCount> lightEnabled{};
     std::array<Texture*, kStageCount> textures{};
     Viewport viewport;
+    Rect scissorRect;  // draws keep inside it while kRsScissorTestEnable is on
     uint32_t fvf = 0;
     VertexBuffer* stream = nullptr;
     uint32_t streamOffset = 0, streamStride = 0;
@@ -71,6 +72,9 @@ public:
     // Also called by a render-target change, which resets it to the whole target.
     virtual HResult SetViewport(const Viewport* viewport);
     HResult GetViewport(Viewport* viewport) const;
+    // Also reset, with the viewport, by a render-target change.
+    virtual HResult SetScissorRect(const Rect* rect);
+    HResult GetScissorRect(Rect* rect) const;
     virtual HResult SetRenderTarget(uint32_t index, Surface* surface);
     HResult GetRenderTarget(uint32_t index, Surface** surface) const;
     virtual HResult SetDepthStencilSurface(Surface* surface);
@@ -95,7 +99,8 @@ public:
 
     virtual HResult BeginScene();
     virtual HResult EndScene();
-    // Clears within the viewport (the rectangles, when given, further limit it).
+    // Clears within the viewport (the rectangles, when given, further limit it; the scissor
+    // rectangle does not).
     virtual HResult Clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t color,
                           float z, uint32_t stencil) = 0;
     virtual HResult DrawPrimitive(PrimitiveType type, uint32_t startVertex,

@@ -145,6 +145,7 @@ enum RenderState : uint32_t {
     kRsEmissiveMaterialSource = 148,
     kRsColorWriteEnable = 168,
     kRsBlendOp = 171,
+    kRsScissorTestEnable = 174,
     kRenderStateCount = 256,
 };
 

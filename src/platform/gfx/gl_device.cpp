@@ -105,10 +105,15 @@ SDL_Rect FitRect(int windowWidth, int windowHeight, uint32_t width, uint32_t hei
 // True when the ramp gives every 8-bit level back as it is once the window's 8-bit channels
 // round it: such a ramp (the brightness curve through the middle, say, a sixteenth-bit below
 // the identity here and there) presents as a plain copy, pixel for pixel the same.
+// The level a ramp entry comes to in the window's 8-bit channels.
+uint8_t WindowLevel(uint16_t entry) {
+    return uint8_t((uint32_t(entry) * 255 + 32767) / 65535);
+}
+
 bool KeepsEveryLevel(const GammaRamp& ramp) {
     for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue})
         for (uint32_t level = 0; level < 256; ++level)
-            if ((uint32_t(channel[level]) * 255 + 32767) / 65535 != level) return false;
+            if (WindowLevel(channel[level]) != level) return false;
     return true;
 }
 
@@ -174,8 +179,6 @@ HResult GlDevice::Start() {
     glGenSamplers(1, &presentSampler_);
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
         glSamplerParameteri(presentSampler_, wrap, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(presentSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(presentSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &whiteTexture_);
@@ -185,7 +188,7 @@ HResult GlDevice::Start() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glGenTextures(1, &gammaTexture_);
     BindTexture(0, gammaTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -257,16 +260,17 @@ void GlDevice::SetGammaRamp(uint32_t swapChain, uint32_t flags, const GammaRamp*
 
 void GlDevice::UploadGammaRamp() {
     presentAsCopy_ = KeepsEveryLevel(gammaRamp_);
-    uint16_t texels[256 * 3];
+    // Stored as the 8-bit levels the window keeps of it: the same picture, and a lookup the
+    // rasteriser reads far faster than 16-bit texels.
+    uint8_t texels[256 * 4];
     for (int i = 0; i < 256; ++i) {
-        texels[i * 3] = gammaRamp_.red[i];
-        texels[i * 3 + 1] = gammaRamp_.green[i];
-        texels[i * 3 + 2] = gammaRamp_.blue[i];
+        texels[i * 4] = WindowLevel(gammaRamp_.red[i]);
+        texels[i * 4 + 1] = WindowLevel(gammaRamp_.green[i]);
+        texels[i * 4 + 2] = WindowLevel(gammaRamp_.blue[i]);
+        texels[i * 4 + 3] = 255;
     }
     BindTexture(0, gammaTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, texels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
 }
 
 HResult GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
@@ -479,11 +483,15 @@ void GlDevice::ApplyRasterStates(bool opaque) {
     const bool blend = rs[kRsAlphaBlendEnable] != 0 &&
                        !(opaque && rs[kRsSrcBlend] == kBlendSrcAlpha &&
                          rs[kRsDestBlend] == kBlendInvSrcAlpha && rs[kRsBlendOp] == kBlendOpAdd);
-    std::array<uint32_t, 17> raster = {
+    const Rect& scissor = state_.scissorRect;
+    const bool scissored = rs[kRsScissorTestEnable] != 0;
+    std::array<uint32_t, 22> raster = {
         depth,           rs[kRsZFunc],     rs[kRsZWriteEnable], rs[kRsCullMode],
         rs[kRsFillMode], blend,            rs[kRsSrcBlend],     rs[kRsDestBlend],
         rs[kRsBlendOp],  rs[kRsColorWriteEnable], rs[kRsDitherEnable], vp.x,
-        vp.y,            vp.width,         vp.height,           FloatBits(vp.minZ), FloatBits(vp.maxZ)};
+        vp.y,            vp.width,         vp.height,           FloatBits(vp.minZ), FloatBits(vp.maxZ),
+        scissored,       uint32_t(scissor.left), uint32_t(scissor.top), uint32_t(scissor.right),
+        uint32_t(scissor.bottom)};
     if (rasterValid_ && raster == appliedRaster_) return;
     appliedRaster_ = raster;
     rasterValid_ = true;
@@ -512,7 +520,14 @@ void GlDevice::ApplyRasterStates(bool opaque) {
     rs[kRsDitherEnable] ? glEnable(GL_DITHER) : glDisable(GL_DITHER);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glDepthRange(vp.minZ, vp.maxZ);
-    glDisable(GL_SCISSOR_TEST);
+    if (scissored) {
+        // Rows are stored top first, so the rectangle needs no flip.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor.left, scissor.top, scissor.right - scissor.left,
+                  scissor.bottom - scissor.top);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void GlDevice::ApplyStages() {
@@ -995,16 +1010,21 @@ HResult GlDevice::Present() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    const bool scaled = uint32_t(fit.w) != backWidth || uint32_t(fit.h) != backHeight;
     if (presentAsCopy_) {
         // The picture as it stands: a copy, flipped to the window's bottom-up rows.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                backBuffer_->GetTexture()->native[0], 0);
-        const bool scaled = uint32_t(fit.w) != backWidth || uint32_t(fit.h) != backHeight;
         glBlitFramebuffer(0, 0, GLint(backWidth), GLint(backHeight), fit.x, fit.y + fit.h,
                           fit.x + fit.w, fit.y, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     } else {
         ++counters_.presentsThroughRamp;
+        // Unscaled, each pixel takes its own texel: point sampling gives the same picture at
+        // a quarter of the reads.
+        const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(presentSampler_, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(presentSampler_, GL_TEXTURE_MAG_FILTER, filter);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -1029,6 +1049,7 @@ void GlDevice::BeginSampleCount() {
     if (!sampleQuery_) glGenQueries(1, &sampleQuery_);
     glBeginQuery(GL_ANY_SAMPLES_PASSED, sampleQuery_);
     countingSamples_ = true;
+    drawsBeforeCount_ = counters_.draws;
 }
 
 bool GlDevice::EndSampleCount(bool* anyPassed) {
@@ -1036,8 +1057,10 @@ bool GlDevice::EndSampleCount(bool* anyPassed) {
     countingSamples_ = false;
     if (!Live()) return false;
     glEndQuery(GL_ANY_SAMPLES_PASSED);
-    GLuint passed = 1;
-    glGetQueryObjectuiv(sampleQuery_, GL_QUERY_RESULT, &passed);
+    // Without a draw there is no sample, and no reason to wait for the rasteriser to say so.
+    GLuint passed = 0;
+    if (counters_.draws != drawsBeforeCount_)
+        glGetQueryObjectuiv(sampleQuery_, GL_QUERY_RESULT, &passed);
     *anyPassed = passed != 0;
     return true;
 }

@@ -135,6 +135,7 @@ private:
     GLuint presentSampler_ = 0, whiteTexture_ = 0, gammaTexture_ = 0;
     GLuint sampleQuery_ = 0;
     bool countingSamples_ = false;
+    uint64_t drawsBeforeCount_ = 0;
     bool presentAsCopy_ = true;  // the gamma ramp keeps every level
     bool textureStorage_ = false;  // textures can be allocated whole (glTexStorage2D)
     GlStreamRing uniformRing_, vertexRing_;
@@ -155,7 +156,7 @@ private:
     DrawBlock appliedDraw_{};
     Matrix appliedWorld_, appliedView_;
     bool stateBlockValid_ = false, drawBlockValid_ = false;
-    std::array<uint32_t, 17> appliedRaster_{};
+    std::array<uint32_t, 22> appliedRaster_{};
     bool rasterValid_ = false;
     std::array<std::array<uint32_t, kSamplerStateCount>, kDrawnStages> appliedSamplers_{};
     bool samplersValid_ = false;

@@ -63,6 +63,7 @@ HResult Texture::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, 
         GetDevice()->ReadBackTexture(*this, level);
     if (dropped_[level]) lockedAfterDrop_ = true;
     dropped_[level] = false;
+    lockedReadOnly_ = (flags & kLockReadOnly) != 0;
     uint32_t x = 0, y = 0;
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<int32_t>(Width(level)) ||
@@ -79,7 +80,7 @@ HResult Texture::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, 
 
 HResult Texture::UnlockRect(uint32_t level) {
     if (level >= levels_) return kErrInvalidCall;
-    if (GetDevice()) GetDevice()->UploadTexture(*this, level);
+    if (GetDevice() && !lockedReadOnly_) GetDevice()->UploadTexture(*this, level);
     return kOk;
 }
 

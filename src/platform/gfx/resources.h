@@ -68,6 +68,7 @@ private:
     std::vector<std::vector<uint32_t>> pixels_;
     std::vector<bool> dropped_;
     bool lockedAfterDrop_ = false;
+    bool lockedReadOnly_ = false;  // the unlock has nothing to hand back
 };
 
 class Surface : public Resource {

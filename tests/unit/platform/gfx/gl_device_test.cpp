@@ -4,8 +4,11 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -508,6 +511,67 @@ TEST_F(GlDeviceTest, ClearStaysInsideTheViewport) {
     EXPECT_TRUE(Near(At(30, 30), {0, 0, 0}, 0));
 }
 
+// The sample count tells whether any fragment of the draws between its ends reached the
+// target: none without a draw, none when the depth test hides them all.
+TEST_F(GlDeviceTest, TheSampleCountTellsWhetherAnyFragmentReachedTheTarget) {
+    Open(640, 480, 640, 480);
+    device_->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF000000, 0.5f, 0);
+    struct Case {
+        const char* name;
+        int rects;
+        float z;
+        bool reached;
+    };
+    for (const Case& c : {Case{"no draw", 0, 0.2f, false}, Case{"in front", 1, 0.2f, true},
+                          Case{"behind", 2, 0.8f, false}}) {
+        device_->BeginScene();
+        device_->BeginSampleCount();
+        for (int i = 0; i < c.rects; ++i)
+            gfx_scenes::DrawScreenRect(device_, 10, 10, 20, 20, 0xFFFF0000, c.z);
+        bool reached = !c.reached;
+        EXPECT_TRUE(device_->EndSampleCount(&reached)) << c.name;
+        device_->EndScene();
+        EXPECT_EQ(reached, c.reached) << c.name;
+    }
+}
+
+// Draws keep inside the scissor rectangle while the test is on (clears do not); a new render
+// target takes its whole surface as the rectangle again.
+TEST_F(GlDeviceTest, ScissoredDrawsKeepInsideTheRectangle) {
+    Open(640, 480, 640, 480);
+    device_->Clear(0, nullptr, kClearTarget, 0xFF0000FF, 1.0f, 0);
+    device_->SetRenderState(kRsZEnable, 0);
+    const Rect inside = {100, 50, 140, 90};
+    ASSERT_EQ(device_->SetScissorRect(&inside), kOk);
+    device_->SetRenderState(kRsScissorTestEnable, 1);
+    device_->BeginScene();
+    gfx_scenes::DrawScreenRect(device_, 0, 0, 640, 480, 0xFFFF0000);
+    device_->EndScene();
+    for (auto [x, y, red] : {std::tuple{100, 50, true}, std::tuple{139, 89, true},
+                             std::tuple{99, 60, false}, std::tuple{120, 49, false},
+                             std::tuple{140, 60, false}, std::tuple{120, 90, false}})
+        EXPECT_TRUE(Near(At(x, y), red ? Pixel{255, 0, 0} : Pixel{0, 0, 255}, 0)) << x << "," << y;
+    device_->Clear(0, nullptr, kClearTarget, 0xFF00FF00, 1.0f, 0);
+    pixels_.clear();
+    EXPECT_TRUE(Near(At(0, 0), {0, 255, 0}, 0)) << "the clear covers the viewport";
+
+    Surface* back = nullptr;
+    device_->GetBackBuffer(0, 0, kBackBufferMono, &back);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), kOk);
+    back->Release();
+    Rect reset;
+    ASSERT_EQ(device_->GetScissorRect(&reset), kOk);
+    EXPECT_EQ(reset.right - reset.left, 640);
+    EXPECT_EQ(reset.bottom - reset.top, 480);
+    device_->BeginScene();
+    gfx_scenes::DrawScreenRect(device_, 0, 0, 640, 480, 0xFFFF0000);
+    device_->EndScene();
+    pixels_.clear();
+    EXPECT_TRUE(Near(At(0, 0), {255, 0, 0}, 0));
+    const Rect backwards = {10, 10, 5, 20};
+    EXPECT_EQ(device_->SetScissorRect(&backwards), kErrInvalidCall);
+}
+
 TEST_F(GlDeviceTest, GammaRampMapsThePresentedPicture) {
     Open(640, 480, 640, 480);
     device_->Clear(0, nullptr, kClearTarget, 0xFF4080C0, 1.0f, 0);
@@ -550,9 +614,10 @@ TEST_F(GlDeviceTest, ARampThatKeepsEveryLevelPresentsAsAPlainCopy) {
     }
 }
 
-// The plain copy is a straight copy of rows between like-ordered storage: every pixel lands
-// where it is in the back buffer, its channels in their places.
-TEST_F(GlDeviceTest, APlainCopyPresentsEveryPixelWhereTheBackBufferHoldsIt) {
+// The plain copy is a straight copy of rows between like-ordered storage, and the ramp's
+// pass looks each texel up alone: either way every pixel lands where it is in the back buffer,
+// its channels in their places, each exactly the level the ramp gives it in 8 bits.
+TEST_F(GlDeviceTest, EveryPresentedPixelIsItsBackBufferPixelThroughTheRamp) {
     constexpr int kWidth = 640, kHeight = 480;
     Open(kWidth, kHeight, kWidth, kHeight);
     auto* gl = dynamic_cast<GlDevice*>(device_);
@@ -570,21 +635,42 @@ TEST_F(GlDeviceTest, APlainCopyPresentsEveryPixelWhereTheBackBufferHoldsIt) {
     texture->GetSurfaceLevel(0, &source);
     device_->GetBackBuffer(0, 0, kBackBufferMono, &back);
     ASSERT_EQ(device_->StretchRect(source, nullptr, back, nullptr, kTexfPoint), kOk);
-    const uint64_t ramped = gl->Counters().presentsThroughRamp;
-    device_->Present();
-    EXPECT_EQ(gl->Counters().presentsThroughRamp, ramped);
 
-    std::vector<uint32_t> window(kWidth * kHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
-    int wrong = 0, firstWrong = -1;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t expected = picture[y * kWidth + x] & 0xFFFFFF;
-            if ((window[(kHeight - 1 - y) * kWidth + x] & 0xFFFFFF) == expected) continue;
-            if (wrong++ == 0) firstWrong = y * kWidth + x;
-        }
-    EXPECT_EQ(wrong, 0) << "first at x " << firstWrong % kWidth << ", y " << firstWrong / kWidth;
+    // A brightening curve, as the BRIGHTNESS option makes, with the channels apart.
+    GammaRamp brighter;
+    for (int i = 0; i < 256; ++i) {
+        brighter.red[i] = uint16_t(65535 * std::sqrt(i / 255.0));
+        brighter.green[i] = uint16_t(std::min(65535, i * 300));
+        brighter.blue[i] = uint16_t((255 - i) * 257);
+    }
+    struct Case {
+        const char* name;
+        GammaRamp ramp;
+        bool copied;
+    };
+    for (const Case& c : {Case{"identity", IdentityGammaRamp(), true},
+                          Case{"brighter", brighter, false}}) {
+        device_->SetGammaRamp(0, kSgrCalibrate, &c.ramp);
+        const uint64_t ramped = gl->Counters().presentsThroughRamp;
+        device_->Present();
+        EXPECT_EQ(gl->Counters().presentsThroughRamp == ramped, c.copied) << c.name;
+        const auto level = [](uint16_t entry) { return (uint32_t(entry) * 255 + 32767) / 65535; };
+        std::vector<uint32_t> window(kWidth * kHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
+        int wrong = 0, firstWrong = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t pixel = picture[y * kWidth + x];
+                const uint32_t expected = level(c.ramp.red[(pixel >> 16) & 0xFF]) << 16 |
+                                          level(c.ramp.green[(pixel >> 8) & 0xFF]) << 8 |
+                                          level(c.ramp.blue[pixel & 0xFF]);
+                if ((window[(kHeight - 1 - y) * kWidth + x] & 0xFFFFFF) == expected) continue;
+                if (wrong++ == 0) firstWrong = y * kWidth + x;
+            }
+        EXPECT_EQ(wrong, 0) << c.name << ": first at x " << firstWrong % kWidth << ", y "
+                            << firstWrong / kWidth;
+    }
     back->Release();
     source->Release();
     texture->Release();
