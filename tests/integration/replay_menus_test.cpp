@@ -394,6 +394,7 @@ protected:
         Escape();
         ExpectEnds();
         Start(3);
+        keyboard_->Run(120);  // the captions, which take no key while they come up
         OpenReplayList();
         const Screenshot replays = x_->GrabRoot();
         Keep(replays, "screens", "21_replay_list_beside_hostile_files");
