@@ -43,8 +43,10 @@ protected:
         static int standIn;
         ASSERT_TRUE(GetTextInput().Create(nullptr, reinterpret_cast<platform::WindowHandle>(&standIn)));
         g_optionData = &g_optionRecord;
+        // No key or pad control held over from an earlier test: a held one hides the presses.
         std::memset(g_keyState, 0, sizeof g_keyState);
         std::memset(g_prevKeyState, 0, sizeof g_prevKeyState);
+        g_joyState = g_prevJoyState = {};
         // The lobby is met with the effects on: a race left behind by an earlier test mutes them.
         UnmuteEffects();
     }
