@@ -102,14 +102,14 @@ SDL_Rect FitRect(int windowWidth, int windowHeight, uint32_t width, uint32_t hei
     return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
 }
 
-// True when the ramp gives every 8-bit level back as it is once the window's 8-bit channels
-// round it: such a ramp (the brightness curve through the middle, say, a sixteenth-bit below
-// the identity here and there) presents as a plain copy, pixel for pixel the same.
 // The level a ramp entry comes to in the window's 8-bit channels.
 uint8_t WindowLevel(uint16_t entry) {
     return uint8_t((uint32_t(entry) * 255 + 32767) / 65535);
 }
 
+// True when the ramp gives every 8-bit level back as it is once the window's 8-bit channels
+// round it: such a ramp (the brightness curve through the middle, say, a sixteenth-bit below
+// the identity here and there) presents as a plain copy, pixel for pixel the same.
 bool KeepsEveryLevel(const GammaRamp& ramp) {
     for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue})
         for (uint32_t level = 0; level < 256; ++level)
