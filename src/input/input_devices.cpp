@@ -77,6 +77,16 @@ void ReleaseDevice(platform::InputDevice*& device) {
     device = nullptr;
 }
 
+// A key or button let go and pressed again since the last read reads as held now and was held
+// then: the step after the read sees it as not held before, so the second press counts.
+void ForgetLetGo(platform::InputDevice* device, const uint8_t* now, uint8_t* before,
+                 uint32_t count) {
+    uint8_t letGo[256];
+    if (count > sizeof letGo || device->GetLetGo(count, letGo) < 0) return;
+    for (uint32_t i = 0; i < count; ++i)
+        if ((now[i] & 0x80) && (letGo[i] & 0x80)) before[i] = 0;
+}
+
 void ClearRawStates() {
     std::memset(g_keyState, 0, sizeof g_keyState);
     std::memset(g_prevKeyState, 0, sizeof g_prevKeyState);
@@ -145,6 +155,7 @@ int ReadInputDevices() {
         ClearRawStates();
         return result;
     }
+    ForgetLetGo(g_keyboardDevice, g_keyState, g_prevKeyState, sizeof g_keyState);
     return PollJoystick();
 }
 
@@ -152,7 +163,10 @@ int PollJoystick() {
     if (!g_joystickDevice) return 0;
     if (g_joystickDevice->Poll() >= 0) {
         const int result = g_joystickDevice->GetDeviceState(sizeof g_joyState, &g_joyState);
-        return result < 0 ? result : 0;
+        if (result < 0) return result;
+        ForgetLetGo(g_joystickDevice, g_joyState.buttons, g_prevJoyState.buttons,
+                    sizeof g_joyState.buttons);
+        return 0;
     }
     int result = g_joystickDevice->Acquire();
     for (int tries = 1; result == kInputErrInputLost && tries < kAcquireTries; ++tries)

@@ -23,6 +23,8 @@ extern platform::InputDevice* g_joystickDevice;
 // 0, or kInputErrFail after its message box (the input is then released).
 int InitInput(void* instance, platform::WindowHandle window);
 void ReleaseInput();
+// A key or button let go and pressed again since the last read is a new press for the step
+// after it: its previous-step copy reads released.
 int ReadInputDevices();
 int PollJoystick();
 void LatchInputState();

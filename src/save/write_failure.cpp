@@ -13,7 +13,10 @@ std::string UnwrittenFileText(const std::string& name, int error) {
 }
 
 void ReportUnwrittenFile(const std::string& name, int error) {
-    const std::string text = UnwrittenFileText(name, error);
+    ReportFileFailure(UnwrittenFileText(name, error));
+}
+
+void ReportFileFailure(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     platform::ShowMessageBox(nullptr, text.c_str(), "Error",
                              platform::kMbOk | platform::kMbIconError);

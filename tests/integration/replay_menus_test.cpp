@@ -4,7 +4,8 @@
 // name typed on both entry screens, kept across a restart; screenshots of the data-slot lists,
 // the replay menus and both name entries at 640x480 and 1024x768. What stands in the folder
 // under the game's file names: a FIFO or a folder in place of each file is passed over, stale
-// temporaries of dead games are cleared, and a save that cannot be written is told in a box.
+// temporaries of dead games are cleared, and a save that cannot be written and a listed replay
+// that cannot be loaded are told in a box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -454,6 +455,45 @@ TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenIsToldAndKeepsTheOldFile) {
     EXPECT_EQ(ReadWholeFile(messages_),
               "Error\terror\tsave.dat could not be written: Is a directory.\n");
     EXPECT_EQ(Bytes(Path("save.dat")), old);
+}
+
+// A replay whose header and first track are good is listed; its positions (x 3e38 where no
+// race goes) refuse it once it is chosen: the player is told which file and why, the main menu
+// comes back as before and the file stays as it was.
+TEST_P(GameFolderFilesTest, AListedReplayThatDoesNotLoadIsToldAndTheMenuComesBack) {
+    SaveReplays();
+    {
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(work_.Path());
+        auto store = std::make_unique<CReplayStore>();
+        EXPECT_TRUE(store->LoadFile(1, false, kReplayPlayback)) << store->GetLoadError();
+        std::filesystem::current_path(previous);
+    }
+    std::string far = Bytes(Path("replay01.dat"));
+    const float x = 3e38f;
+    std::memcpy(&far[sizeof(ReplayHeader) + offsetof(ReplayTrack, frames) +
+                     offsetof(ReplayFrame, position)],
+                &x, sizeof x);
+    {
+        std::ofstream(Path("replay01.dat"), std::ios::binary) << far;
+    }
+    Start(3);
+    keyboard_->Run(120);  // the captions
+    OpenReplayList();
+    const Screenshot list = x_->GrabRoot();
+    Keep(list, "screens", "21_replay_list_with_a_replay_far_off_the_course");
+    EXPECT_TRUE(ReadRow(list, 1).machine) << "listed";
+    Press("Down");
+    Press("Return");
+    ExpectScene(3, 120);
+    EXPECT_EQ(ReadWholeFile(messages_),
+              "Error\terror\treplay01.dat could not be loaded: positions far off the course.\n");
+    Shot("3_main_menu_after_a_refused_replay");
+    EXPECT_EQ(Bytes(Path("replay01.dat")), far);
+    Escape();
+    const auto status = game_->Wait(kHangBound);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(*status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameFolderFilesTest, ::testing::Values(ScreenSize{640, 480, 0}),

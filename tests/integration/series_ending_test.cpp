@@ -2,8 +2,9 @@
 // (VLMR_TEST_LAST_SERIES_RACE) with the player leading, that race driven by the CPU over one lap,
 // its pages passed, and the ending that replays it. Effect 19, the fanfare of machine 9's
 // unlock, is heard through SDL's disk audio driver over the ending's mute, once, at the step of
-// the unlock; "save.dat" keeps the unlock and the series clear of the machine driven. Pictures
-// of the ending's overlay are kept in the test output folder.
+// the unlock; "save.dat" keeps the unlock and the series clear of the machine driven; the
+// race's lap counter is gone from the ending's picture. Pictures of the ending's overlay are
+// kept in the test output folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,7 +165,16 @@ TEST_P(SeriesEndingTest, TheUnlockFanfareIsHeardOverTheEndingsMuteAndTheUnlockIs
     // effects muted, its music a silent stream.
     RunTo(ending + 400);
     const size_t quietFrom = OutputFrames(Path("audio.raw"));
-    Keep(x_->GrabRoot(), "series_ending", "ending_credit");
+    const Screenshot credit = x_->GrabRoot();
+    Keep(credit, "series_ending", "ending_credit");
+    // The race's "01/01" stood at the top right, grey over the night sky; the ending counts no
+    // laps.
+    const auto greyText = [](uint32_t rgb) {
+        const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+        return std::max({r, g, b}) - std::min({r, g, b}) < 24 && Brightness(rgb) > 180;
+    };
+    EXPECT_EQ(Count(credit, credit.width - 80, 100, 64, 30, greyText), 0)
+        << "a lap counter under the title";
     const OutputSpan unlock = SpanOfStep(ending + kUnlockStepAfterEntry);
     RunTo(ending + kUnlockStepAfterEntry + 60);
     Keep(x_->GrabRoot(), "series_ending", "ending_fade");

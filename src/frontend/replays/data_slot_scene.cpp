@@ -9,6 +9,7 @@
 #include "race/records/course_records.h"
 #include "race/scene/race_pages.h"
 #include "race/records/replay_store.h"
+#include "save/write_failure.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"
 #include "sprites/overlay.h"
@@ -123,7 +124,14 @@ void DataSlotDrawExit(uint32_t rowColour) {
 }
 
 bool DataSlotLoadSlot(int32_t slot) {
-    if (!g_replayStore || !g_replayStore->LoadFile(slot, false, kReplayPlayback)) return false;
+    if (!g_replayStore) return false;
+    // The list shows what a file's header and first track promise; the rest may still be
+    // refused, and the player who chose a listed replay is told why. "NO DATA" needs no word.
+    if (!g_replayStore->LoadFile(slot, false, kReplayPlayback)) {
+        if (IsShownReplay(g_replayStore->GetListEntry(slot)))
+            ReportFileFailure(g_replayStore->GetLoadError());
+        return false;
+    }
     // The loader refuses what the game never writes; still only values in range reach the race.
     const ReplayHeader& header = g_replayStore->GetPlayback().header;
     const int32_t machine = g_replayStore->GetTrackMachine();

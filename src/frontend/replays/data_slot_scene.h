@@ -29,7 +29,8 @@ void DataSlotSceneDraw();
 void DataSlotSceneExit();
 
 // The slot's replay into the playback block, and its race kind, course, machine and
-// transmission, each only when in range, into the game state; false when it does not load.
+// transmission, each only when in range, into the game state; false when it does not load,
+// told in a box when the list showed the slot's replay.
 bool DataSlotLoadSlot(int32_t slot);
 void DataSlotDrawSlot(int32_t slot, int32_t row, uint32_t rowColour);
 void DataSlotDrawExit(uint32_t rowColour);

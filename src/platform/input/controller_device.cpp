@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/input/devices.h"
-#include "platform/input/down_latch.h"
+#include "platform/input/edge_latch.h"
 #include "platform/input/test_pad.h"
 
 namespace platform {
@@ -57,7 +57,7 @@ public:
         : InputDevice(DataFormat::kJoystick),
           joystick_(joystick),
           guid_(SDL_JoystickGetGUID(joystick)),
-          pressed_(kButtonCount, &ControllerDevice::ButtonPressed, this) {
+          edges_(kButtonCount, &ControllerDevice::ButtonEdge, this) {
         const int axisCount = std::max(SDL_JoystickNumAxes(joystick), 0);
         std::fill(std::begin(source_), std::end(source_), -1);
         source_[int(InputAxis::kX)] = axisCount > 0 ? 0 : -1;
@@ -119,11 +119,19 @@ public:
         for (int h = 0; h < hats; ++h) state.pov[h] = PovOfHat(SDL_JoystickGetHat(joystick_, h));
         const int buttons =
             std::min(SDL_JoystickNumButtons(joystick_), int(std::size(state.buttons)));
-        for (int b = 0; b < buttons; ++b)
-            state.buttons[b] =
-                SDL_JoystickGetButton(joystick_, b) || pressed_.WentDown(b) ? 0x80 : 0;
-        pressed_.Clear();
+        std::memset(letGo_, 0, sizeof letGo_);
+        for (int b = 0; b < buttons; ++b) {
+            const bool wentDown = edges_.TakeDown(b);
+            state.buttons[b] = SDL_JoystickGetButton(joystick_, b) || wentDown ? 0x80 : 0;
+            if (edges_.TakeUp(b)) letGo_[b] = 0x80;
+        }
         std::memcpy(data, &state, sizeof state);
+        return kInputOk;
+    }
+
+    int GetLetGo(uint32_t size, uint8_t* data) override {
+        if (size != sizeof letGo_ || !data) return kInputErrInvalidArg;
+        std::memcpy(data, letGo_, sizeof letGo_);
         return kInputOk;
     }
 
@@ -165,11 +173,12 @@ private:
         return static_cast<int32_t>(r.min + (offset + 32767) / 65535);
     }
 
-    static int ButtonPressed(const SDL_Event& event, const void* device) {
-        if (event.type != SDL_JOYBUTTONDOWN) return -1;
+    static EdgeLatch::Edge ButtonEdge(const SDL_Event& event, const void* device) {
+        const bool down = event.type == SDL_JOYBUTTONDOWN;
+        if (!down && event.type != SDL_JOYBUTTONUP) return {-1, false};
         SDL_Joystick* joystick = static_cast<const ControllerDevice*>(device)->joystick_;
         const bool ours = joystick && event.jbutton.which == SDL_JoystickInstanceID(joystick);
-        return ours ? int(event.jbutton.button) : -1;
+        return {ours ? int(event.jbutton.button) : -1, down};
     }
 
     int FindSameKind() const {
@@ -185,7 +194,8 @@ private:
     SDL_JoystickGUID guid_;
     int source_[kInputAxisCount];
     Range range_[kInputAxisCount];
-    DownLatch pressed_;
+    EdgeLatch edges_;
+    uint8_t letGo_[kButtonCount] = {};
 };
 
 }  // namespace

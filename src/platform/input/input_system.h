@@ -75,6 +75,9 @@ public:
     virtual int Poll();
     // size must be that of the device's data format: 256 key bytes or a JoystickState.
     virtual int GetDeviceState(uint32_t size, void* data) = 0;
+    // What was let go between the read before the last and the last (bit 7 set): 256 key
+    // bytes or 128 button bytes. A key let go and pressed again in that time reads as held.
+    virtual int GetLetGo(uint32_t size, uint8_t* data) = 0;
     virtual int GetCapabilities(DeviceCaps* caps) = 0;
     virtual int EnumAxes(AxisCallback callback, void* user);
     virtual int SetAxisRange(InputAxis axis, int32_t min, int32_t max);

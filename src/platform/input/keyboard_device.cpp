@@ -1,10 +1,11 @@
 // The keyboard: SDL's key state (kept up to date by the window's event pump) in the game's
-// key numbering, with every key that went down since the last read held for that read.
+// key numbering, with every key that went down since the last read held for that read, and
+// the keys let go since then kept for the game to ask.
 #include <cstring>
 #include <iterator>
 
 #include "platform/input/devices.h"
-#include "platform/input/down_latch.h"
+#include "platform/input/edge_latch.h"
 #include "platform/input/key_codes.h"
 
 namespace platform {
@@ -137,15 +138,18 @@ constexpr KeyMapping kKeyMap[] = {
     {SDL_SCANCODE_APPLICATION, kKeyMenu},
 };
 
-// A key's own press; the auto-repeat of a held key presses nothing new.
-int KeyPressed(const SDL_Event& event, const void*) {
-    return event.type == SDL_KEYDOWN && !event.key.repeat ? int(event.key.keysym.scancode) : -1;
+// A key's own press or release; the auto-repeat of a held key presses nothing new.
+EdgeLatch::Edge KeyEdge(const SDL_Event& event, const void*) {
+    const bool down = event.type == SDL_KEYDOWN;
+    if ((down && !event.key.repeat) || event.type == SDL_KEYUP)
+        return {int(event.key.keysym.scancode), down};
+    return {-1, false};
 }
 
 class KeyboardDevice final : public InputDevice {
 public:
     KeyboardDevice()
-        : InputDevice(DataFormat::kKeyboard), pressed_(SDL_NUM_SCANCODES, KeyPressed, this) {}
+        : InputDevice(DataFormat::kKeyboard), edges_(SDL_NUM_SCANCODES, KeyEdge, this) {}
 
     int GetDeviceState(uint32_t size, void* data) override {
         if (int result = CheckRead(size); result < 0) return result;
@@ -153,12 +157,18 @@ public:
         const Uint8* held = SDL_GetKeyboardState(&count);
         auto* keys = static_cast<uint8_t*>(data);
         std::memset(keys, 0, size);
+        std::memset(letGo_, 0, sizeof letGo_);
         for (const KeyMapping& m : kKeyMap) {
-            const bool down =
-                (held && m.scancode < count && held[m.scancode]) || pressed_.WentDown(m.scancode);
-            if (down) keys[m.key] = 0x80;
+            const bool wentDown = edges_.TakeDown(m.scancode);
+            if ((held && m.scancode < count && held[m.scancode]) || wentDown) keys[m.key] = 0x80;
+            if (edges_.TakeUp(m.scancode)) letGo_[m.key] = 0x80;
         }
-        pressed_.Clear();
+        return kInputOk;
+    }
+
+    int GetLetGo(uint32_t size, uint8_t* data) override {
+        if (size != sizeof letGo_ || !data) return kInputErrInvalidArg;
+        std::memcpy(data, letGo_, sizeof letGo_);
         return kInputOk;
     }
 
@@ -169,7 +179,8 @@ public:
     }
 
 private:
-    DownLatch pressed_;
+    EdgeLatch edges_;
+    uint8_t letGo_[256] = {};
 };
 
 }  // namespace

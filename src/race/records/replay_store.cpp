@@ -358,16 +358,16 @@ bool CReplayStore::SaveFile(int32_t slot) {
     return true;
 }
 
-bool CReplayStore::Refuse(const std::string& reason) {
-    loadError_ = reason;
+bool CReplayStore::Refuse(const std::string& name, const char* fault) {
+    loadError_ = name + " could not be loaded: " + fault + ".";
     return false;
 }
 
 bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
     const std::string name = MakeFileName(slot);
-    if (!InRange(slot, 0, kReplaySlots - 1)) return Refuse(name + ": no such slot");
+    if (!InRange(slot, 0, kReplaySlots - 1)) return Refuse(name, "no such slot");
     const File file(platform::OpenSequentialRead(name.c_str()));
-    if (!file) return Refuse(name + ": cannot be opened");
+    if (!file) return Refuse(name, "it does not open");
     FileSource source(file.get());
     return Load(source, name, checkRead, target);
 }
@@ -375,24 +375,24 @@ bool CReplayStore::LoadFile(int32_t slot, bool checkRead, int32_t target) {
 bool CReplayStore::Load(ReplaySource& source, const std::string& name, bool checkRead,
                         int32_t target) {
     if (target != kReplayPlayback && target != kReplayScratch)
-        return Refuse(name + ": no such slot");
+        return Refuse(name, "no such slot");
     const int64_t length = source.Length();
     ReplayHeader header;
     if (length < int64_t(sizeof header) || !source.Read(&header, sizeof header))
-        return Refuse(name + ": shorter than a replay header");
-    if (const char* fault = HeaderFault(header)) return Refuse(name + ": " + fault);
+        return Refuse(name, "shorter than a replay header");
+    if (const char* fault = HeaderFault(header)) return Refuse(name, fault);
     if (length < int64_t(FileBytes(header.trackCount)))
-        return Refuse(name + ": shorter than its tracks");
+        return Refuse(name, "shorter than its tracks");
     ReplayBlock& block = target == kReplayPlayback ? playback_ : scratch_;
     if (checkRead && target == kReplayPlayback) {
         // Only whether the demonstration could play it: eight tracks. The loaded replay stays.
-        if (header.trackCount != kReplayTracks) return Refuse(name + ": not eight tracks");
+        if (header.trackCount != kReplayTracks) return Refuse(name, "not eight tracks");
         return true;
     }
     if (checkRead) {
         ReplayTrackHeader first;
-        if (!source.Read(&first, sizeof first)) return Refuse(name + ": cut short");
-        if (const char* fault = TrackFault(first)) return Refuse(name + ": " + fault);
+        if (!source.Read(&first, sizeof first)) return Refuse(name, "cut short");
+        if (const char* fault = TrackFault(first)) return Refuse(name, fault);
         block.header = header;
         block.tracks[0].header = first;
         block.header.valid = 1;
@@ -405,14 +405,14 @@ bool CReplayStore::Load(ReplaySource& source, const std::string& name, bool chec
     // then are they read again straight into the block.
     const auto checked = std::make_unique_for_overwrite<ReplayTrack>();
     if (const char* fault = TracksFault(source, header, bounds, checked.get(), 0))
-        return Refuse(name + ": " + fault);
+        return Refuse(name, fault);
     if (!source.SeekTo(int64_t(sizeof header)))
-        return Refuse(name + ": cannot be read again");
+        return Refuse(name, "it does not read again");
     // The game replaces a replay file whole, so the open file reads the same the second time;
     // should that reading still fail, the block no longer holds a replay and says so.
     block.header.valid = 0;
     if (TracksFault(source, header, bounds, block.tracks, 1))
-        return Refuse(name + ": changed while it was read");
+        return Refuse(name, "it changed while it was read");
     block.header = header;
     block.header.valid = 1;
     return true;

@@ -162,7 +162,8 @@ public:
     // The recording block, replacing the slot's file whole; false (logged) keeps the old one.
     bool SaveFile(int32_t slot);
     // A refused file leaves every block as it was (only one that reads differently the second
-    // time leaves its block without a replay); GetLoadError says why.
+    // time leaves its block without a replay); GetLoadError says which file and why, as a
+    // sentence for the player.
     bool LoadFile(int32_t slot, bool checkRead, int32_t target);
     // The same rules and reading for a replay's bytes from elsewhere, called `name` in the
     // load error.
@@ -176,7 +177,7 @@ public:
 
 private:
     static void ResetBlock(ReplayBlock& block);
-    bool Refuse(const std::string& reason);
+    bool Refuse(const std::string& name, const char* fault);
 
     struct FreeBlock {
         void operator()(ReplayBlock* block) const;

@@ -227,6 +227,11 @@ void DrawRaceTimeAndLaps() {
     g_fontGroups->FontPrintf("%02d/%02d", window.shownLap, s.lapCount);
 }
 
+void ClearLapCounter() {
+    if (g_fontGroups && g_fontGroups->SelectGroup(g_stdFontGroup[kLapCounterGroup]) == 1)
+        g_fontGroups->ResetStyle();
+}
+
 bool BeginHudText() {
     if (!g_fontGroups || g_fontGroups->SelectGroup(g_stdFontGroup[kHudTextGroup]) != 1) return false;
     g_fontGroups->ResetStyle();

@@ -54,6 +54,9 @@ void DrawTimeLeft();
 void DrawCourseBestTimes();
 void DrawRacePosition();
 void DrawRaceTimeAndLaps();
+// Group 6, the "lap/laps" counter, emptied: every race scene shows the group, only the race and
+// its replay print into it.
+void ClearLapCounter();
 void DrawCountdownSign();
 void DrawGateMessage();
 void DrawWrongWay();

@@ -25,6 +25,7 @@
 #include "race/scene/race_state.h"
 #include "race/course/course_scenery.h"
 #include "race/scene/race_pages.h"
+#include "race/scene/race_hud.h"
 #include "race/scene/race_menus.h"
 #include "race/records/replay_store.h"
 #include "race/scene/series.h"
@@ -345,6 +346,7 @@ void RaceSceneInit() {
     CRaceState& s = g_raceState;
     const int32_t scene = g_gameState.scene;
     for (int group : {1, 3, 4, 5, 6}) SetStandardGroupVisible(group, false);
+    ClearLapCounter();
     ResetStreakOverlay();
     if (g_sparkTrails) {
         g_sparkTrails->Reset();

@@ -1,5 +1,5 @@
 // The virtual pad a test plays through a file: its lines, and what the game reads from it; and
-// the keys and buttons tapped between two reads of the devices.
+// the keys and buttons tapped, or let go and pressed again, between two reads of the devices.
 #include "platform/input/test_pad.h"
 
 #include <SDL.h>
@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app_frame.h"
+#include "app/frame_timer.h"
+#include "frontend/widgets/menu_input.h"
+#include "input/control_mapping.h"
 #include "input/input_devices.h"
 #include "platform/input/key_codes.h"
 #include "support/working_folder.h"
@@ -152,6 +156,73 @@ TEST_F(TestPadGame, ATapBetweenTwoReadsIsHeldForTheNextAndHeldOnesAreUnchanged) 
                 std::find(r.buttonsDown.begin(), r.buttonsDown.end(), b) != r.buttonsDown.end();
             EXPECT_EQ(g_joyState.buttons[b], down ? 0x80 : 0) << r.what << ", button " << b;
         }
+    }
+}
+
+// New presses as the game's steps count them: Z's and pad button 2's, in each frame.
+int g_newKeyPresses = 0, g_newButtonPresses = 0;
+
+void CountNewPresses() {
+    g_newKeyPresses += IsNewKeyPress(kKeyZ);
+    g_newButtonPresses += FindNewButtonPress() == 2;
+}
+
+// A key or button let go and pressed again between two reads is held at both, yet the player
+// pressed it anew: the frame after counts one new press, however many steps it runs. Held
+// throughout, or let go only, it counts none.
+TEST_F(TestPadGame, LetGoAndPressedAgainBetweenReadsIsOneNewPress) {
+    WorkingFolder::Write("pad.txt", "");
+    setenv("VLMR_TEST_PAD", "pad.txt", 1);
+    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
+    ReadTwice();
+    // SDL keeps its key state from its video drivers' events only; a pushed event reaches the
+    // game's latch, and the state is set beside it as the driver would.
+    Uint8* sdlKeys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+    const auto edge = [&](bool down) {
+        sdlKeys[SDL_SCANCODE_Z] = down;
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = SDL_SCANCODE_Z;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        Append(down ? "button 2 1\n" : "button 2 0\n");
+    };
+    constexpr FixedStepCalls kSteps = {CountNewPresses, [] {}, [] {}, [] {}, [] {}, [] {},
+                                       LatchInputState};
+    struct Restore {
+        int32_t steps = g_stepCount;
+        Uint8* keys;
+        ~Restore() {
+            g_stepCount = steps;
+            keys[SDL_SCANCODE_Z] = 0;
+        }
+    } restore{.keys = sdlKeys};
+    g_stepCount = 3;
+    // What happens before each of three reads ('d' down, 'u' up), and the new presses each
+    // frame counts.
+    const struct {
+        const char* what;
+        const char* before[3];
+        int presses[3];
+    } cases[] = {
+        {"held throughout", {"d", "", ""}, {1, 0, 0}},
+        {"let go and pressed again", {"d", "ud", ""}, {1, 1, 0}},
+        {"let go and pressed again twice", {"d", "udud", ""}, {1, 1, 0}},
+        {"let go, pressed and let go", {"d", "udu", ""}, {1, 1, 0}},
+        {"let go", {"d", "u", ""}, {1, 0, 0}},
+        {"tapped", {"", "du", ""}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        for (int read = 0; read < 3; ++read) {
+            for (const char* e = c.before[read]; *e; ++e) edge(*e == 'd');
+            g_newKeyPresses = g_newButtonPresses = 0;
+            ASSERT_EQ(ReadInputDevices(), 0) << c.what;
+            RunFixedSteps(kSteps);
+            EXPECT_EQ(g_newKeyPresses, c.presses[read]) << c.what << ", key, frame " << read;
+            EXPECT_EQ(g_newButtonPresses, c.presses[read]) << c.what << ", button, frame " << read;
+        }
+        edge(false);
+        ASSERT_EQ(ReadInputDevices(), 0);
+        LatchInputState();
     }
 }
 

@@ -280,6 +280,27 @@ TEST_F(TimeAttackTest, AfterTheGoalTheHudShowsTheResultsPagesRaceTime) {
     EXPECT_EQ(hud[1].text, page);
 }
 
+// The lap counter's group shows in every race scene, but only the race and its replay print
+// into it: set-up empties it, so the series ending after a race shows no count of its laps.
+TEST_F(TimeAttackTest, SetUpEmptiesTheLapCounterTheRaceBeforeLeft) {
+    constexpr int kLapCounterGroup = 6;
+    const int savedGroup = g_stdFontGroup[kLapCounterGroup];
+    const int group = g_stdFontGroup[kLapCounterGroup] = fonts_.CreateGroup(0, 8, 2);
+    Enter(kSceneRace, 1, 3);
+    Step();
+    DrawRaceTimeAndLaps();
+    const std::vector<PrintedString> counter = Prints(group);
+    Enter(kSceneSeriesEnding, 0, 3);
+    Step();
+    const std::vector<PrintedString> ending = Prints(group);
+    const bool shown = fonts_.Group(group)->visible;
+    g_stdFontGroup[kLapCounterGroup] = savedGroup;
+    ASSERT_EQ(counter.size(), 1u);
+    EXPECT_EQ(counter[0].text, "01/02");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ending.empty()) << ending[0].text;
+}
+
 TEST_F(TimeAttackTest, RetryNoGoesToTheTitleAndWritesTheSaveFile) {
     ASSERT_GT(RaceToGoal(), 0);
     g_raceState.goalWait = 481;
