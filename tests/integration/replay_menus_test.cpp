@@ -3,8 +3,9 @@
 // damaged file beside it lists as empty and changes nothing), the ghost race against it, and the
 // name typed on both entry screens, kept across a restart; screenshots of the data-slot lists,
 // the replay menus and both name entries at 640x480 and 1024x768. What stands in the folder
-// under the game's file names: a FIFO or a folder in place of each file is passed over, stale
-// temporaries of dead games are cleared, and a save that cannot be written is told in a box.
+// under the game's file names: a FIFO, a folder or a symbolic link in place of each file is
+// passed over (the link's target untouched), stale temporaries of dead games are cleared, and a
+// save that cannot be written is told in a box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,7 +42,8 @@ class ReplayMenusTest : public GameOnScreen {
 protected:
     // The game at the scene, on the disk audio driver and logging its scene changes; the save
     // is written before the first start only, so later starts read what the game kept.
-    void Start(int scene, std::map<std::string, std::string> env = {}) {
+    void Start(int scene, std::map<std::string, std::string> env = {},
+               const std::vector<std::string>& args = {}) {
         if (!std::filesystem::exists(Path("save.dat")))
             ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
         scenes_ = Path("scenes.log");
@@ -51,7 +53,7 @@ protected:
         env["VLMR_TEST_SILENT_STREAMS"] = "1";
         env["VLMR_TEST_START_SCENE"] = std::to_string(scene);
         env["VLMR_TEST_SCENE_LOG"] = scenes_;
-        Launch(env);
+        Launch(env, args);
         ExpectScene(scene);
     }
     std::string Path(const std::string& name) const { return work_.Path() + "/" + name; }
@@ -377,19 +379,19 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReplayAndNameScreensTest, AllScreenSizes(), Sc
 
 class GameFolderFilesTest : public ReplayAndNameScreensTest {
 protected:
-    // The game's files and a player's BGM file, each replaced by what make puts there; good
-    // replays in slots 1 and 2.
+    // The files the game reads and writes on the way to its title and out, and a player's BGM
+    // file, each replaced by what make puts there; good replays in slots 1 and 2.
+    static constexpr const char* kFileNames[] = {
+        "save.dat",     "effectOptionEx.ini", "network.conf",   "bgm01.ogg",
+        "replay00.dat", "replay03.dat",       "render_err.txt", "tmp.bin"};
     void ReplaceEachFile(const std::function<void(const std::string&)>& make) {
         SaveReplays();
-        for (const char* name :
-             {"save.dat", "effectOptionEx.ini", "network.conf", "bgm01.ogg", "replay00.dat",
-              "replay03.dat"})
-            make(Path(name));
+        for (const char* name : kFileNames) make(Path(name));
     }
-    // The title reached, then, started again, the replay list lists the good replays beside
-    // two empty slots; the game ends as it should both times.
+    // The title reached ("/gc" writing "tmp.bin" on the way), then, started again, the replay
+    // list lists the good replays beside two empty slots; the game ends as it should both times.
     void ExpectTitleAndReplayList() {
-        Start(1);
+        Start(1, {}, {"/gc"});
         Shot("1_title_beside_hostile_files");
         Escape();
         ExpectEnds();
@@ -413,6 +415,20 @@ TEST_P(GameFolderFilesTest, AFifoInPlaceOfEachFileIsPassedOver) {
 TEST_P(GameFolderFilesTest, AFolderInPlaceOfEachFileIsPassedOver) {
     ReplaceEachFile([](const std::string& path) { std::filesystem::create_directory(path); });
     ExpectTitleAndReplayList();
+}
+
+// Each name a link to a file of its own in another folder, which the game never writes.
+TEST_P(GameFolderFilesTest, ALinkInPlaceOfEachFileIsPassedOverAndItsTargetUntouched) {
+    const std::string elsewhere = Path("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    ReplaceEachFile([&](const std::string& path) {
+        const std::string target =
+            elsewhere + "/" + std::filesystem::path(path).filename().string();
+        std::ofstream(target) << "kept";
+        std::filesystem::create_symlink(target, path);
+    });
+    ExpectTitleAndReplayList();
+    for (const char* name : kFileNames) EXPECT_EQ(Bytes(elsewhere + "/" + name), "kept") << name;
 }
 
 TEST_P(GameFolderFilesTest, StartUpClearsTheTemporariesOfDeadGamesOnly) {
