@@ -18,9 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_state.h"
@@ -388,6 +389,15 @@ protected:
         SaveReplays();
         for (const char* name : kFileNames) make(Path(name));
     }
+    // The running game's temporary name taken by a folder, so that its next save fails even
+    // for root; the save it would have replaced.
+    std::string BlockTheSave() {
+        const std::string old = Bytes(Path("save.dat"));
+        EXPECT_EQ(old.size(), 21896u);
+        std::filesystem::create_directories(Path("save.dat.tmp." + std::to_string(game_->Pid())) +
+                                            "/inside");
+        return old;
+    }
     // The title reached ("/gc" writing "tmp.bin" on the way), then, started again, the replay
     // list lists the good replays beside two empty slots; the game ends as it should both times.
     void ExpectTitleAndReplayList() {
@@ -459,16 +469,43 @@ TEST_P(GameFolderFilesTest, StartUpClearsTheTemporariesOfDeadGamesOnly) {
 // root: the player is told in a box, the game still ends well, and the old save stays.
 TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenIsToldAndKeepsTheOldFile) {
     Start(1);
-    const std::string old = Bytes(Path("save.dat"));
-    ASSERT_EQ(old.size(), 21896u);
-    std::filesystem::create_directories(Path("save.dat.tmp." + std::to_string(game_->Pid())) +
-                                        "/inside");
+    const std::string old = BlockTheSave();
     Escape();
     const auto status = game_->Wait(kHangBound);
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(ReadWholeFile(messages_),
               "Error\terror\tsave.dat could not be written: Is a directory.\n");
+    EXPECT_EQ(Bytes(Path("save.dat")), old);
+}
+
+// As shipped, without the message log: the box comes up on the desktop, and once it is closed
+// as a desktop closes a window the game ends as it should, the old save kept.
+TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenShowsItsBoxOnTheDesktop) {
+    messageLog_ = false;
+    Start(1);
+    const std::string old = BlockTheSave();
+    keyboard_->Hold("Escape");
+    std::optional<Window> box;
+    const auto end = std::chrono::steady_clock::now() + kHangBound;
+    while (!box && game_->Running() && std::chrono::steady_clock::now() < end)
+        box = x_->WaitForWindow("Error", 1s);
+    keyboard_->Release("Escape");
+    ASSERT_TRUE(box) << "no box came up: are the X core fonts (xfonts-base) installed?";
+    // SDL's box is drawn in its own dark grey, on top of the game's picture.
+    const auto boxPixels = [](const Screenshot& shot) {
+        return Count(shot, 0, 0, shot.width, shot.height,
+                     [](uint32_t rgb) { return rgb == 0x383635; });
+    };
+    const Screenshot shot =
+        WaitForScreen([&](const Screenshot& s) { return boxPixels(s) > 20000; }, kHangBound);
+    Keep(shot, "screens", "save_not_written_box");
+    EXPECT_GT(boxPixels(shot), 20000);
+    EXPECT_TRUE(game_->Running()) << "the box waits for the player";
+    ASSERT_TRUE(x_->SendDeleteWindow(*box));
+    const auto status = game_->Wait(kHangBound);
+    ASSERT_TRUE(status) << "still running after the box was closed";
+    EXPECT_EQ(*status, 0);
     EXPECT_EQ(Bytes(Path("save.dat")), old);
 }
 
