@@ -485,6 +485,7 @@ TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenShowsItsBoxOnTheDesktop) {
     messageLog_ = false;
     Start(1);
     const std::string old = BlockTheSave();
+    x_->StopKeyRepeat();
     keyboard_->Hold("Escape");
     std::optional<Window> box;
     const auto end = std::chrono::steady_clock::now() + kHangBound;
