@@ -1,9 +1,9 @@
 #include "net/network_log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <string>
 
 namespace {
 
@@ -40,9 +40,10 @@ void CNetworkLog::Write(const char* format, std::va_list args) {
     }
     // Each line is on disk once written: the log is read after a crash, or by a test while the
     // game runs.
-    const std::string line =
-        "[" + std::to_string(static_cast<long long>(std::time(nullptr))) + "] " + text;
-    platform::WriteFile(file_, line.data(), line.size());
+    char line[kLineBuffer + 32];
+    const int length = std::snprintf(line, sizeof line, "[%lld] %s",
+                                     static_cast<long long>(std::time(nullptr)), text);
+    if (length > 0) platform::WriteFile(file_, line, std::min(size_t(length), sizeof line - 1));
     if (tap_) tap_(text);
 }
 
