@@ -1,5 +1,6 @@
 #include "net/network_log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -33,19 +34,24 @@ void CNetworkLog::Write(const char* format, std::va_list args) {
     std::lock_guard<std::mutex> hold(lock_);
     if (ended_) return;
     if (!opened_) {
+        // A log that cannot be opened is skipped.
         opened_ = true;
-        file_.open(path_, std::ios::binary | std::ios::trunc);
+        file_ = platform::OpenWrite(path_.c_str());
     }
     // Each line is on disk once written: the log is read after a crash, or by a test while the
     // game runs.
-    file_ << '[' << static_cast<long long>(std::time(nullptr)) << "] " << text << std::flush;
+    char line[kLineBuffer + 32];
+    const int length = std::snprintf(line, sizeof line, "[%lld] %s",
+                                     static_cast<long long>(std::time(nullptr)), text);
+    if (length > 0) platform::WriteFile(file_, line, std::min(size_t(length), sizeof line - 1));
     if (tap_) tap_(text);
 }
 
 void CNetworkLog::End() {
     std::lock_guard<std::mutex> hold(lock_);
     ended_ = true;
-    if (file_.is_open()) file_.close();
+    platform::CloseFile(file_);
+    file_ = platform::kInvalidFile;
 }
 
 void CNetworkLog::SetTap(Tap tap) {

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdarg>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
+
+#include "platform/file/file_handle.h"
 
 class CNetworkLog {
 public:
@@ -29,7 +30,7 @@ public:
 private:
     std::mutex lock_;
     std::string path_;
-    std::ofstream file_;
+    platform::FileHandle file_ = platform::kInvalidFile;
     bool opened_ = false;
     bool ended_ = false;
     Tap tap_;

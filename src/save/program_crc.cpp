@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/file_handle.h"
 #include "platform/window/clock.h"
 #include "save/crc32.h"
 
@@ -22,8 +23,11 @@ uint32_t ComputeProgramCrc() {
 }
 
 void WriteProgramCrcFile() {
-    std::FILE* file = std::fopen("tmp.bin", "w");
-    if (!file) return;
-    std::fprintf(file, "%x", static_cast<unsigned>(ComputeProgramCrc()));
-    std::fclose(file);
+    const platform::FileHandle file = platform::OpenWrite("tmp.bin");
+    if (file == platform::kInvalidFile) return;
+    char text[16];
+    const int length =
+        std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(ComputeProgramCrc()));
+    platform::WriteFile(file, text, size_t(length));
+    platform::CloseFile(file);
 }

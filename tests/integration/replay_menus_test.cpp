@@ -3,9 +3,9 @@
 // damaged file beside it lists as empty and changes nothing), the ghost race against it, and the
 // name typed on both entry screens, kept across a restart; screenshots of the data-slot lists,
 // the replay menus and both name entries at 640x480 and 1024x768. What stands in the folder
-// under the game's file names: a FIFO or a folder in place of each file is passed over, stale
-// temporaries of dead games are cleared, and a save that cannot be written and a listed replay
-// that cannot be loaded are told in a box.
+// under the game's file names: a FIFO, a folder or a symbolic link in place of each file is
+// passed over (the link's target untouched), stale temporaries of dead games are cleared, and a
+// save that cannot be written and a listed replay that cannot be loaded are told in a box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,9 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_state.h"
@@ -42,7 +43,8 @@ class ReplayMenusTest : public GameOnScreen {
 protected:
     // The game at the scene, on the disk audio driver and logging its scene changes; the save
     // is written before the first start only, so later starts read what the game kept.
-    void Start(int scene, std::map<std::string, std::string> env = {}) {
+    void Start(int scene, std::map<std::string, std::string> env = {},
+               const std::vector<std::string>& args = {}) {
         if (!std::filesystem::exists(Path("save.dat")))
             ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
         scenes_ = Path("scenes.log");
@@ -52,7 +54,7 @@ protected:
         env["VLMR_TEST_SILENT_STREAMS"] = "1";
         env["VLMR_TEST_START_SCENE"] = std::to_string(scene);
         env["VLMR_TEST_SCENE_LOG"] = scenes_;
-        Launch(env);
+        Launch(env, args);
         ExpectScene(scene);
     }
     std::string Path(const std::string& name) const { return work_.Path() + "/" + name; }
@@ -378,19 +380,28 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReplayAndNameScreensTest, AllScreenSizes(), Sc
 
 class GameFolderFilesTest : public ReplayAndNameScreensTest {
 protected:
-    // The game's files and a player's BGM file, each replaced by what make puts there; good
-    // replays in slots 1 and 2.
+    // The files the game reads and writes on the way to its title and out, and a player's BGM
+    // file, each replaced by what make puts there; good replays in slots 1 and 2.
+    static constexpr const char* kFileNames[] = {
+        "save.dat",     "effectOptionEx.ini", "network.conf",   "bgm01.ogg",
+        "replay00.dat", "replay03.dat",       "render_err.txt", "tmp.bin"};
     void ReplaceEachFile(const std::function<void(const std::string&)>& make) {
         SaveReplays();
-        for (const char* name :
-             {"save.dat", "effectOptionEx.ini", "network.conf", "bgm01.ogg", "replay00.dat",
-              "replay03.dat"})
-            make(Path(name));
+        for (const char* name : kFileNames) make(Path(name));
     }
-    // The title reached, then, started again, the replay list lists the good replays beside
-    // two empty slots; the game ends as it should both times.
+    // The running game's temporary name taken by a folder, so that its next save fails even
+    // for root; the save it would have replaced.
+    std::string BlockTheSave() {
+        const std::string old = Bytes(Path("save.dat"));
+        EXPECT_EQ(old.size(), 21896u);
+        std::filesystem::create_directories(Path("save.dat.tmp." + std::to_string(game_->Pid())) +
+                                            "/inside");
+        return old;
+    }
+    // The title reached ("/gc" writing "tmp.bin" on the way), then, started again, the replay
+    // list lists the good replays beside two empty slots; the game ends as it should both times.
     void ExpectTitleAndReplayList() {
-        Start(1);
+        Start(1, {}, {"/gc"});
         Shot("1_title_beside_hostile_files");
         Escape();
         ExpectEnds();
@@ -414,6 +425,20 @@ TEST_P(GameFolderFilesTest, AFifoInPlaceOfEachFileIsPassedOver) {
 TEST_P(GameFolderFilesTest, AFolderInPlaceOfEachFileIsPassedOver) {
     ReplaceEachFile([](const std::string& path) { std::filesystem::create_directory(path); });
     ExpectTitleAndReplayList();
+}
+
+// Each name a link to a file of its own in another folder, which the game never writes.
+TEST_P(GameFolderFilesTest, ALinkInPlaceOfEachFileIsPassedOverAndItsTargetUntouched) {
+    const std::string elsewhere = Path("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    ReplaceEachFile([&](const std::string& path) {
+        const std::string target =
+            elsewhere + "/" + std::filesystem::path(path).filename().string();
+        std::ofstream(target) << "kept";
+        std::filesystem::create_symlink(target, path);
+    });
+    ExpectTitleAndReplayList();
+    for (const char* name : kFileNames) EXPECT_EQ(Bytes(elsewhere + "/" + name), "kept") << name;
 }
 
 TEST_P(GameFolderFilesTest, StartUpClearsTheTemporariesOfDeadGamesOnly) {
@@ -444,10 +469,7 @@ TEST_P(GameFolderFilesTest, StartUpClearsTheTemporariesOfDeadGamesOnly) {
 // root: the player is told in a box, the game still ends well, and the old save stays.
 TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenIsToldAndKeepsTheOldFile) {
     Start(1);
-    const std::string old = Bytes(Path("save.dat"));
-    ASSERT_EQ(old.size(), 21896u);
-    std::filesystem::create_directories(Path("save.dat.tmp." + std::to_string(game_->Pid())) +
-                                        "/inside");
+    const std::string old = BlockTheSave();
     Escape();
     const auto status = game_->Wait(kHangBound);
     ASSERT_TRUE(status) << "still running";
@@ -494,6 +516,37 @@ TEST_P(GameFolderFilesTest, AListedReplayThatDoesNotLoadIsToldAndTheMenuComesBac
     const auto status = game_->Wait(kHangBound);
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(*status, 0);
+}
+
+// As shipped, without the message log: the box comes up on the desktop, and once it is closed
+// as a desktop closes a window the game ends as it should, the old save kept.
+TEST_P(GameFolderFilesTest, ASaveThatCannotBeWrittenShowsItsBoxOnTheDesktop) {
+    messageLog_ = false;
+    Start(1);
+    const std::string old = BlockTheSave();
+    x_->StopKeyRepeat();
+    keyboard_->Hold("Escape");
+    std::optional<Window> box;
+    const auto end = std::chrono::steady_clock::now() + kHangBound;
+    while (!box && game_->Running() && std::chrono::steady_clock::now() < end)
+        box = x_->WaitForWindow("Error", 1s);
+    keyboard_->Release("Escape");
+    ASSERT_TRUE(box) << "no box came up: are the X core fonts (xfonts-base) installed?";
+    // SDL's box is drawn in its own dark grey, on top of the game's picture.
+    const auto boxPixels = [](const Screenshot& shot) {
+        return Count(shot, 0, 0, shot.width, shot.height,
+                     [](uint32_t rgb) { return rgb == 0x383635; });
+    };
+    const Screenshot shot =
+        WaitForScreen([&](const Screenshot& s) { return boxPixels(s) > 20000; }, kHangBound);
+    Keep(shot, "screens", "save_not_written_box");
+    EXPECT_GT(boxPixels(shot), 20000);
+    EXPECT_TRUE(game_->Running()) << "the box waits for the player";
+    ASSERT_TRUE(x_->SendDeleteWindow(*box));
+    const auto status = game_->Wait(kHangBound);
+    ASSERT_TRUE(status) << "still running after the box was closed";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(Bytes(Path("save.dat")), old);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameFolderFilesTest, ::testing::Values(ScreenSize{640, 480, 0}),

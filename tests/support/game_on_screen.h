@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/screen_checks.h"
 #include "support/x11_window.h"
@@ -41,19 +42,21 @@ struct LaunchedGame {
     Window window = 0;
 };
 
-// Starts the game with these variables besides the display, software GL, the message log and
-// the input log, and waits for its window (a fatal failure when it does not come).
+// Starts the game with these variables besides the display, software GL, the message log (or
+// none: boxes shown on the desktop, as shipped) and the input log, and waits for its window (a
+// fatal failure when it does not come).
 inline void LaunchGame(const XvfbServer& server, const std::string& folder,
-                       std::map<std::string, std::string> env, LaunchedGame& out) {
+                       std::map<std::string, std::string> env, LaunchedGame& out,
+                       const std::vector<std::string>& args = {}, bool messageLog = true) {
     using namespace std::chrono_literals;
     ASSERT_TRUE(server.Started());
     out.messages = folder + "/messages.txt";
     env["DISPLAY"] = server.Display();
     env["LIBGL_ALWAYS_SOFTWARE"] = "1";
-    env["VLMR_TEST_MESSAGE_LOG"] = out.messages;
+    if (messageLog) env["VLMR_TEST_MESSAGE_LOG"] = out.messages;
     const std::string steps = folder + "/steps.log";
     env["VLMR_TEST_INPUT_LOG"] = steps;
-    out.game = std::make_unique<GameProcess>(folder, env);
+    out.game = std::make_unique<GameProcess>(folder, env, args);
     out.x = std::make_unique<XConnection>(server.Display());
     ASSERT_TRUE(out.x->Open());
     const auto window = out.x->WaitForWindow(kGameWindowTitle, kHangBound);
@@ -66,12 +69,12 @@ inline void LaunchGame(const XvfbServer& server, const std::string& folder,
 class GameOnScreen : public ::testing::TestWithParam<ScreenSize> {
 protected:
     // Starts the game with these variables besides the display, software GL and the message
-    // log, and waits for its window. A game that never showed one ends the test there: its
-    // body would drive a window and a keyboard that are not there.
-    void Launch(std::map<std::string, std::string> env) {
+    // log (unless messageLog_ is off), and waits for its window. A game that never showed one
+    // ends the test there: its body would drive a window and a keyboard that are not there.
+    void Launch(std::map<std::string, std::string> env, const std::vector<std::string>& args = {}) {
         size_ = GetParam();
         LaunchedGame launched;
-        LaunchGame(server_, work_.Path(), std::move(env), launched);
+        LaunchGame(server_, work_.Path(), std::move(env), launched, args, messageLog_);
         if (HasFatalFailure()) throw std::runtime_error("the game showed no window");
         messages_ = launched.messages;
         game_ = std::move(launched.game);
@@ -94,6 +97,7 @@ protected:
     void Press(const std::string& key) { keyboard_->Press(key); }
 
     ScreenSize size_{};
+    bool messageLog_ = true;
     XvfbServer server_{GetParam().width, GetParam().height, true};
     TempDir work_;
     std::string messages_;

@@ -116,6 +116,11 @@ bool XConnection::SendDeleteWindow(Window window) {
     return s != 0;
 }
 
+void XConnection::StopKeyRepeat() {
+    XAutoRepeatOff(display_);
+    XSync(display_, False);
+}
+
 Screenshot XConnection::GrabRoot() {
     Screenshot shot;
     Window root = DefaultRootWindow(display_);

@@ -44,6 +44,9 @@ public:
     std::optional<Icon> WaitForIcon(Window window, std::chrono::milliseconds timeout);
     // WM_DELETE_WINDOW, as a desktop's close button sends it.
     bool SendDeleteWindow(Window window);
+    // Held keys repeat no more on this server: a key still held when a box comes up would
+    // close it at once.
+    void StopKeyRepeat();
     Screenshot GrabRoot();
 
 private:

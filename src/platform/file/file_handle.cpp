@@ -10,19 +10,44 @@
 
 namespace platform {
 
-FileHandle OpenSharedRead(const char* gamePath) {
-    // Non-blocking, so a FIFO or a device under a file's name cannot hold the open; it is
-    // then refused like any other name that is not a regular file.
-    const int fd = open(NativePath(gamePath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+namespace {
+
+// Non-blocking, so a FIFO or a device under a file's name cannot hold the open; it is then
+// refused like any other name that is not a regular file. What is kept reads and writes
+// blocking again.
+FileHandle OpenRegular(const char* gamePath, int flags) {
+    const int fd =
+        open(NativePath(gamePath).c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return kInvalidFile;
     struct stat info;
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return kInvalidFile;
-    }
-    return fd;
+    const int status = fcntl(fd, F_GETFL);
+    int error = 0;
+    if (fstat(fd, &info) != 0 || status < 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    else if (fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error == 0) return fd;
+    close(fd);
+    errno = error;
+    return kInvalidFile;
+}
+
+}  // namespace
+
+FileHandle OpenSharedRead(const char* gamePath) {
+    return OpenRegular(gamePath, O_RDONLY);
+}
+
+FileHandle OpenWrite(const char* gamePath) {
+    // A final symbolic link is refused, not followed: the game writes only its own files.
+    const FileHandle fd = OpenRegular(gamePath, O_WRONLY | O_CREAT | O_NOFOLLOW);
+    if (fd == kInvalidFile || ftruncate(fd, 0) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return kInvalidFile;
 }
 
 int64_t ReadFile(FileHandle file, void* destination, size_t count) {
@@ -37,6 +62,22 @@ int64_t ReadFile(FileHandle file, void* destination, size_t count) {
         done += size_t(n);
     }
     return int64_t(done);
+}
+
+bool WriteFile(FileHandle file, const void* source, size_t count) {
+    if (file < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const auto* bytes = static_cast<const char*>(source);
+    while (count > 0) {
+        const ssize_t n = write(file, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        bytes += n;
+        count -= size_t(n);
+    }
+    return true;
 }
 
 int64_t SeekFile(FileHandle file, int64_t move, SeekOrigin origin) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/file/file_handle.h"
+
 namespace platform {
 namespace {
 
@@ -34,19 +36,6 @@ pid_t TemporaryOwner(const std::string& name, std::string& original) {
 
 bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
-bool WriteAll(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -58,10 +47,10 @@ std::string FolderOf(const std::string& path) {
 int ReplaceFile(const std::string& path, const void* data, size_t size) {
     // One temporary name per process, so two running games never write into each other's.
     const std::string temporary = TemporaryName(path);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
+    const FileHandle fd = OpenWrite(temporary.c_str());
+    if (fd == kInvalidFile) return errno;
     int error = 0;
-    if (!WriteAll(fd, static_cast<const char*>(data), size) || fsync(fd) != 0) error = errno;
+    if (!WriteFile(fd, data, size) || fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {

@@ -10,6 +10,8 @@
 namespace platform {
 
 // 0 on success, else the errno value of the step that failed (the old file is then untouched).
+// The name itself is never opened, only renamed onto: a FIFO or a symbolic link standing there
+// is replaced, not waited on or followed.
 int ReplaceFile(const std::string& path, const void* data, size_t size);
 
 // Removes the temporaries that games killed between write and rename left in the folder: the

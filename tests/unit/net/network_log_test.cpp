@@ -1,12 +1,15 @@
 #include "net/network_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "support/working_folder.h"
 
@@ -78,6 +81,28 @@ TEST(NetworkLog, EachLineIsInTheFileWhileTheLogIsOpen) {
     EXPECT_TRUE(std::regex_match(
         WorkingFolder::Read("network.log"),
         std::regex(R"(\[\d+\] Lobby creating\.\.\.\n\[\d+\] Lobby thread starting\.\.\.\n)")));
+}
+
+// A FIFO, a folder or a symbolic link under the log's name is passed over at once: the lines
+// still reach the tap, the link's target is untouched.
+TEST(NetworkLog, WhatIsNotARegularFileUnderItsNameIsSkippedWithoutWaiting) {
+    const std::function<void()> makers[] = {
+        [] { ASSERT_EQ(mkfifo("network.log", 0600), 0); },
+        [] { std::filesystem::create_directory("network.log"); },
+        [] { std::filesystem::create_symlink("target.txt", "network.log"); },
+    };
+    for (const auto& make : makers) {
+        WorkingFolder folder;
+        WorkingFolder::Write("target.txt", "target");
+        make();
+        std::vector<std::string> tapped;
+        CNetworkLog log("network.log");
+        log.SetTap([&](const std::string& text) { tapped.push_back(text); });
+        Write(log, "Lobby creating...\n");
+        log.End();
+        EXPECT_EQ(tapped, std::vector<std::string>{"Lobby creating...\n"});
+        EXPECT_EQ(WorkingFolder::Read("target.txt"), "target");
+    }
 }
 
 // The program's log is made once per process, so the exit runs in a fresh one: the child

@@ -1,8 +1,11 @@
 #include "platform/file/file_handle.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -70,6 +73,52 @@ TEST(FileHandle, EveryReadRefusesWhatIsNotARegularFileWithoutWaiting) {
         EXPECT_EQ(ReadWholeFile(c.name, 100, whole), c.regular);
         EXPECT_EQ(whole, c.regular ? "0123456789" : "");
     }
+}
+
+// A write opens only a regular file or makes a missing one; whatever else stands under the name
+// (a FIFO read or not, a folder, a symbolic link, even one to nowhere) is refused at once and
+// left as it was, the link's target untouched.
+TEST(FileHandle, AWriteOpensOnlyARegularFileWithoutWaitingOrFollowingALink) {
+    WorkingFolder folder;
+    WorkingFolder::Write("file.dat", "0123456789");
+    WorkingFolder::Write("target.dat", "target");
+    ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+    ASSERT_EQ(mkfifo("read-pipe.dat", 0600), 0);
+    const int reader = open("read-pipe.dat", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_directory("folder.dat");
+    std::filesystem::create_symlink("target.dat", "link.dat");
+    std::filesystem::create_symlink("nowhere.dat", "dangling.dat");
+    struct Case {
+        const char* name;
+        int error;  // 0: written
+    };
+    for (const Case& c : {Case{"missing.dat", 0}, Case{"file.dat", 0}, Case{"pipe.dat", ENXIO},
+                          Case{"read-pipe.dat", ENXIO}, Case{"folder.dat", EISDIR},
+                          Case{"link.dat", ELOOP}, Case{"dangling.dat", ELOOP}}) {
+        SCOPED_TRACE(c.name);
+        struct stat before {};
+        lstat(c.name, &before);
+        errno = 0;
+        const FileHandle file = OpenWrite(c.name);
+        EXPECT_EQ(file == kInvalidFile ? errno : 0, c.error);
+        if (c.error == 0) {
+            EXPECT_TRUE(WriteFile(file, "new", 3));
+            CloseFile(file);
+            EXPECT_EQ(WorkingFolder::Read(c.name), "new") << "emptied before the write";
+            continue;
+        }
+        CloseFile(file);
+        struct stat after {};
+        ASSERT_EQ(lstat(c.name, &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    }
+    char bytes[4];
+    EXPECT_EQ(read(reader, bytes, sizeof bytes), 0) << "nothing went into the pipe";
+    close(reader);
+    EXPECT_EQ(WorkingFolder::Read("target.dat"), "target");
+    EXPECT_FALSE(WorkingFolder::Exists("nowhere.dat"));
+    EXPECT_FALSE(WriteFile(kInvalidFile, "new", 3));
 }
 
 TEST(FileHandle, ReadsAWholeFileOnlyUpToItsLimit) {
