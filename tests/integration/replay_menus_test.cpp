@@ -42,8 +42,9 @@ protected:
     // The game at the scene, on the disk audio driver and logging its scene changes; the save
     // is written before the first start only, so later starts read what the game kept.
     void Start(int scene, std::map<std::string, std::string> env = {}) {
-        if (!std::filesystem::exists(Path("save.dat")))
+        if (!std::filesystem::exists(Path("save.dat"))) {
             ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
+        }
         scenes_ = Path("scenes.log");
         sceneLine_ = ReadLines(scenes_).size();
         env["SDL_AUDIODRIVER"] = "disk";
