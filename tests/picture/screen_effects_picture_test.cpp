@@ -524,8 +524,9 @@ protected:
         ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         ASSERT_TRUE(testing_support::SetUpRaceField());
         ASSERT_TRUE(IsModelPackLoaded(kFlamePack) || LoadModelPack(kFlamePack));
-        // The first frame a machine is drawn in differs from the next ones in its reflection
-        // hull's cover, whatever the glare does.
+        // The first frame is drawn before any glare pass has left its linear filtering on
+        // sampler 0 and differs from the next ones, whatever the glare does: every compared
+        // frame comes after it.
         QueueFrame();
         RenderFrame();
     }
