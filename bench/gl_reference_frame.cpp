@@ -12,9 +12,10 @@ namespace race_sized_frame {
 
 namespace {
 
-// Rows top first and pixel centres on whole coordinates, as the game's device has them.
+// Rows top first and pixel centres on whole coordinates, as the game's device has them. The
+// vertex is placed by the device's own computation, so that both pictures meet on every edge.
 constexpr char kMeshVertex[] = R"(#version 330 core
-uniform mat4 worldView, normalMatrix, projection;
+uniform mat4 world, view, normalMatrix, projection;
 uniform vec3 toLight;
 uniform vec2 viewportSize;
 uniform vec2 fogRange;
@@ -25,9 +26,10 @@ out vec4 diffuse;
 out vec3 shine;
 out vec2 tex;
 out float fogFactor;
+invariant gl_Position;
 void main() {
-    vec3 viewPos = (worldView * vec4(inPosition, 1.0)).xyz;
-    vec4 clip = projection * vec4(viewPos, 1.0);
+    vec3 viewPos = (view * (world * vec4(inPosition, 1.0))).xyz;
+    vec4 clip = projection * (view * (world * vec4(inPosition, 1.0)));
     clip.y = -clip.y;
     clip.xy += clip.w / viewportSize;
     clip.z = clip.z * 2.0 - clip.w;
@@ -136,7 +138,8 @@ GlReferenceFrame::GlReferenceFrame(uint32_t width, uint32_t height, FrameShape s
     float fogColour[3];
     Colour(kFogColour, fogColour);
     glUseProgram(meshProgram_);
-    worldViewAt_ = glGetUniformLocation(meshProgram_, "worldView");
+    worldAt_ = glGetUniformLocation(meshProgram_, "world");
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "view"), 1, GL_FALSE, &view.m[0][0]);
     normalMatrixAt_ = glGetUniformLocation(meshProgram_, "normalMatrix");
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "projection"), 1, GL_FALSE, &projection.m[0][0]);
     glUniform3f(glGetUniformLocation(meshProgram_, "toLight"), toLight.x, toLight.y, toLight.z);
@@ -257,10 +260,10 @@ void GlReferenceFrame::Draw() {
         }
         if (TextureOf(d) != texture) glBindTexture(GL_TEXTURE_2D, textures_[size_t(texture = TextureOf(d))]);
         if (MeshOf(d) != mesh) glBindVertexArray(vertexArrays_[size_t(mesh = MeshOf(d))]);
-        const Matrix worldView = worlds[size_t(d)] * view;
+        const Matrix& world = worlds[size_t(d)];
         Matrix inverse, normal;
-        if (MatrixInverse(worldView, &inverse)) normal = MatrixTranspose(inverse);
-        glUniformMatrix4fv(worldViewAt_, 1, GL_FALSE, &worldView.m[0][0]);
+        if (MatrixInverse(world * view, &inverse)) normal = MatrixTranspose(inverse);
+        glUniformMatrix4fv(worldAt_, 1, GL_FALSE, &world.m[0][0]);
         glUniformMatrix4fv(normalMatrixAt_, 1, GL_FALSE, &normal.m[0][0]);
         glDrawElements(GL_TRIANGLES, shape_.trianglesPerMesh * 3, GL_UNSIGNED_SHORT, nullptr);
     }

@@ -33,7 +33,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GLuint meshProgram_ = 0, spriteProgram_ = 0;
-    GLint worldViewAt_ = -1, normalMatrixAt_ = -1;
+    GLint worldAt_ = -1, normalMatrixAt_ = -1;
     GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
     std::vector<GLuint> vertexArrays_, buffers_, textures_;
     GLuint spriteArray_ = 0, spriteBuffer_ = 0;

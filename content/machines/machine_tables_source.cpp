@@ -25,7 +25,7 @@ std::string Join(const std::vector<std::string>& items) {
     return text;
 }
 
-std::string List(const std::vector<std::string>& items) { return "{" + Join(items) + "}"; }
+std::string List(const std::vector<std::string>& items) { return '{' + Join(items) + '}'; }
 
 std::string TypeRow(int type) {
     const MachinePackLayout& l = MachinePacks(type);

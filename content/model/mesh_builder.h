@@ -47,11 +47,7 @@ struct MeshVertex {
 };
 
 // What the written file carries besides positions and faces.
-enum MeshParts : unsigned {
-    kWithNormals = 1,
-    kWithTexCoords = 2,
-    kWithColours = 4,
-};
+constexpr unsigned kWithNormals = 1, kWithTexCoords = 2, kWithColours = 4;
 
 class MeshBuilder {
 public:

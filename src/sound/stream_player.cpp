@@ -98,12 +98,12 @@ int32_t CLoaderStream::Open(const char* fileName, MusicLoader* loader) {
     if (loader_) loader_->Release();
     loader_ = nullptr;
     CloseFile(file_);
-    std::memset(nameBuffer_, 0, sizeof nameBuffer_);
+    openedName_.clear();
     file_ = OpenSharedRead(fileName);
     if (file_ == kInvalidFile) return kEFail;
     loader_ = loader;
     if (loader_) loader_->AddRef();
-    std::strncpy(nameBuffer_, fileName, sizeof nameBuffer_ - 1);
+    openedName_ = fileName;
     return kSOk;
 }
 
@@ -201,7 +201,7 @@ int32_t CLoaderStream::Clone(MusicStream** out) {
     clone->headerStep_ = headerStep_;
     if (file_ != kInvalidFile) {
         uint64_t position = 0;
-        int32_t result = clone->Open(nameBuffer_, loader_);
+        int32_t result = clone->Open(openedName_.c_str(), loader_);
         if (result >= 0) result = Seek(0, kStreamSeekCur, &position);
         if (result >= 0) result = clone->Seek(int64_t(position), kStreamSeekSet, nullptr);
         if (result < 0) {

@@ -69,7 +69,7 @@ private:
     std::atomic<uint32_t> references_{1};
     platform::MusicLoader* loader_ = nullptr;
     platform::FileHandle file_ = platform::kInvalidFile;
-    char nameBuffer_[260] = {};
+    std::string openedName_;  // whole, however long: a clone reopens the same file
     uint32_t key_;
 };
 

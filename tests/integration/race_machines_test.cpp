@@ -76,7 +76,9 @@ protected:
         Wait(80);
         const Screenshot grid = Shot("grid");
         const std::string keys = "DISPLAY=" + server_.Display() + " xdotool ";
-        if (!Autopilot()) ASSERT_EQ(std::system((keys + "keydown z").c_str()), 0);
+        if (!Autopilot()) {
+            ASSERT_EQ(std::system((keys + "keydown z").c_str()), 0);
+        }
         Wait(400);
         const Screenshot racing = Shot("racing");
         EXPECT_GT(Changed(grid, racing), int(grid.pixels.size() / 20)) << "the field has moved off";
@@ -109,7 +111,9 @@ protected:
         EXPECT_GT(lit, 20) << "rev segments and read-outs on the cluster";
         Wait(240);
         Shot("cockpit_later");
-        if (!Autopilot()) ASSERT_EQ(std::system((keys + "keyup z").c_str()), 0);
+        if (!Autopilot()) {
+            ASSERT_EQ(std::system((keys + "keyup z").c_str()), 0);
+        }
         EXPECT_TRUE(game_->Running());
         EXPECT_EQ(ReadWholeFile(messages_), "");
     }

@@ -45,8 +45,9 @@ protected:
     // is written before the first start only, so later starts read what the game kept.
     void Start(int scene, std::map<std::string, std::string> env = {},
                const std::vector<std::string>& args = {}) {
-        if (!std::filesystem::exists(Path("save.dat")))
+        if (!std::filesystem::exists(Path("save.dat"))) {
             ASSERT_TRUE(WriteSilentSave(work_.Path(), GetParam().resolution));
+        }
         scenes_ = Path("scenes.log");
         sceneLine_ = ReadLines(scenes_).size();
         env["SDL_AUDIODRIVER"] = "disk";

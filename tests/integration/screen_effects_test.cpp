@@ -153,7 +153,9 @@ TEST_P(RaceScreenEffectsTest, BoostLeavesAGhostTrailAndTheFlamesGlow) {
     ASSERT_EQ(std::system((keys + "keyup z").c_str()), 0);
     EXPECT_TRUE(game_->Running());
     EXPECT_EQ(ReadWholeFile(messages_), "");
-    if (!high) EXPECT_EQ(ReadWholeFile(iniPath), edited) << "the player's file is kept";
+    if (!high) {
+        EXPECT_EQ(ReadWholeFile(iniPath), edited) << "the player's file is kept";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RaceScreenEffectsTest, AllScreenSizes(), ScreenSizeName);

@@ -505,8 +505,9 @@ TEST_F(RenderedMachines, EveryTypeFromThreeAnglesInItsFormsBoostingAndChangingFo
                 strip.Add(frames.back());
             }
             // Forms sharing a body change only their wheels; the others visibly move.
-            if (table.frames[0] != table.frames[kFormChangeFrames - 1])
+            if (table.frames[0] != table.frames[kFormChangeFrames - 1]) {
                 EXPECT_GT(Difference(frames.front(), frames.back()), 0.3) << change << ": the body moves";
+            }
             strip.Write(change);
         }
     }

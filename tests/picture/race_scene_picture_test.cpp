@@ -138,8 +138,9 @@ TEST_P(RaceScenePictures, NameLabelsOverTheNetworkFieldAndF5HidesThem) {
             if (IsRacerDrawn(i)) DrawMachine(g_gameState.racers[i].car);
         return Frame();
     };
-    // The first frame a machine is drawn in still differs from the next ones in its reflection
-    // hull's cover; the labels are compared between frames after it.
+    // The first frame is drawn before any glare pass has left its linear filtering on sampler 0,
+    // so its textures are sampled otherwise than in the next ones; the labels are compared
+    // between frames after it.
     draw();
     const Picture shown = draw();
     PressF5();

@@ -187,9 +187,18 @@ TEST_F(ScreenEffectsPictures, StreaksDarkenByTheirAlphaWhereTheySteppedTo) {
     ASSERT_TRUE(overlay.Create(true));
     overlay.UpdateEnable();
     ASSERT_TRUE(overlay.IsOn());
+    // Six streaks at angles of a seed of the test's own, apart from each other: where two
+    // overlap, the picture is darker than either makes it.
+    GameSrand(2026);
     overlay.EmitSix();
     constexpr int kSteps = 4;
     for (int k = 0; k < kSteps; ++k) overlay.Update();
+    const float side = 2 * overlay.HalfSize();
+    for (int i = 0; i < overlay.LiveCount(); ++i)
+        for (int j = 0; j < i; ++j) {
+            const StreakParticle &a = overlay.Live(i), &b = overlay.Live(j);
+            ASSERT_TRUE(std::abs(a.x - b.x) >= side || std::abs(a.y - b.y) >= side) << i << " " << j;
+        }
     g_d3dDevice->Clear(0, nullptr, kClearTarget, 0xFFFFFFFFu, 1, 0);
     g_d3dDevice->BeginScene();
     overlay.Draw();
@@ -515,8 +524,9 @@ protected:
         ASSERT_EQ(chdir(testing_support::GameWorkingDir().c_str()), 0);
         ASSERT_TRUE(testing_support::SetUpRaceField());
         ASSERT_TRUE(IsModelPackLoaded(kFlamePack) || LoadModelPack(kFlamePack));
-        // The first frame a machine is drawn in differs from the next ones in its reflection
-        // hull's cover, whatever the glare does.
+        // The first frame is drawn before any glare pass has left its linear filtering on
+        // sampler 0 and differs from the next ones, whatever the glare does: every compared
+        // frame comes after it.
         QueueFrame();
         RenderFrame();
     }

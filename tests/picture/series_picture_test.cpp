@@ -135,14 +135,20 @@ TEST_F(SeriesPictures, TitleCreditVeilAndLastFrameWonAndLost) {
             }
             // The title stands on the top bar, its ink inside the bar.
             const int title = picture.Bright(kHeight / 12 - 8, kBar, 120);
-            if (frame < 2650) EXPECT_GT(title, 800) << frame;
+            if (frame < 2650) {
+                EXPECT_GT(title, 800) << frame;
+            }
             EXPECT_EQ(picture.Bright(kBar, kBar + 24, 250), 0) << "nothing spills below the bar";
             const Pixel corner = picture.At(4, 4);
             EXPECT_LT(corner.r + corner.g + corner.b, 12) << "the bars are black";
             // The credit fades in on the bottom bar and is gone after frame 2572.
             const int credit = picture.Bright(kHeight - kBar, kHeight, 150);
-            if (frame == 0) EXPECT_LT(credit, 50);
-            if (frame == 1300) EXPECT_GT(credit, 1500);
+            if (frame == 0) {
+                EXPECT_LT(credit, 50);
+            }
+            if (frame == 1300) {
+                EXPECT_GT(credit, 1500);
+            }
             if (frame == 2650) {
                 EXPECT_EQ(credit, 0);
                 EXPECT_EQ(title, 0) << "the veil has covered the title";

@@ -15,6 +15,7 @@
 #include "packs/resource_device.h"
 #include "packs/texture_manager.h"
 #include "support/data_working_folder.h"
+#include "support/loaded_packs.h"
 #include "support/xvfb.h"
 
 // While it lives, the working folder is the one with the data; on leaving it every pack is
@@ -28,8 +29,7 @@ public:
     }
     ~GameFolderVisit() {
         SetResourceDevice(nullptr);
-        for (int id = 0; id < kModelPackCount; ++id) g_mdlManager.DeleteSlot(id);
-        for (int id = 0; id < kTexturePackCount; ++id) g_texManager.DeleteSlot(id);
+        testing_support::UnloadEveryPack();
         if (!saved_.empty()) {
             EXPECT_EQ(chdir(saved_.c_str()), 0);
         }

@@ -24,6 +24,7 @@
 #include "render/layer_states.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
+#include "support/loaded_packs.h"
 #include "support/xvfb.h"
 
 using namespace platform::gfx;
@@ -243,6 +244,8 @@ GlRenderer::GlRenderer(int width, int height) : width_(width), height_(height) {
 }
 
 GlRenderer::~GlRenderer() {
+    // Before the device they were loaded on goes.
+    testing_support::UnloadEveryPack();
     ShutdownRender();
     ClearDrawQueues();
     if (g_d3d) g_d3d->Release();

@@ -108,9 +108,9 @@ private:
     audio_detail::MixGroup group_;
 };
 
-enum : uint32_t { kMusicAudioPathDynamicStereo = 0x88 };
-enum : uint32_t { kMusicSegmentSecondary = 0x80 };
-enum : uint32_t { kMusicAudioAll = 0x3F };
+constexpr uint32_t kMusicAudioPathDynamicStereo = 0x88;
+constexpr uint32_t kMusicSegmentSecondary = 0x80;
+constexpr uint32_t kMusicAudioAll = 0x3F;
 
 class MusicPerformance {
 public:

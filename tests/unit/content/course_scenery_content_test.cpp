@@ -201,7 +201,9 @@ TEST_F(CourseSceneryContent, DressingStandsClearOfRoadWallsAndCraftInPlan) {
         }
         EXPECT_EQ(faults, 0);
         // Every course but the copy of course 0, which its one merged record draws, is dressed.
-        if (course != 11) EXPECT_GT(dressing, 0);
+        if (course != 11) {
+            EXPECT_GT(dressing, 0);
+        }
         const std::string path = testing_support::TestOutputDir() + "/scenery_plan_" + std::to_string(course) + ".png";
         EXPECT_TRUE(testing_support::WritePng(DrawCoursePlan(row, 1400, nullptr, plan), path)) << path;
     }

@@ -69,7 +69,9 @@ TEST_F(MachineContent, EveryTypeFitsItsMachineRow) {
         const MachineSpec& spec = g_machineSpecs[type];
         ASSERT_TRUE(LoadModelPack(t.body)) << type;
         ASSERT_TRUE(LoadModelPack(t.reflection)) << type;
-        if (t.frames >= 0) ASSERT_TRUE(LoadModelPack(t.frames)) << type;
+        if (t.frames >= 0) {
+            ASSERT_TRUE(LoadModelPack(t.frames)) << type;
+        }
 
         // Tyres: centred on their axle, radius 3.3, so at y 2.3 they touch the ground at -1.
         for (const char* name : {"TYRE_FRONT", "TYRE_REAR"}) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -594,7 +595,7 @@ TEST_F(EntryRoomTest, TheOlderRoomSpellsNamesInGlyphPictures) {
     ClassicEntryRoomSceneDraw();
     std::swap(host.room, g_classicEntryRoomScene);
     std::vector<CSpriteRecord> glyphs, dashes;
-    for (const CSpriteRecord& s : QueuedSprites()) {
+    for (const CSpriteRecord& s : std::span(g_spriteQueue, size_t(g_spriteCount))) {
         if (s.texture >> 24 == 0) glyphs.push_back(s);
         if (s.texture == MakeTextureHandle(1, kRoomDashMark)) dashes.push_back(s);
     }

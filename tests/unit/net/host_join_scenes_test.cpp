@@ -98,7 +98,9 @@ TEST_F(HostJoinTest, ASecondOfWaitingThenOneAttemptThatLeadsToTheEntryRoom) {
         EXPECT_EQ(g_gameState.networkRole, scene.role);
         scene.exit();
         EXPECT_EQ(g_lobbyClient, lobby) << "the entry room takes the lobby connection over";
-        if (scene.role == 1) EXPECT_EQ(g_racePeer->BoundPort(), kHostPort);
+        if (scene.role == 1) {
+            EXPECT_EQ(g_racePeer->BoundPort(), kHostPort);
+        }
         DeleteRacePeer();
         ReleaseLobbyClient();
     }

@@ -97,7 +97,7 @@ TEST(EffectOptions, FilesGiveTheirValuesOrTheDefaultsAndAFreshFile) {
         {"comment inside the section", Join(Section(Replace(kAllKeys, 1, "#\nBOOSTTAIL=2"))),
          true, given, given},
         {"blank lines before, inside and after the section",
-         "\n" + Join(Section(Replace(kAllKeys, 4, "SPARK=2\n\n\r"))) + "\n\r\n", true, given,
+         '\n' + Join(Section(Replace(kAllKeys, 4, "SPARK=2\n\n\r"))) + "\n\r\n", true, given,
          given},
         {"a hand-edited file with a blank line between its switches",
          Join(withHeader(Section(Replace(Replace(kAllKeys, 0, "ENABLE=1\n"), 2, "GLARE=3"))),

@@ -165,8 +165,9 @@ TEST_F(ExRenderTest, AGlareKnownDarkSetsItsStatesButNeitherClearsNorDraws) {
         g_glareAlphaQueued = c.sourceOnSecond;
         const auto second = render();
         EXPECT_EQ(second.first, c.drawsSecond) << c.high << c.fog << c.sourceOnSecond;
-        if (!c.sourceOnSecond)
+        if (!c.sourceOnSecond) {
             EXPECT_EQ(second.second, first.second) << "the same states either way";
+        }
         const int next = GameRand();
         GameSrand(11);
         if (c.high) GameRand(), GameRand();

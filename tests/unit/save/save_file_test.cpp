@@ -178,7 +178,9 @@ TEST_F(SaveFileTest, FailedSaveLeavesNoTemporaryFile) {
     EXPECT_FALSE(SaveGame());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("save.dat"), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        if (entry.path().filename() != kMessageLog) EXPECT_EQ(entry.path().filename(), "save.dat");
+        if (entry.path().filename() != kMessageLog) {
+            EXPECT_EQ(entry.path().filename(), "save.dat");
+        }
     }
 }
 

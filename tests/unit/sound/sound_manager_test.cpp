@@ -234,9 +234,15 @@ TEST_F(SoundManagerTest, StopMusicStopsEachKindAndLetsTheNextStart) {
         for (int time = 0; time < 2; ++time) {
             PlayMusic(c.id, 0, -9600);
             const std::vector<int16_t> heard = Render(512);
-            if (c.id == kCourseMusicId) EXPECT_EQ(heard[100], BgmValue(3));
-            if (c.id == 20) EXPECT_NEAR(heard[100], member[100], 1) << "from the top each time";
-            if (!c.heard) EXPECT_EQ(heard[100], 0) << c.id;
+            if (c.id == kCourseMusicId) {
+                EXPECT_EQ(heard[100], BgmValue(3));
+            }
+            if (c.id == 20) {
+                EXPECT_NEAR(heard[100], member[100], 1) << "from the top each time";
+            }
+            if (!c.heard) {
+                EXPECT_EQ(heard[100], 0) << c.id;
+            }
             StopMusic();
             EXPECT_EQ(GetCurrentMusic(), -1) << c.id;
             EXPECT_EQ(Render(512), std::vector<int16_t>(512, 0)) << c.id;

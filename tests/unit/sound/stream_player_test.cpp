@@ -143,7 +143,9 @@ TEST_F(StreamPlayerTest, AnOggStreamServesAMadeUpHeaderThenThePcmOfItsDecoder) {
     std::vector<Bytes> header;
     for (int step = 0; step < 9; ++step) {
         header.push_back(ReadFrom(stream, 64));
-        if (step == 2) ASSERT_EQ(stream->Seek(0, kStreamSeekSet, nullptr), kSOk);  // as a RIFF walk
+        if (step == 2) {
+            ASSERT_EQ(stream->Seek(0, kStreamSeekSet, nullptr), kSOk);  // as a RIFF walk
+        }
     }
     std::vector<size_t> sizes;
     for (const Bytes& piece : header) sizes.push_back(piece.size());
@@ -232,9 +234,13 @@ TEST_F(StreamPlayerTest, EveryPlayStartsAtTheFirstSampleAndRepeatsSurviveAStop) 
         EXPECT_EQ(Render(200), start) << round;
         Render(5000);
         EXPECT_NE(Render(100), std::vector<int16_t>(100, 0)) << "it repeats, round " << round;
-        if (round == 0) ASSERT_TRUE(player_.Stop("wave.dat"));
-        if (round == 1) performance_->StopEx(nullptr, 0, 0);         // as StopAllSound does
-        if (round == 2) ASSERT_TRUE(player_.Play("ogg.dat", true));  // another primary
+        if (round == 0) {
+            ASSERT_TRUE(player_.Stop("wave.dat"));
+        }
+        if (round == 1) performance_->StopEx(nullptr, 0, 0);  // as StopAllSound does
+        if (round == 2) {
+            ASSERT_TRUE(player_.Play("ogg.dat", true));  // another primary
+        }
     }
     const std::vector<int16_t> oggStart = Render(300);
     Render(1000);

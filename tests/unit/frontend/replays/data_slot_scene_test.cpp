@@ -180,8 +180,9 @@ TEST_F(DataSlotTest, RowColoursRiseOnTheCursorHoldTheirFloorAndNeverPassTheBackg
         Step({});
         const CDataSlotScene& s = g_dataSlotScene;
         for (uint32_t colour : s.rowColours) EXPECT_LE(colour, s.backgroundColour) << step;
-        if (s.backgroundColour >= 0x40F0F0F0u)
+        if (s.backgroundColour >= 0x40F0F0F0u) {
             for (uint32_t colour : s.rowColours) EXPECT_GE(colour, 0x40F0F0F0u) << step;
+        }
     }
     const CDataSlotScene& s = g_dataSlotScene;
     EXPECT_EQ(Alpha(s.backgroundColour), 0xFFu);

@@ -105,8 +105,7 @@ TEST_F(CourseSelectTest, ConfirmRacesTheCourseAndCancelGoesBackWithTheMusicOn) {
         CourseSelectSceneExit();
         EXPECT_EQ(g_gameState.nextScene, c.next);
         EXPECT_EQ(g_gameState.course, 9);  // the second entry of the carousel
-        if (c.musicOn) EXPECT_EQ(GetCurrentMusic(), music);
-        if (!c.musicOn) EXPECT_EQ(GetCurrentMusic(), -1);
+        EXPECT_EQ(GetCurrentMusic(), c.musicOn ? music : -1);
     }
 }
 

@@ -27,8 +27,8 @@ CLobbyRaceItem Race(uint8_t action, int32_t id, int32_t owner, std::vector<int32
     item.hostAddress = host;
     item.hostPort = port;
     item.ownerId = owner;
-    item.name = "r" + std::to_string(id);
-    for (int32_t m : members) item.members.push_back({m, "p" + std::to_string(m)});
+    item.name = 'r' + std::to_string(id);
+    for (int32_t m : members) item.members.push_back({m, 'p' + std::to_string(m)});
     return item;
 }
 
@@ -78,8 +78,9 @@ TEST(LobbyData, RaceActionsMoveTheRacesAndThisClientsIds) {
         std::vector<int32_t> ids;
         for (const CLobbyRace& race : data.GetRaces()) ids.push_back(race.id);
         EXPECT_EQ(ids, step.raceIds) << step.what;
-        if (step.race.action == 2)
+        if (step.race.action == 2) {
             EXPECT_EQ(data.GetRaces().back().members.size(), 2u) << "updated by action 2";
+        }
         if (step.entered == 2 && step.race.action == 2) {
             EXPECT_EQ(data.GetHostAddress().address, kHost);
             EXPECT_EQ(data.GetHostAddress().port, 28165);

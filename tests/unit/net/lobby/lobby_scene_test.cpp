@@ -429,7 +429,7 @@ TEST_F(LobbySceneTest, PlayersPageWithMoreThan96) {
     s.subStep = 1;
     s.slideA = 1;
     s.players.clear();
-    for (int i = 0; i < 97; ++i) s.players.push_back({i, "p" + std::to_string(i)});
+    for (int i = 0; i < 97; ++i) s.players.push_back({i, 'p' + std::to_string(i)});
     const auto texts = DrawFrame();
     int nameLines = 0;
     bool more = false;

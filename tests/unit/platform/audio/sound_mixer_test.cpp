@@ -220,7 +220,9 @@ TEST(SoundMixer, LoudMixesBendUnderFullScaleAndQuietOnesPassUnchanged) {
         } else {
             EXPECT_LT(std::abs(out), 32767);
             EXPECT_GT(std::abs(out), 24000);
-            if (c.sample > 0) EXPECT_GE(out, previous) << "more voices, no quieter";
+            if (c.sample > 0) {
+                EXPECT_GE(out, previous) << "more voices, no quieter";
+            }
         }
         if (c.sample > 0) previous = out;
     }

@@ -28,8 +28,9 @@ TEST(TestPadLine, TheTwoFormsAndEverythingElseRefused) {
     const struct {
         const char* line;
         bool parsed;
-        TestPadEvent::Kind kind;
-        int index, value;
+        // What a parsed line gives; a refused one leaves the event alone.
+        TestPadEvent::Kind kind = TestPadEvent::kAxis;
+        int index = 0, value = 0;
     } cases[] = {
         {"button 4 1", true, TestPadEvent::kButton, 4, 1},
         {"button 0 0", true, TestPadEvent::kButton, 0, 0},

@@ -213,7 +213,9 @@ TEST_F(MusicEngineTest, MainThreadCallsWhileAnotherThreadRenders) {
         performance_->PlaySegmentEx(round % 3 ? midi : ogg, 0, 0, path_);
         performance_->PlaySegmentEx(wave, kMusicSegmentSecondary, 0, nullptr);
         path_->SetVolume(-100 * (round % 10), round % 2 ? 50 : 0);
-        if (round % 3) EXPECT_TRUE(performance_->IsPlaying(midi)) << round;
+        if (round % 3) {
+            EXPECT_TRUE(performance_->IsPlaying(midi)) << round;
+        }
         while (callbacks == seen) std::this_thread::yield();
         if (round % 4 == 0) performance_->StopEx(round % 8 ? midi : nullptr, 0, 0);
     }
@@ -240,7 +242,7 @@ public:
         if (read) *read = uint32_t(n);
         {
             std::lock_guard<std::mutex> lock(logMutex_);
-            log_.push_back("r" + std::to_string(count));
+            log_.push_back('r' + std::to_string(count));
         }
         ++reads_;
         reading_ = false;
@@ -254,7 +256,7 @@ public:
         position_ = size_t(base + move);
         if (newPosition) *newPosition = position_;
         std::lock_guard<std::mutex> lock(logMutex_);
-        log_.push_back("s" + std::to_string(position_));
+        log_.push_back('s' + std::to_string(position_));
         return kSOk;
     }
     int32_t Clone(MusicStream**) override { return kENotImpl; }

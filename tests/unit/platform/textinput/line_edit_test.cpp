@@ -57,7 +57,7 @@ TEST(LineEdit, KeysAndLimitsAsTheEditLineHadThem) {
         {"a single byte still fits at byte 63", {Type(bytes63), Type("z")}, bytes63 + "z", 64, 64,
          "", false},
         {"Backspace takes a whole double-byte character", {Type("a" + kNihongo), Key(EditKey::Backspace)},
-         "a" + kNihongo.substr(0, 4), 5, 5, "", false},
+         'a' + kNihongo.substr(0, 4), 5, 5, "", false},
         {"Left steps over a double-byte character", {Type(kNihongo), Key(EditKey::Left)}, kNihongo,
          4, 4, "", false},
         {"Delete after Home takes the first character",

@@ -85,11 +85,14 @@ TEST_F(Cockpit, EveryTableIdResolvesAndTheCountsKeepTheDivisionsSafe) {
         ids.insert(ids.end(), t.stage, t.stage + t.stageCount);
         for (MeshId id : ids) EXPECT_NE(LookupModel(id), nullptr) << type << " " << (id & 0xFFFFFF);
         for (MeshId id : t.forms)
-            if (id != 0) EXPECT_NE(LookupModel(id), nullptr) << type;
+            if (id != 0) {
+                EXPECT_NE(LookupModel(id), nullptr) << type;
+            }
         EXPECT_GT(t.revCount, 0) << type;
         // Clusters that show a gear mesh have one per gear.
-        if (type == 0 || type == 3 || type == 4 || type == 5 || type == 7 || type == 9)
+        if (type == 0 || type == 3 || type == 4 || type == 5 || type == 7 || type == 9) {
             EXPECT_EQ(t.gearCount, g_machineSpecs[type].gearCount) << type;
+        }
     }
     EXPECT_EQ(Tables(0).revCount, 48);
     EXPECT_EQ(Tables(0).gaugeCount, 24);
@@ -103,7 +106,9 @@ TEST_F(Cockpit, EveryTableIdResolvesAndTheCountsKeepTheDivisionsSafe) {
         const MachineSpec& s = g_machineSpecs[type];
         if (s.secondStageThreshold == 0) continue;
         EXPECT_GE(s.secondStageThreshold / Tables(type).gaugeCount, 1) << type;
-        if (Tables(type).stageCount > 0) EXPECT_GE(s.secondStagePullBack / Tables(type).stageCount, 1) << type;
+        if (Tables(type).stageCount > 0) {
+            EXPECT_GE(s.secondStagePullBack / Tables(type).stageCount, 1) << type;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // records from replays and peers that name no machine or no form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,9 +53,8 @@ protected:
     }
 
     static int Count(int layer, MeshId id) {
-        int n = 0;
-        for (MeshId m : Layer(layer)) n += m == id;
-        return n;
+        const MeshId* queued = g_drawQueueMesh[layer];
+        return int(std::count(queued, queued + g_drawQueueCount[layer], id));
     }
 
     void LoadMachine(int type) {
@@ -167,8 +167,9 @@ TEST_F(MachineDrawing, WheelsNeverLeanWithTheBody) {
         }
         EXPECT_TRUE(found) << type;
         for (int i = 0; i < g_drawQueueCount[2]; ++i)
-            if (g_drawQueueMesh[2][i] == MeshesOfMachine(type)->bodies[0])
+            if (g_drawQueueMesh[2][i] == MeshesOfMachine(type)->bodies[0]) {
                 EXPECT_LT(g_drawQueueWorld[2][i].m[1][1], 0.9999f) << type;  // the body rolls
+            }
     }
 }
 
@@ -289,7 +290,9 @@ TEST_F(MachinePreview, TheMachineStandsInItsTeamsBayWithItsDriverOnceItHasWon) {
             EXPECT_EQ(Count(6, MakeMeshId(1, 12)), 1);
             const MeshId driver = MakeMeshId(83, 6 + c.type);
             EXPECT_EQ(Count(4, driver), cleared && c.body ? 1 : 0) << c.type;
-            if (c.body) EXPECT_EQ(Count(2, MeshesOfMachine(c.type)->bodies[0]), 1) << c.type;
+            if (c.body) {
+                EXPECT_EQ(Count(2, MeshesOfMachine(c.type)->bodies[0]), 1) << c.type;
+            }
             EXPECT_EQ(g_matrixStackDepth, 0);
             g_optionData = &g_optionRecord;
         }

@@ -118,7 +118,9 @@ TEST_P(ReplayDeterminism, PlaybackMovesEveryCarAsRecorded) {
         }
         RankRacers();
     }
-    if (raceKind == 0) EXPECT_GT(cpuInForms, 0) << "the CPU drivers change form";
+    if (raceKind == 0) {
+        EXPECT_GT(cpuInForms, 0) << "the CPU drivers change form";
+    }
     recorder->SetRaceTotals(kSteps, 0);
     ASSERT_TRUE(recorder->SaveFile(4));
     recorder.reset();

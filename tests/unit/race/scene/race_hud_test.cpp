@@ -246,7 +246,9 @@ TEST_F(SceneryLists, EveryCourseHasItsRecordCountAndResolvableMeshes) {
         EXPECT_EQ(list.count, kSceneryRecordCounts[course]) << course;
         for (int i = 0; i < list.count; ++i) {
             const int pack = int(list.records[i].mesh >> 24);
-            if (!g_mdlManager.GetGroup(pack)) ASSERT_TRUE(LoadModelPack(pack)) << pack;
+            if (!g_mdlManager.GetGroup(pack)) {
+                ASSERT_TRUE(LoadModelPack(pack)) << pack;
+            }
             EXPECT_NE(LookupModel(list.records[i].mesh), nullptr) << course << ":" << i;
         }
     }
@@ -255,8 +257,12 @@ TEST_F(SceneryLists, EveryCourseHasItsRecordCountAndResolvableMeshes) {
 TEST_F(SceneryLists, RecordsAndFlagsFillTheirLayers) {
     for (int course : {2, 3, 6, 8, 10}) {
         for (int pack : {kCoursePacks[course][0], kCoursePacks[course][1], kCoursePacks[course][2]})
-            if (!g_mdlManager.GetGroup(pack)) ASSERT_TRUE(LoadModelPack(pack)) << pack;
-        if (!g_mdlManager.GetGroup(83)) ASSERT_TRUE(LoadModelPack(83));
+            if (!g_mdlManager.GetGroup(pack)) {
+                ASSERT_TRUE(LoadModelPack(pack)) << pack;
+            }
+        if (!g_mdlManager.GetGroup(83)) {
+            ASSERT_TRUE(LoadModelPack(83));
+        }
         g_gameState.course = course;
         // Course 3's fly-over adds its own first frame.
         int expected[kDrawLayerCount] = {};

@@ -765,10 +765,13 @@ TEST_F(SeriesRunTest, NineRacesToTheEndingAndTheTitle) {
                 EXPECT_EQ(g_gameState.seriesResultRace, race);
                 continue;
             }
-            if (phase == kRaceResultPage && g_raceState.pageWait == 1)
+            if (phase == kRaceResultPage && g_raceState.pageWait == 1) {
                 for (int i = 0; i < 8; ++i)
                     EXPECT_EQ(g_gameState.seriesPoints[i], before[i] + points[positions[i]]) << i;
-            if (phase == kRaceReplaySave) EXPECT_EQ(GetSelectCursor(), 0);  // "NO SAVE"
+            }
+            if (phase == kRaceReplaySave) {
+                EXPECT_EQ(GetSelectCursor(), 0);  // "NO SAVE"
+            }
             if (phase == kRaceResults || phase == kRaceResultPage || phase == kRaceStandingsPage ||
                 phase == kRaceReplaySave)
                 PressStep({kKeyReturn});

@@ -137,10 +137,18 @@ TEST_F(SeriesTest, EndingScript) {
                     EXPECT_EQ(frame, 2580);
                 }
                 EXPECT_TRUE(options_.IsCourseCleared(c.machine));
-                if (frame == 1300) EXPECT_EQ(g_raceState.creditAlpha[0], 0xFFFFFFFFu);
-                if (frame == 2572) EXPECT_EQ(g_raceState.hudFade, 0u);
-                if (frame == 2573) EXPECT_EQ(g_raceState.hudFade, 0x02000000u);
-                if (frame == 2650) EXPECT_EQ(g_raceState.creditAlpha[0], 0x00FFFFFFu);
+                if (frame == 1300) {
+                    EXPECT_EQ(g_raceState.creditAlpha[0], 0xFFFFFFFFu);
+                }
+                if (frame == 2572) {
+                    EXPECT_EQ(g_raceState.hudFade, 0u);
+                }
+                if (frame == 2573) {
+                    EXPECT_EQ(g_raceState.hudFade, 0x02000000u);
+                }
+                if (frame == 2650) {
+                    EXPECT_EQ(g_raceState.creditAlpha[0], 0x00FFFFFFu);
+                }
             }
             EXPECT_EQ(frame, 2702);  // the step of frame 2701 leaves
             EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
