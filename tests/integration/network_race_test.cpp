@@ -209,10 +209,13 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     ASSERT_TRUE(host.Reaches(18, hostFrom, 60s)) << ReadWholeFile(host.SceneLog());
     ASSERT_TRUE(guest.Reaches(18, guestFrom, 60s)) << ReadWholeFile(guest.SceneLog());
     RaceAWhile(host, guest);
-    // F5 hides the other racer's name label and shows it again.
+    // F5 hides the other racer's name label and shows it again. The frame that took the key
+    // may not be shown yet when the tap ends: each picture waits for the frame after it.
     host.game.keyboard->Tap("F5");
+    host.game.keyboard->Run(kMaxStepsPerFrame + 1);
     host.Keep(folder_, "18_race_labels_hidden");
     host.game.keyboard->Tap("F5");
+    host.game.keyboard->Run(kMaxStepsPerFrame + 1);
     host.Keep(folder_, "18_race_labels_shown");
 
     // Autopilot to the goal; the results and the network result page wait for a decide, which
