@@ -7,6 +7,7 @@
 // Every stage is kept as a screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -105,13 +106,13 @@ class NetworkRaceTest : public ::testing::TestWithParam<ScreenSize> {
 protected:
     // Both games on a race port nobody holds: the host at the network menu, the guest at its
     // start scene with this stored host address, each past its first steps there.
-    void LaunchBoth(const char* guestAddress, int guestScene) {
+    void LaunchBoth(Seat& host, Seat& guest, const char* guestAddress, int guestScene) {
         const uint16_t port = FreeUdpPort();
         ASSERT_NE(port, 0);
-        ASSERT_NO_FATAL_FAILURE(Launch(host_, port, "0.0.0.0", 28));
-        ASSERT_NO_FATAL_FAILURE(Launch(guest_, port, guestAddress, guestScene));
-        host_.game.keyboard->Run(90);
-        guest_.game.keyboard->Run(90);
+        ASSERT_NO_FATAL_FAILURE(Launch(host, port, "0.0.0.0", 28));
+        ASSERT_NO_FATAL_FAILURE(Launch(guest, port, guestAddress, guestScene));
+        host.game.keyboard->Run(90);
+        guest.game.keyboard->Run(90);
     }
     void Launch(Seat& seat, uint16_t port, const char* hostAddress, int startScene) {
         std::ofstream(seat.work.Path() + "/network.conf") << "RacePort=" << port << "\n";
@@ -136,6 +137,17 @@ protected:
         host.game.keyboard->Press("Return");
         ASSERT_TRUE(host.Reaches(31, 0, 60s));
         ASSERT_TRUE(host.Reaches(34, 0, 60s)) << ReadWholeFile(host.SceneLog());
+    }
+    // JOIN RACE on the wheel menu, by the stored address, to the entry room.
+    static void JoinByTheStoredAddress(Seat& guest) {
+        guest.game.keyboard->Press("Down");
+        guest.game.keyboard->Press("Down");
+        guest.game.keyboard->Press("Return");
+        ASSERT_TRUE(guest.Reaches(30, 0, 60s));
+        guest.game.keyboard->Run(30);
+        guest.game.keyboard->Press("Return");
+        ASSERT_TRUE(guest.Reaches(32, 0, 60s));
+        ASSERT_TRUE(guest.Reaches(34, 0, 60s)) << ReadWholeFile(guest.SceneLog());
     }
     // Both in the entry room: the host takes course choice 1 and 3 laps, the guest AT and ready,
     // the host starts, and both go to the race within a second of each other. The scene-log
@@ -186,28 +198,24 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     // One lap, not the room's three, of the course the host chooses below (choice 1 is course
     // 9): the goal and the pages after it are what this race is run for.
     autopilot_ = "1,9,1";
-    ASSERT_NO_FATAL_FAILURE(LaunchBoth("127.0.0.1", 28));
+    ASSERT_NO_FATAL_FAILURE(LaunchBoth(host, guest, "127.0.0.1", 28));
 
     // HOST, then the join by address with the stored 127.0.0.1: JOIN RACE is where the entry
     // starts.
     ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
-    guest.game.keyboard->Press("Down");
-    guest.game.keyboard->Press("Down");
-    guest.game.keyboard->Press("Return");
-    ASSERT_TRUE(guest.Reaches(30, 0, 60s));
-    guest.game.keyboard->Run(30);
-    guest.game.keyboard->Press("Return");
-    ASSERT_TRUE(guest.Reaches(32, 0, 60s));
-    ASSERT_TRUE(guest.Reaches(34, 0, 60s)) << ReadWholeFile(guest.SceneLog());
+    ASSERT_NO_FATAL_FAILURE(JoinByTheStoredAddress(guest));
     size_t hostFrom = 0, guestFrom = 0;
     ASSERT_NO_FATAL_FAILURE(ReadyAndStart(host, guest, hostFrom, guestFrom));
     ASSERT_TRUE(host.Reaches(18, hostFrom, 60s)) << ReadWholeFile(host.SceneLog());
     ASSERT_TRUE(guest.Reaches(18, guestFrom, 60s)) << ReadWholeFile(guest.SceneLog());
     RaceAWhile(host, guest);
-    // F5 hides the other racer's name label and shows it again.
+    // F5 hides the other racer's name label and shows it again. The frame that took the key
+    // may not be shown yet when the tap ends: each picture waits for the frame after it.
     host.game.keyboard->Tap("F5");
+    host.game.keyboard->Run(kMaxStepsPerFrame + 1);
     host.Keep(folder_, "18_race_labels_hidden");
     host.game.keyboard->Tap("F5");
+    host.game.keyboard->Run(kMaxStepsPerFrame + 1);
     host.Keep(folder_, "18_race_labels_shown");
 
     // Autopilot to the goal; the results and the network result page wait for a decide, which
@@ -247,7 +255,7 @@ protected:
 
 TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
     Seat &host = host_, &guest = guest_;
-    ASSERT_NO_FATAL_FAILURE(LaunchBoth("0.0.0.0", 27));
+    ASSERT_NO_FATAL_FAILURE(LaunchBoth(host, guest, "0.0.0.0", 27));
     guest.Keep(folder_, "27_classic_network_menu");
     ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
 
@@ -290,6 +298,103 @@ TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceClassicTest,
+                         ::testing::Values(ScreenSize{640, 480, 0}), ScreenSizeName);
+
+// A remote player's name label: the topmost band of its yellow in the picture, above the HUD's
+// minimap marker; and under it, as deep as two labels, the pixels of a machine's body: coloured,
+// but neither the label, the grass nor the kerb (the road and a shadow are grey).
+struct LabelAndBody {
+    int left = 0, right = -1, top = 0, bottom = -1;
+    int bodyPixels = 0;
+};
+
+bool LabelYellow(uint32_t rgb) {
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return r > 200 && g > 200 && b < 60;
+}
+
+bool BodyColoured(uint32_t rgb) {
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    if (std::max({r, g, b}) - std::min({r, g, b}) <= 40 || LabelYellow(rgb)) return false;
+    const bool grass = g > r + 30 && g > b + 20, kerb = r > g + 60 && r > b + 60;
+    return !grass && !kerb;
+}
+
+LabelAndBody FindLabelAndBody(const Screenshot& shot) {
+    LabelAndBody found;
+    // Right of 85 % of the width stand the HUD's times and laps.
+    const int width = shot.width * 17 / 20;
+    for (int y = shot.height / 5; y < shot.height * 3 / 4; ++y) {
+        const int yellow = Count(shot, 0, y, width, 1, LabelYellow);
+        if (yellow == 0) {
+            if (found.bottom >= 0 && y - found.bottom > 2) break;
+            continue;
+        }
+        if (found.bottom < 0) found.top = y, found.left = width;
+        found.bottom = y;
+        for (int x = 0; x < width; ++x)
+            if (LabelYellow(shot.At(x, y)))
+                found.left = std::min(found.left, x), found.right = std::max(found.right, x);
+    }
+    if (found.bottom < 0) return found;
+    const int depth = 2 * (found.bottom - found.top + 1);
+    found.bodyPixels = Count(shot, found.left, found.bottom + 1, found.right - found.left + 1, depth,
+                             BodyColoured);
+    return found;
+}
+
+// Nobody at the wheel: both machines stay on the grid, the guest's beside the host's.
+class NetworkRaceMachinesTest : public NetworkRaceTest {
+protected:
+    NetworkRaceMachinesTest() {
+        folder_ = "network_race_machines";
+        autopilot_ = "0";
+    }
+    // The host in KESTREL, the guest this many machines left of it in the entry room's list:
+    // the host's picture once the guest's label shows on the grid.
+    Screenshot HostsGridPicture(Seat& host, Seat& guest, int guestLefts, const std::string& stage) {
+        Screenshot shot;
+        LaunchBoth(host, guest, "127.0.0.1", 28);
+        HostFromTheMenu(host);
+        JoinByTheStoredAddress(guest);
+        if (HasFatalFailure()) return shot;
+        guest.game.keyboard->Run(60);
+        for (int k = 0; k < guestLefts; ++k) guest.game.keyboard->Press("Left");
+        size_t hostFrom = 0, guestFrom = 0;
+        ReadyAndStart(host, guest, hostFrom, guestFrom);
+        if (HasFatalFailure() || !host.Reaches(18, hostFrom, kHangBound)) return shot;
+        // Past the countdown, whose signs stand in the middle of the picture.
+        host.game.keyboard->Run(600);
+        shot = WaitForScreen(*host.game.x, [](const Screenshot& s) { return FindLabelAndBody(s).bottom >= 0; },
+                             kHangBound);
+        host.Keep(folder_, stage, shot);
+        guest.Keep(folder_, stage);
+        for (Seat* seat : {&host, &guest}) QuitAndExpectNoMessages(*seat);
+        return shot;
+    }
+};
+
+// KESTREL's rival row has no OBELISK: the host's game loads its guest's machine because the
+// guest drives it. The host sees its guest's OBELISK as it sees a KESTREL guest: the body under
+// the label, where the label stands.
+TEST_P(NetworkRaceMachinesTest, TheHostSeesTheGuestsRemoteMachineWholeWhateverItsRivalRow) {
+    const Screenshot kestrel = HostsGridPicture(host_, guest_, 0, "18_grid_guest_kestrel");
+    ASSERT_FALSE(HasFatalFailure());
+    // OBELISK is one to the left of KESTREL in the room's list of unlocked machines.
+    Seat host{"HOSTA", GetParam()}, guest{"GUESTB", GetParam()};
+    const Screenshot obelisk = HostsGridPicture(host, guest, 1, "18_grid_guest_obelisk");
+    ASSERT_FALSE(HasFatalFailure());
+    const LabelAndBody a = FindLabelAndBody(kestrel), b = FindLabelAndBody(obelisk);
+    ASSERT_GE(a.bottom, 0) << "no label over the KESTREL guest";
+    ASSERT_GE(b.bottom, 0) << "no label over the OBELISK guest";
+    EXPECT_NEAR(b.left, a.left, 2);
+    EXPECT_NEAR(b.top, a.top, 2);
+    EXPECT_GT(a.bodyPixels, 50) << "the KESTREL guest's body under its label";
+    EXPECT_GT(b.bodyPixels, a.bodyPixels / 2) << "the OBELISK guest's body under its label, "
+                                              << a.bodyPixels << " for KESTREL's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceMachinesTest,
                          ::testing::Values(ScreenSize{640, 480, 0}), ScreenSizeName);
 
 }  // namespace

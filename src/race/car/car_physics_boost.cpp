@@ -8,8 +8,6 @@ namespace {
 // A boost form returns to the transformed form.
 constexpr int32_t kTransformedForm = 1;
 
-bool IsBoostForm(int32_t form) { return form == 2 || form == 3; }
-
 }  // namespace
 
 void CCarState::StartFormAnimation(int32_t newForm, int32_t length) {

@@ -27,6 +27,9 @@ constexpr int kCarNameLength = 16;
 // The section kind read where the car stands on no section (on the grid, or without a table).
 constexpr float kNoSectionKind = -1.0f;
 
+// Forms 2 and 3 are the boost's and its second stage's: the boost puts a machine in them.
+constexpr bool IsBoostForm(int32_t form) { return form == 2 || form == 3; }
+
 class CCarState {
 public:
     using Vector3 = platform::gfx::Vector3;

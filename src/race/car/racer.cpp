@@ -117,12 +117,38 @@ void CRacer::CreateNameLabels(const char* text) {
 void CRacer::ApplyRemoteInput(const CRaceSlot& slot) {
     const float lock = car.Spec().steeringLockDegrees * kDegreesToRadians;
     car.steeringInput = slot.steeringDirection == 1 ? lock : slot.steeringDirection == 2 ? -lock : 0;
-    car.transformEvent = car.form != slot.machineForm && (car.form == 0 || car.form == 1);
+    // The boost code puts the copy in a boost form; from the form difference it only takes the
+    // form the boost starts from. A copy that missed the boost's first packet would otherwise
+    // transform out of that form and lose the boost.
+    const int32_t form = IsBoostForm(slot.machineForm) ? car.Spec().boostForm : slot.machineForm;
+    car.transformEvent = car.form != form && (car.form == 0 || car.form == 1);
     const bool boosting = car.HasBoostRunning();
     const bool secondStage = car.secondStageCounter > 0;
-    car.boostEvent = (!boosting && slot.boostCode == 1) ||
-                     (boosting && !secondStage && slot.boostCode == 2) ||
+    // A copy whose boost started a few steps after its owner's takes the second stage once its
+    // own boost is far enough: before that, the event would end its boost.
+    const bool secondStageDue =
+        boosting && !secondStage && car.boostCounter > car.Spec().secondStageThreshold;
+    car.boostEvent = (!boosting && slot.boostCode == 1) || (secondStageDue && slot.boostCode == 2) ||
                      ((boosting || secondStage) && slot.boostCode == 0);
+}
+
+CRaceSlot CRacer::PacketState() const {
+    CRaceSlot slot = {};
+    slot.racePosition = car.racePosition;
+    slot.machineForm = car.form;
+    slot.boostCode = car.secondStageCounter > 0 ? 2 : car.boostCounter > 0 ? 1 : 0;
+    slot.steeringDirection = SteeringDirection();
+    slot.sectionZeroReached = car.startPassed;
+    slot.finished = car.finished;
+    slot.lap = car.laps;
+    slot.checkpoint = car.nextCheckpoint;
+    slot.courseSection = car.currentSection;
+    slot.positionX = car.position.x;
+    slot.positionZ = car.position.z;
+    slot.heading = car.attitude.y;
+    slot.speed = static_cast<float>(car.speed);
+    slot.nextSectionDistance = car.nextSectionDistance;
+    return slot;
 }
 
 int32_t CRacer::SteeringDirection() const {

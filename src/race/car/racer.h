@@ -29,6 +29,8 @@ public:
     // Names of more than 16 characters, and empty names, get no labels.
     void CreateNameLabels(const char* text);
     void ApplyRemoteInput(const CRaceSlot& slot);
+    // The car as its state packet carries it to the other players' copies.
+    CRaceSlot PacketState() const;
     // The state packet's steering code of this car: 1 or 2 past half the lock either way, as
     // ApplyRemoteInput turns the remote copy the same way; from the input record for a player,
     // from the CPU driver's steering while it drives.

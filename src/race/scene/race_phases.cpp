@@ -108,23 +108,7 @@ void Prologue() {
 // Packs the local car and the race status, then steps the remote cars from what they sent.
 void NetworkStep() {
     if (!IsNetworkRace() || !g_raceSession) return;
-    const CCarState& car = Player().car;
-    CRaceSlot slot = {};
-    slot.racePosition = car.racePosition;
-    slot.machineForm = car.form;
-    slot.boostCode = car.secondStageCounter > 0 ? 2 : car.boostCounter > 0 ? 1 : 0;
-    slot.steeringDirection = Player().SteeringDirection();
-    slot.sectionZeroReached = car.startPassed;
-    slot.finished = car.finished;
-    slot.lap = car.laps;
-    slot.checkpoint = car.nextCheckpoint;
-    slot.courseSection = car.currentSection;
-    slot.positionX = car.position.x;
-    slot.positionZ = car.position.z;
-    slot.heading = car.attitude.y;
-    slot.speed = static_cast<float>(car.speed);
-    slot.nextSectionDistance = car.nextSectionDistance;
-    g_raceSession->PackCarState(slot);
+    g_raceSession->PackCarState(Player().PacketState());
     int32_t positions[kRaceSlotCount];
     for (int i = 0; i < kRaceSlotCount; ++i) positions[i] = g_gameState.racers[i].car.racePosition;
     g_raceSession->PackRaceStatus(g_raceState.timeLeft, positions);

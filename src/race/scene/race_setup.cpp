@@ -50,6 +50,15 @@ constexpr int32_t kLastRaceViews[3] = {5, 4, 3};
 int32_t ValidCourse(int32_t course) { return course >= 0 && course < kCourseCount ? course : 0; }
 int32_t ValidMachine(int32_t m) { return m >= 0 && m < kRaceMachineCount ? m : 0; }
 
+// The racer a replay's track drives: each its own in an eight-machine race, else the player.
+int32_t ReplayTrackSlot(int32_t track) {
+    return g_gameState.raceKind == 0 ? track : g_gameState.playerRacer;
+}
+
+int32_t ReplayTrackMachine(int32_t track) {
+    return ValidMachine(g_replayStore->GetPlayback().tracks[track].header.machine);
+}
+
 // The members of the loading pictures' pack that the course's picture shows: its two halves,
 // and in a series race the race's number over them.
 struct LoadingPictureMembers {
@@ -100,15 +109,10 @@ void LoadIfMissing(int pack) {
     if (!IsModelPackLoaded(pack)) LoadModelPack(pack);
 }
 
-// A time attack driven by the player draws its machine alone, and in a ghost race the ghost's
-// too; the rival row's machines only stand in its other slots, and their packs (the in-between
-// frames above all) would keep its loading picture up for nothing. Other races draw every slot.
-bool DrawsRacer(int slot, int32_t player) {
-    if (g_gameState.scene != kSceneRace || g_gameState.raceKind != 1) return true;
-    return slot == player || (slot == kGhostRacer && IsGhostRace());
-}
-
-void LoadPacks(int32_t course, int32_t machine, int32_t player) {
+// Every racer's machine is drawn from the race's first frame. A machine that only stands in an
+// empty slot, as the rival row's do in a time attack, is not loaded: its packs (the in-between
+// frames above all) would keep the loading picture up for nothing.
+void LoadPacks(int32_t course, int32_t machine) {
     LoadRaceResources();
     LoadIfMissing(kInstrumentPacks[machine]);
     RestoreModelPack(kInstrumentPacks[machine]);
@@ -118,9 +122,11 @@ void LoadPacks(int32_t course, int32_t machine, int32_t player) {
         LoadIfMissing(pack);
         RestoreModelPack(pack);
     }
-    for (int i = 0; i < kGridSlots; ++i)
-        if (DrawsRacer(i, player)) LoadMachinePacks(g_raceState.racerMachine[i]);
-    RestoreMachinePacks(machine);
+    for (int i = 0; i < kGridSlots; ++i) {
+        if (g_raceState.racerKind[i] == kRacerAbsent) continue;
+        LoadMachinePacks(g_raceState.racerMachine[i]);
+        RestoreMachinePacks(g_raceState.racerMachine[i]);
+    }
     RestoreModelPack(kCommonPack);
 }
 
@@ -147,17 +153,44 @@ void ResetRaceState(int32_t course) {
     std::memset(s.netResultSlots, 0, sizeof s.netResultSlots);
 }
 
-// Racers other than the player's follow its machine's rival row from its last entry.
-void ChooseMachines(int32_t machine, int32_t player) {
-    g_raceState.racerMachine[player] = machine;
-    int entry = kRivalMachineCount - 1;
-    for (int i = 0; i < kGridSlots; ++i)
-        if (i != player) g_raceState.racerMachine[i] = g_rivalMachines[machine][entry--];
+bool ShowsReplayTracks(int32_t scene) {
+    return (scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore;
 }
 
-void InitRacer(int i, int32_t kind, const char* name, CCarState* linked) {
+// Who takes each slot and in which machine, known before anything is loaded: the player, the
+// CPU drivers of an eight-machine race, the network session's players, the ghost, and a shown
+// replay's tracks with the machines they were recorded with. The player's rival row, from its
+// last entry, fills the slots that no one's machine names.
+void ChooseRacers(int32_t scene, int32_t machine, int32_t player) {
     CRaceState& s = g_raceState;
-    s.racerKind[i] = kind;
+    const bool playback = scene != kSceneRace;
+    int entry = kRivalMachineCount - 1;
+    for (int i = 0; i < kGridSlots; ++i) {
+        s.racerKind[i] = kRacerAbsent;
+        if (i != player) s.racerMachine[i] = g_rivalMachines[machine][entry--];
+    }
+    s.racerMachine[player] = machine;
+    s.racerKind[player] = playback ? kDriverReplay : kDriverLocal;
+    for (int i = 0; i < kGridSlots && g_gameState.raceKind == 0; ++i)
+        if (i != player) s.racerKind[i] = playback ? kDriverReplay : kDriverCpu;
+    for (int i = 0; i < kGridSlots && IsNetworkRace() && g_raceSession; ++i) {
+        const CRaceSlot slot = g_raceSession->GetSlot(i);
+        if (i == player || !slot.used) continue;
+        s.racerKind[i] = kDriverRemote;
+        s.racerMachine[i] = ValidMachine(slot.machine);
+    }
+    if (IsGhostRace()) {
+        s.racerKind[kGhostRacer] = kDriverReplay;
+        s.racerMachine[kGhostRacer] = ReplayTrackMachine(0);
+    }
+    if (ShowsReplayTracks(scene))
+        for (int32_t t = 0; t < ReplayTrackCount(); ++t)
+            s.racerMachine[ReplayTrackSlot(t)] = ReplayTrackMachine(t);
+}
+
+void InitRacer(int i, const char* name, CCarState* linked) {
+    CRaceState& s = g_raceState;
+    const int32_t kind = s.racerKind[i];
     g_gameState.racers[i].Init(s.racerMachine[i], i, name, kind, s.lapCount, s.gridPosition[i],
                                s.gridHeading[i], linked, s.checkpoints, s.checkpointCount,
                                s.sections, s.sectionCount);
@@ -166,16 +199,13 @@ void InitRacer(int i, int32_t kind, const char* name, CCarState* linked) {
 void InitRacers(int32_t scene, int32_t player) {
     CRaceState& s = g_raceState;
     const bool playback = scene != kSceneRace;
-    for (int i = 0; i < kGridSlots; ++i) s.racerKind[i] = kRacerAbsent;
     CRacer& me = g_gameState.racers[player];
-    InitRacer(player, playback ? kDriverReplay : kDriverLocal, g_optionData->GetPlayerName(),
-              nullptr);
+    InitRacer(player, g_optionData->GetPlayerName(), nullptr);
     if (scene != kSceneSeriesEnding) me.GetCar().StartSounds();
     if (g_gameState.raceKind == 0) {
         for (int i = 0; i < kGridSlots; ++i) {
             if (i == player) continue;
-            InitRacer(i, playback ? kDriverReplay : kDriverCpu,
-                      g_cpuDriverNames[s.racerMachine[i]], &me.car);
+            InitRacer(i, g_cpuDriverNames[s.racerMachine[i]], &me.car);
             // Only eight-car races record CPU drivers, on every track but the player's.
             g_gameState.racers[i].car.replaysCpuDriver = playback;
             me.car.AddRival(&g_gameState.racers[i].car);
@@ -183,11 +213,10 @@ void InitRacers(int32_t scene, int32_t player) {
     }
     if (IsNetworkRace() && g_raceSession) {
         for (int i = 0; i < kGridSlots; ++i) {
-            if (i == player) continue;
+            if (s.racerKind[i] != kDriverRemote) continue;
+            // The slot as set-up found it chose the machine; its name is the one it has now.
             const CRaceSlot slot = g_raceSession->GetSlot(i);
-            if (!slot.used) continue;
-            s.racerMachine[i] = ValidMachine(slot.machine);
-            InitRacer(i, kDriverRemote, slot.name, &me.car);
+            InitRacer(i, slot.name, &me.car);
             me.car.AddRival(&g_gameState.racers[i].car);
             g_gameState.racers[i].CreateNameLabels(slot.name);
         }
@@ -199,7 +228,6 @@ void InitRacers(int32_t scene, int32_t player) {
 void AddGhost() {
     CRaceState& s = g_raceState;
     CRacer& ghost = g_gameState.racers[kGhostRacer];
-    s.racerKind[kGhostRacer] = kDriverReplay;
     ghost.Init(s.racerMachine[kGhostRacer], kGhostRacer,
                g_replayStore->GetPlayback().tracks[0].header.name, kDriverReplay, s.lapCount,
                s.gridPosition[0], s.gridHeading[0], nullptr, s.checkpoints, s.checkpointCount,
@@ -219,13 +247,12 @@ bool TakeNextDemonstration() {
     return true;
 }
 
-// A replay shown drives the machines it was recorded with, under their names.
+// A replay shown drives its cars under the names and transmissions they were recorded with.
 void TakePlaybackTracks() {
     for (int32_t t = 0; t < ReplayTrackCount(); ++t) {
         CCarState& car = ReplayTrackCar(t);
         g_replayStore->GetTrackInfo(t, car);
-        car.machineType = ValidMachine(car.machineType);
-        g_raceState.racerMachine[car.carId] = car.machineType;
+        car.machineType = g_raceState.racerMachine[ReplayTrackSlot(t)];
     }
 }
 
@@ -327,9 +354,7 @@ bool IsRecordingRace() {
 
 int32_t ReplayTrackCount() { return g_gameState.raceKind == 0 ? kGridSlots : 1; }
 
-CCarState& ReplayTrackCar(int32_t track) {
-    return g_gameState.racers[g_gameState.raceKind == 0 ? track : g_gameState.playerRacer].car;
-}
+CCarState& ReplayTrackCar(int32_t track) { return g_gameState.racers[ReplayTrackSlot(track)].car; }
 
 bool IsGhostRace() {
     return g_gameState.scene == kSceneRace && g_gameState.raceKind == 1 &&
@@ -379,10 +404,8 @@ void RaceSceneInit() {
     const int32_t machine = g_gameState.machine;
 
     if (scene != kSceneSeriesEnding && scene != kSceneSavedReplayPlayback) ShowLoadingPicture(course);
-    ChooseMachines(machine, player);
-    if (IsGhostRace())
-        g_raceState.racerMachine[kGhostRacer] = ValidMachine(g_replayStore->GetTrackMachine());
-    LoadPacks(course, machine, player);
+    ChooseRacers(scene, machine, player);
+    LoadPacks(course, machine);
     ResetRaceState(course);
 
     if (IsNetworkRace() && g_raceSession)
@@ -406,8 +429,7 @@ void RaceSceneInit() {
     InitRacers(scene, player);
     if (IsNetworkRace()) InitNetworkStandings();
     if (IsGhostRace()) AddGhost();
-    if ((scene == kSceneReplayPlayback || scene == kSceneSavedReplayPlayback) && g_replayStore)
-        TakePlaybackTracks();
+    if (ShowsReplayTracks(scene)) TakePlaybackTracks();
     StartRecording();
     CCarState& car = g_gameState.racers[player].car;
     if (autopilot.on) g_gameState.racers[player].SetAutopilot(1);

@@ -16,6 +16,7 @@
 #include "race/car/racer.h"
 #include "race/course/course_cpu_tables.h"
 #include "support/render_fixture.h"
+#include "unit/race/car/car_driving_harness.h"
 
 namespace {
 
@@ -384,8 +385,13 @@ TEST_F(CpuDriver, RemoteInputCodes) {
         {3, 0, 0, 0, 0, 0, 0, 0, 0},      {0, 1, 0, 0, 0, 0, 0, 1, 0},
         {0, 0, 1, 0, 0, 0, 0, 1, 0},      {0, 0, 2, 0, 5, 0, 0, 0, 1},  // forms 2, 3 follow the boost
         {0, 1, 1, 1, 0, 0, 0, 0, 1},      {0, 1, 1, 1, 5, 0, 0, 0, 0},
-        {0, 1, 1, 2, 5, 0, 0, 0, 1},      {0, 1, 1, 2, 5, 3, 0, 0, 0},
+        {0, 1, 1, 2, 181, 0, 0, 0, 1},    {0, 1, 1, 2, 5, 3, 0, 0, 0},
         {0, 1, 1, 0, 0, 3, 0, 0, 1},      {0, 1, 1, 0, 0, 0, 0, 0, 0},
+        // A boost form is the boost code's to reach: only the form it starts from is taken.
+        {0, 2, 1, 1, 0, 0, 0, 0, 1},      {0, 3, 1, 2, 5, 0, 0, 0, 0},
+        {0, 2, 0, 1, 0, 0, 0, 1, 1},      {0, 3, 2, 2, 181, 0, 0, 0, 1},
+        // A copy behind its owner takes the second stage past its own threshold, not before.
+        {0, 2, 2, 2, 180, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Init(0, 2, kDriverRemote);
@@ -402,6 +408,103 @@ TEST_F(CpuDriver, RemoteInputCodes) {
         EXPECT_NEAR(Car().steeringInput, c.steering, 1e-6f);
         EXPECT_EQ(Car().transformEvent, c.transform);
         EXPECT_EQ(Car().boostEvent, c.boost);
+    }
+}
+
+// An owner's boost and its remote copy, fed the owner's packets as they come in bursts: the
+// packet of the step before, read at the steps a cycle of gaps gives from `offset` on.
+struct BoostOwner {
+    int type;
+    int transformToBoost;  // steps from the transform into form 1 to the boost
+    int lateSecondStage;   // steps past the threshold before the second stage is asked for
+};
+constexpr int kMostStepsBehind = 3;
+
+// The first rule the copy broke, at which step; empty when it kept them all. The owner ends in
+// form 0 again after its boost.
+std::string FollowOwnersBoost(const DrivingHarness& harness, const CCarState& atSpeed,
+                              const BoostOwner& o, const std::vector<int>& gaps, int offset) {
+    const MachineSpec& spec = g_machineSpecs[o.type];
+    const bool twoStages = spec.boostKind == kBoostKindTwoStage;
+    CRacer owner, copy;
+    owner.car = atSpeed;
+    copy.car = atSpeed;
+    copy.car.carId = 1;
+    copy.car.driverKind = kDriverRemote;
+    const CCarState& c = owner.car;
+    CRaceSlot sent = owner.PacketState(), held = sent;
+    int nextRead = offset, gap = 0, code2Steps = 0, boostEnded = -1;
+    int ownerSecondStages = 0, copySecondStages = 0;
+    const int transformAt = 5, boostAt = transformAt + o.transformToBoost;
+    for (int step = 0; boostEnded < 0 || step < boostEnded + 40; ++step) {
+        if (step == 2000) return "the owner's boost never ended";
+        CarControls controls = {.throttle = 1};
+        controls.transform = step == transformAt || (boostEnded >= 0 && step == boostEnded + 20);
+        controls.boost = step == boostAt || (twoStages && c.secondStageCounter == 0 &&
+                                             c.boostCounter == spec.secondStageThreshold + o.lateSecondStage);
+        const bool ownerWasBoosting = c.HasBoostRunning();
+        const bool ownerWasSecond = c.secondStageCounter > 0, copyWasSecond = copy.car.secondStageCounter > 0;
+        harness.Step(owner.car, controls);
+        harness.KeepOnStartStraight(owner.car);
+        if (ownerWasBoosting && !c.HasBoostRunning()) boostEnded = step;
+        if (step == nextRead) {
+            held = sent;
+            nextRead += gaps[gap++ % gaps.size()];
+        }
+        sent = owner.PacketState();
+        copy.ApplyRemoteInput(held);
+        copy.Step();
+        copy.SmoothRemoteState(held);
+        harness.KeepOnStartStraight(copy.car);
+
+        ownerSecondStages += !ownerWasSecond && c.secondStageCounter > 0;
+        copySecondStages += !copyWasSecond && copy.car.secondStageCounter > 0;
+        code2Steps = held.boostCode == 2 ? code2Steps + 1 : 0;
+        const std::string at = " at step " + std::to_string(step);
+        if (spec.formKind == kFormKindToggle && IsBoostForm(c.form) && held.machineForm != 0 &&
+            copy.car.form == 0)
+            return "form 0 while the owner is in form " + std::to_string(c.form) + at;
+        // Its own boost may end a step or two after its owner's, as it started.
+        if (held.boostCode != 0 && c.HasBoostRunning() && !copy.car.HasBoostRunning())
+            return "no boost while the owner boosts" + at;
+        if (code2Steps > kMostStepsBehind && c.secondStageCounter > 0 && copy.car.secondStageCounter == 0)
+            return "no second stage while the owner's runs" + at;
+    }
+    if (c.boostsUsed != 1 || copy.car.boostsUsed != 1) return "boosts used other than once";
+    if (ownerSecondStages != (twoStages ? 1 : 0) || copySecondStages != ownerSecondStages)
+        return "second stages " + std::to_string(copySecondStages) + " for the owner's " +
+               std::to_string(ownerSecondStages);
+    // The form changes between 0 and 1 still follow.
+    if (c.form != 0 || copy.car.form != 0) return "not back in form 0 with its owner";
+    return "";
+}
+
+// Packets one every 1 to 4 steps, the boost's first packet among those read or not. A copy of
+// a machine that boosts from its transformed form never drops to form 0 once it has heard its
+// owner leave it; every copy boosts while the packets it holds say its owner boosts, and takes
+// the second stage within the steps it is behind.
+TEST(RemoteBoost, TheCopyBoostsWithItsOwnerWhicheverPacketsItReads) {
+    const BoostOwner owners[] = {
+        {0, 20, 0}, {0, 20, 7}, {0, 1, 0}, {2, 20, 0}, {2, 2, 5},  // two stages, from form 1
+        {8, 20, 0}, {8, 1, 0},                                        // one stage, from form 1
+        {4, 20, 0}, {3, 20, 0},  // the boost form only, and no forms: as before
+    };
+    const std::vector<std::vector<int>> readGaps = {{1}, {2}, {3}, {4}, {1, 4, 2, 3}, {4, 1, 1, 3}};
+    const DrivingHarness harness(2);
+    g_inputRecord = {};
+    for (const BoostOwner& o : owners) {
+        CCarState atSpeed;
+        harness.PlaceCar(atSpeed, 0, o.type, kDriverLocal);
+        while (atSpeed.speed < g_machineSpecs[o.type].boostMinimumSpeed + 10) {
+            harness.Step(atSpeed, {.throttle = 1});
+            harness.KeepOnStartStraight(atSpeed);
+        }
+        for (const std::vector<int>& gaps : readGaps)
+            for (int offset = 0; offset < 4; ++offset)
+                EXPECT_EQ(FollowOwnersBoost(harness, atSpeed, o, gaps, offset), "")
+                    << "type " << o.type << ", transform to boost " << o.transformToBoost
+                    << ", second stage late by " << o.lateSecondStage << ", read gaps "
+                    << testing::PrintToString(gaps) << " from step " << offset;
     }
 }
 

@@ -8,12 +8,14 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/game_random.h"
 #include "app/game_state.h"
 #include "net/race/race_session.h"
 #include "options/option_data.h"
+#include "packs/model_manager.h"
 #include "race/camera/camera.h"
 #include "race/machine/instrument_tables.h"
 #include "race/machine/machine_tables.h"
@@ -935,6 +937,48 @@ TEST_F(NetworkSceneTest, TheSteeringCodeTurnsTheRemoteCopyTheWayTheSenderTurns) 
         ASSERT_EQ(g_racePhase.current, kRaceCountdown) << "machine " << type;
         RaceSceneExit();
     }
+}
+
+// The guest in each machine meets the host in each machine: whatever the guest's rival row, the
+// host's copy has its body, its reflection and its in-between frames once the race is set up.
+TEST_F(NetworkSceneTest, EveryRemoteMachineHasItsMeshesWhateverTheLocalMachine) {
+    const GameFolderVisit folder;
+    ASSERT_TRUE(folder.Entered());
+    options_.SetTransformAnimationActive(true);
+    const auto meshesOf = [](int32_t type) {
+        std::vector<MeshId> ids;
+        const MachineMeshes& m = *MeshesOfMachine(type);
+        for (int form = 0; form < 4; ++form) ids.insert(ids.end(), {m.bodies[form], m.reflections[form]});
+        for (int t = 0; t < m.frameTableCount; ++t)
+            ids.insert(ids.end(), std::begin(m.frameTables[t].frames), std::end(m.frameTables[t].frames));
+        std::erase(ids, MeshId{0});
+        return ids;
+    };
+    std::vector<std::string> missing;
+    for (int32_t local = 0; local < kMachineTypesWithBodies; ++local) {
+        for (int32_t remote = 0; remote < kMachineTypesWithBodies; ++remote) {
+            // Nothing of the remote machine left over from a race before.
+            for (MeshId id : meshesOf(remote)) UnloadModelPack(int(id >> 24));
+            CRacePacket host = {};
+            host.SetLocalState(2);
+            host.SetMachine(remote);
+            session_.ReceivePacket(kHostId, host.bytes, sizeof host.bytes);
+            g_gameState.machine = local;
+            Enter(kSceneRace, 3, 3);
+            ASSERT_EQ(g_raceState.racerKind[kHostSlot], kDriverRemote);
+            ASSERT_EQ(g_gameState.racers[kHostSlot].car.machineType, remote);
+            for (MeshId id : meshesOf(remote))
+                if (!LookupModel(id)) {
+                    missing.push_back(std::to_string(local) + "/" + std::to_string(remote));
+                    break;
+                }
+            // The course stays loaded for the next pair, as a retry keeps it.
+            g_raceState.keepResources = 1;
+            RaceSceneExit();
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " pairs (local/remote) miss meshes: "
+                                 << testing::PrintToString(missing);
 }
 
 // Course 9, one lap, the CPU driving.
