@@ -219,7 +219,8 @@ void AddCourseLandMesh(MeshBuilder& mesh, const CourseLand& land, const Generate
         };
         return 0xFF000000u | channel(16) | channel(8) | channel(0);
     };
-    // Steeper land shows more of the bank's colour; every crossing a little lighter or darker.
+    // Steeper land shows more of the bank's colour; broad patches and every crossing a little
+    // lighter or darker.
     std::vector<uint32_t> colours;
     for (size_t j = 0; j < nz; ++j)
         for (size_t i = 0; i < nx; ++i) {
@@ -228,7 +229,8 @@ void AddCourseLandMesh(MeshBuilder& mesh, const CourseLand& land, const Generate
             const float sx = (field.heights[field.Index(i1, j)] - field.heights[field.Index(i0, j)]) / (field.xs[i1] - field.xs[i0]);
             const float sz = (field.heights[field.Index(i, j1)] - field.heights[field.Index(i, j0)]) / (field.zs[j1] - field.zs[j0]);
             const float steep = SmoothStep((std::hypot(sx, sz) - 0.1f) / 0.4f);
-            const float shade = 0.9f + 0.14f * float(Hash(int32_t(i), int32_t(j), 7) & 0xFF) / 255.0f;
+            const float patches = Noise(field.xs[i], field.zs[j], 1700, 3) * 0.16f;
+            const float shade = 0.86f + patches + 0.06f * float(Hash(int32_t(i), int32_t(j), 7) & 0xFF) / 255.0f;
             colours.push_back(mix(colour, sideColour, steep, shade));
         }
     AddHeightField(mesh, field, colours, material, 512);
