@@ -32,7 +32,7 @@ std::vector<float> Lines(float low, float high, float cell) {
     std::vector<float> inner, lines;
     for (int k = 0; k <= cells; ++k) inner.push_back(a + step * float(k));
     std::vector<float> outer;  // distances past the fine part
-    for (float spacing = step * 1.6f, d = 0; d < kBeyond - kFineMargin; spacing *= 1.6f) {
+    for (float spacing = step * 2, d = 0; d < kBeyond - kFineMargin; spacing *= 2) {
         d = kBeyond - kFineMargin - (d + spacing) < spacing * 0.5f ? kBeyond - kFineMargin : d + spacing;
         outer.push_back(d);
     }
