@@ -235,13 +235,27 @@ void AddCourseLandMesh(MeshBuilder& mesh, const CourseLand& land, const Generate
         }
     AddHeightField(mesh, field, colours, material, 512);
 
-    // The embankment sides: from each outer edge of the road straight down into the land.
+    // The embankment sides: from each outer edge of the road straight down into the land, one
+    // face for each run of rows whose edge keeps a straight line.
+    constexpr float kStraight = 0.5f, kLongestRun = 1600;
     const size_t rows = course.rows.size();
-    for (size_t r = 0; r < rows; ++r) {
-        const CourseRow& here = course.rows[r];
-        const CourseRow& next = course.rows[(r + 1) % rows];
-        for (int side : {int(kRowOuterLeft), int(kRowOuterRight)}) {
-            const Vec3 top0 = PointOf(here.points[side]), top1 = PointOf(next.points[side]);
+    for (int side : {int(kRowOuterLeft), int(kRowOuterRight)}) {
+        auto top = [&](size_t r) { return PointOf(course.rows[r % rows].points[side]); };
+        for (size_t first = 0; first < rows;) {
+            size_t last = first + 1;
+            auto straight = [&](size_t end) {
+                const Vec3 a = top(first), b = top(end), ab = b - a;
+                const float length = std::sqrt(Dot(ab, ab));
+                if (length > kLongestRun) return false;
+                for (size_t r = first + 1; r < end; ++r) {
+                    const Vec3 ap = top(r) - a;
+                    const Vec3 off = Cross(ab, ap);
+                    if (std::sqrt(Dot(off, off)) > kStraight * length) return false;
+                }
+                return true;
+            };
+            while (last < rows && straight(last + 1)) ++last;
+            const Vec3 top0 = top(first), top1 = top(last);
             float bottom = std::min(top0.y, top1.y) - 1;
             const float length = std::hypot(top1.x - top0.x, top1.z - top0.z);
             const int steps = std::max(1, int(std::ceil(length / 20)));
@@ -249,15 +263,17 @@ void AddCourseLandMesh(MeshBuilder& mesh, const CourseLand& land, const Generate
                 const Vec3 p = top0 + (top1 - top0) * (float(k) / float(steps));
                 bottom = std::min(bottom, field.Height(p.x, p.z) - kSideBelowLand);
             }
-            const Vec3 inner = PointOf(here.points[side == kRowOuterLeft ? kRowWallLeft : kRowWallRight]);
+            const Vec3 inner = PointOf(course.rows[first].points[side == kRowOuterLeft ? kRowWallLeft : kRowWallRight]);
             const Vec3 outward = Normalise(Vec3{top0.x - inner.x, 0, top0.z - inner.z});
-            const float u0 = here.distance / 512, u1 = (r + 1 == rows ? course.lapLength : next.distance) / 512;
+            const float u0 = course.rows[first].distance / 512;
+            const float u1 = (last >= rows ? course.lapLength : course.rows[last].distance) / 512;
             const uint32_t a = mesh.AddVertex({top0, outward, u0, top0.y / 512, sideColour});
             const uint32_t b = mesh.AddVertex({top1, outward, u1, top1.y / 512, sideColour});
             const uint32_t c = mesh.AddVertex({{top1.x, bottom, top1.z}, outward, u1, bottom / 512, sideColour});
             const uint32_t d = mesh.AddVertex({{top0.x, bottom, top0.z}, outward, u0, bottom / 512, sideColour});
             mesh.AddTriangle(a, b, c, outward, material);
             mesh.AddTriangle(a, c, d, outward, material);
+            first = last;
         }
     }
 }
