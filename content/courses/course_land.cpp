@@ -14,6 +14,7 @@ constexpr float kSmallestCell = 280;
 constexpr float kFall = 3200;          // from the road's edge to the base level
 constexpr float kBesideRoad = 3;       // the land by the road, below it
 constexpr float kUnderRoad = 6;        // and under it, clear of the road in the depth buffer
+constexpr float kDeepestDitch = 12;    // below that, at most, beside the road
 constexpr float kSampleStep = 35;
 constexpr float kRelief = 40;          // gentle rolls far from the road
 constexpr float kSideBelowLand = 4;
@@ -178,32 +179,59 @@ CourseLand BuildCourseLand(const GeneratedCourse& course) {
     for (float z : field.zs)
         for (float x : field.xs) field.heights.push_back(Shape({x, 0, z}, course, line, land.base));
 
-    // Pressed under the road: each point of it too high on the land lowers the three crossings
-    // round it, the nearest most, until every point clears; then any left lowers all three.
-    const std::vector<Vec3> samples = RoadSamples(course);
-    auto excess = [&](const Vec3& s, size_t corners[3], float weights[3]) {
-        if (!field.Locate(s.x, s.z, corners, weights)) return 0.0f;
-        float h = 0;
-        for (int k = 0; k < 3; ++k) h += weights[k] * field.heights[corners[k]];
-        return h - (s.y - kUnderRoad);
+    // Pressed under the road: the land nearest its shape (least squares over the crossings)
+    // with every point of the road clear above it and no crossing sunk more than a little
+    // below the road points it carries (no ditches beside a bank), found by Dykstra's
+    // alternating projections; any point still short at the end lowers its crossings outright.
+    struct Press {
+        size_t corners[3];
+        float weights[3], norm, level;
+        float held[3] = {0, 0, 0};  // the increment this point last took off its crossings
     };
-    size_t corners[3];
-    float weights[3];
-    for (int sweep = 0; sweep < 40; ++sweep) {
-        float worst = 0;
-        for (const Vec3& s : samples) {
-            const float over = excess(s, corners, weights);
-            if (over <= 0) continue;
-            worst = std::max(worst, over);
-            const float norm = weights[0] * weights[0] + weights[1] * weights[1] + weights[2] * weights[2];
-            for (int k = 0; k < 3; ++k) field.heights[corners[k]] -= over * weights[k] / norm;
-        }
-        if (worst < 0.01f) break;
+    std::vector<Press> presses;
+    for (const Vec3& s : RoadSamples(course)) {
+        Press p;
+        if (!field.Locate(s.x, s.z, p.corners, p.weights)) continue;
+        p.norm = p.weights[0] * p.weights[0] + p.weights[1] * p.weights[1] + p.weights[2] * p.weights[2];
+        p.level = s.y - kUnderRoad;
+        presses.push_back(p);
     }
-    for (const Vec3& s : samples) {
-        const float over = excess(s, corners, weights);
-        if (over > 0)
-            for (size_t c : corners) field.heights[c] -= over;
+    constexpr float kNoFloor = -1e30f;
+    std::vector<float> floor(field.heights.size(), kNoFloor), lifted(field.heights.size(), 0);
+    for (const Press& p : presses)
+        for (size_t c : p.corners)
+            floor[c] = floor[c] == kNoFloor ? p.level - kDeepestDitch : std::min(floor[c], p.level - kDeepestDitch);
+    auto over = [&](const Press& p) {
+        float h = 0;
+        for (int k = 0; k < 3; ++k) h += p.weights[k] * field.heights[p.corners[k]];
+        return h - p.level;
+    };
+    for (int sweep = 0; sweep < 200; ++sweep) {
+        float moved = 0;
+        for (Press& p : presses) {
+            for (int k = 0; k < 3; ++k) field.heights[p.corners[k]] += p.held[k];
+            const float excess = std::max(0.0f, over(p));
+            for (int k = 0; k < 3; ++k) {
+                const float take = excess * p.weights[k] / p.norm;
+                moved = std::max(moved, std::fabs(take - p.held[k]));
+                p.held[k] = take;
+                field.heights[p.corners[k]] -= take;
+            }
+        }
+        for (size_t c = 0; c < floor.size(); ++c) {
+            if (floor[c] == kNoFloor) continue;
+            const float h = field.heights[c] - lifted[c];
+            const float lift = std::max(0.0f, floor[c] - h);
+            moved = std::max(moved, std::fabs(lift - lifted[c]));
+            lifted[c] = lift;
+            field.heights[c] = h + lift;
+        }
+        if (moved < 0.01f) break;
+    }
+    for (const Press& p : presses) {
+        const float excess = over(p);
+        if (excess > 0)
+            for (size_t c : p.corners) field.heights[c] -= excess;
     }
     return land;
 }
