@@ -10,14 +10,14 @@ constexpr float kBaseBelowLowest = 30;
 constexpr float kBeyond = 12000;       // the land's reach past the course, for the horizon
 constexpr float kFineMargin = 2500;    // fine cells this far past the course
 constexpr float kFineCells = 1800;     // about so many cells over the fine part
-constexpr float kSmallestCell = 280;
+constexpr float kSmallestCell = 280;   // on the smallest courses
 constexpr float kFall = 3200;          // from the road's edge to the base level
 constexpr float kBesideRoad = 3;       // the land by the road, below it
 constexpr float kUnderRoad = 6;        // and under it, clear of the road in the depth buffer
 constexpr float kDeepestDitch = 12;    // below that, at most, beside the road
-constexpr float kSampleStep = 35;
+constexpr float kSampleStep = 35;      // between the road points the land is pressed under
 constexpr float kRelief = 40;          // gentle rolls far from the road
-constexpr float kSideBelowLand = 4;
+constexpr float kSideBelowLand = 4;    // the embankment sides reach this far into the land
 
 float SmoothStep(float t) {
     t = std::clamp(t, 0.0f, 1.0f);

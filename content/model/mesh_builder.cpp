@@ -474,11 +474,11 @@ bool HeightField::Locate(float x, float z, size_t corners[3], float weights[3]) 
 }
 
 float HeightField::Height(float x, float z) const {
-    if (xs.empty() || zs.empty()) return 0;
     size_t corners[3];
     float weights[3];
-    if (!Locate(std::clamp(x, xs.front(), xs.back()), std::clamp(z, zs.front(), zs.back()), corners, weights))
-        return heights.front();
+    if (xs.empty() || zs.empty() || heights.size() != xs.size() * zs.size() ||
+        !Locate(std::clamp(x, xs.front(), xs.back()), std::clamp(z, zs.front(), zs.back()), corners, weights))
+        return 0;
     return weights[0] * heights[corners[0]] + weights[1] * heights[corners[1]] + weights[2] * heights[corners[2]];
 }
 

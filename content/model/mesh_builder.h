@@ -132,7 +132,7 @@ struct HeightField {
     size_t Index(size_t i, size_t j) const { return j * xs.size() + i; }
     // The three crossings of the triangle over a point and their weights there; false outside.
     bool Locate(float x, float z, size_t corners[3], float weights[3]) const;
-    // The surface's height over a point (the nearest edge's outside the grid).
+    // The surface's height over a point (the nearest edge's outside the grid; 0 without one).
     float Height(float x, float z) const;
 };
 // The surface of a height field facing up: one vertex a crossing with a smooth normal and its
