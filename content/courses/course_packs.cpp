@@ -133,7 +133,9 @@ void AddCoursePacks(PackSet& packs, std::string& scenerySource) {
         }
         const float rows = float(generated.rows.size());
         std::vector<CourseMesh> roadMeshes;
-        for (CourseMesh& mesh : BuildCourseMeshes(generated, g_courseLights[slot])) {
+        // Course 11's one record draws course 0 as course 0 does, under its lights.
+        const CourseLights& lights = g_courseLights[course];
+        for (CourseMesh& mesh : BuildCourseMeshes(generated, lights)) {
             if (mesh.name == "MAP") {
                 if (kHasMinimap[slot])
                     packs.model[kMapPack[slot]].Set(0, mesh.name, WriteCourseMesh(mesh));
@@ -146,7 +148,7 @@ void AddCoursePacks(PackSet& packs, std::string& scenerySource) {
         AddSkyDome(sky, slot, sumX / rows, sumZ / rows);
         packs.model[kSkyPack[slot]].Set(0, "SKY", sky.ToX(kWithColours));
         const CourseSceneryInput input = {slot,       kRoadPack[slot], kLightsPack[slot], kSkyPack[slot],
-                                          kRoadTextures, &generated,   &roadMeshes,       &g_courseLights[slot],
+                                          kRoadTextures, &generated,   &roadMeshes,       &lights,
                                           {sumX / rows, sumZ / rows}, slot == kCopiedCourse ? kRoadPack[0] : -1};
         if (!AddCourseScenery(packs, input, lists[slot])) std::exit(1);
         packs.model[kLightsPack[slot]].texturePack = kRoadTextures;

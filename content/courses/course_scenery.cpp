@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "courses/course_land.h"
 #include "paint/canvas.h"
 #include "race/course/course_scenery.h"
 
@@ -94,6 +95,37 @@ float FootprintOf(Kind kind) {
     return 100;
 }
 
+// How far the land may rise across a footprint for the kind to stand on it: a level base wants
+// level land, a tree or a rock takes a hillside.
+float SteepestRise(Kind kind) {
+    switch (kind) {
+        case Kind::kWater:
+        case Kind::kShip:
+        case Kind::kFountain:
+        case Kind::kPits:
+        case Kind::kTeamBase: return 20;
+        case Kind::kGrandstand:
+        case Kind::kContainers:
+        case Kind::kBillboard: return 40;
+        case Kind::kTower:
+        case Kind::kChalet:
+        case Kind::kCrane:
+        case Kind::kFurnace:
+        case Kind::kGirder: return 70;
+        case Kind::kLamp:
+        case Kind::kFloodlight:
+        case Kind::kPine:
+        case Kind::kTree: return 90;
+        case Kind::kRock:
+        case Kind::kMesa:
+        case Kind::kBigGlow: return 300;
+    }
+    return 40;
+}
+
+// The water's square inside its footprint.
+float WaterHalfSize(float radius) { return radius * 0.7f; }
+
 // Lamps and stands line the road; the rest stand further out.
 float DistanceOut(Kind kind, uint32_t& state) {
     switch (kind) {
@@ -109,30 +141,6 @@ float DistanceOut(Kind kind, uint32_t& state) {
         case Kind::kShip: return Random(state, 500, 2500);
         default: return Random(state, 40, 1600);
     }
-}
-
-struct RoadLine {
-    std::vector<Vec3> centre;
-    std::vector<float> extent;  // centre to the outer edge of the ground
-};
-
-RoadLine LineOf(const GeneratedCourse& course) {
-    RoadLine line;
-    for (const CourseRow& row : course.rows) {
-        const auto& l = row.points[kRowOuterLeft];
-        const auto& r = row.points[kRowOuterRight];
-        const Vec3 c = {(l[0] + r[0]) / 2, (l[1] + r[1]) / 2, (l[2] + r[2]) / 2};
-        line.centre.push_back(c);
-        line.extent.push_back(std::hypot(l[0] - c.x, l[2] - c.z));
-    }
-    return line;
-}
-
-float SegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
-    const float dx = b.x - a.x, dz = b.z - a.z;
-    const float length2 = dx * dx + dz * dz;
-    const float t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / length2, 0.0f, 1.0f) : 0;
-    return std::hypot(p.x - (a.x + t * dx), p.z - (a.z + t * dz));
 }
 
 // True when a footprint keeps the clearance from every stretch of the course.
@@ -161,7 +169,10 @@ bool ClearOfPaths(int slot, Vec3 p, float radius) {
     return path == kPaths.end() || SegmentDistance(p, path->second.from, path->second.to) > radius + 800;
 }
 
-std::vector<Placement> PlaceDressing(int slot, const RoadLine& line) {
+// Each object on land that suits it, at the lowest land under its footprint (and a little past
+// it, for corners); water sinks its own basin first.
+std::vector<Placement> PlaceDressing(int slot, const RoadLine& line, CourseLand& land) {
+    constexpr float kFootprintMargin = 1.05f;
     std::vector<Placement> placed;
     uint32_t state = 0x5CE7E + uint32_t(slot) * 7919u;
     const size_t rows = line.centre.size();
@@ -178,15 +189,27 @@ std::vector<Placement> PlaceDressing(int slot, const RoadLine& line) {
             const float side = atStart ? 1.0f : ((Next(state) & 1) ? 1.0f : -1.0f);
             across = across * side;
             const float out = line.extent[i] + kWallClearance + radius + DistanceOut(recipe.kind, state);
-            const Vec3 p = {c.x + across.x * out, c.y - 2, c.z + across.z * out};
+            Vec3 p = {c.x + across.x * out, 0, c.z + across.z * out};
             if (!ClearOfCourse(line, p, radius) || !ClearOfPaths(slot, p, radius)) continue;
             bool apart = true;
             for (const Placement& other : placed)
                 if (std::hypot(other.at.x - p.x, other.at.z - p.z) < other.radius + radius + 20) apart = false;
             if (!apart) continue;
+            float lowest, highest;
+            land.Span(p.x, p.z, radius * kFootprintMargin, lowest, highest);
+            if (highest - lowest > SteepestRise(recipe.kind)) continue;
+            p.y = lowest;
             placed.push_back({recipe.kind, p, across * -1.0f, radius, Next(state)});
             ++made;
         }
+    }
+    constexpr float kBasinDepth = 4;
+    for (const Placement& p : placed)
+        if (p.kind == Kind::kWater) land.SinkSquare(p.at.x, p.at.z, WaterHalfSize(p.radius), p.at.y - kBasinDepth);
+    for (Placement& p : placed) {
+        if (p.kind == Kind::kWater) continue;
+        float highest;
+        land.Span(p.at.x, p.at.z, p.radius * kFootprintMargin, p.at.y, highest);
     }
     return placed;
 }
@@ -337,8 +360,20 @@ void BuildBody(Builder& b, const Placement& p, int slot) {
                       {std::max(a.x, e.x) + 15, o.y + 20 + float(step) * 22, std::max(a.z, e.z) + 15}, crowd);
             }
             const Vec3 r = o - p.facing * 40.0f, a = r - side * half, e = r + side * half;
-            b.Box({std::min(a.x, e.x) - 60, o.y + 190, std::min(a.z, e.z) - 60},
-                  {std::max(a.x, e.x) + 60, o.y + 200, std::max(a.z, e.z) + 60}, Argb(255, 200, 200, 205));
+            const Vec3 low = {std::min(a.x, e.x) - 60, o.y + 190, std::min(a.z, e.z) - 60};
+            const Vec3 high = {std::max(a.x, e.x) + 60, o.y + 200, std::max(a.z, e.z) + 60};
+            b.Box(low, high, Argb(255, 200, 200, 205));
+            // Posts round the roof's edge hold it up from the ground.
+            constexpr float kPost = 6, kSpacing = 240;
+            const float x0 = low.x + kPost, x1 = high.x - kPost, z0 = low.z + kPost, z1 = high.z - kPost;
+            const int alongX = int(std::ceil((x1 - x0) / kSpacing)), alongZ = int(std::ceil((z1 - z0) / kSpacing));
+            auto post = [&](float x, float z) {
+                b.Box({x - kPost, o.y, z - kPost}, {x + kPost, low.y, z + kPost}, Argb(255, 150, 150, 158));
+            };
+            for (int k = 0; k <= alongX; ++k)
+                for (float z : {z0, z1}) post(x0 + (x1 - x0) * float(k) / float(alongX), z);
+            for (int k = 1; k < alongZ; ++k)
+                for (float x : {x0, x1}) post(x, z0 + (z1 - z0) * float(k) / float(alongZ));
             break;
         }
         case Kind::kMesa: {
@@ -479,7 +514,7 @@ void BuildScreen(Builder& b, const Placement& p) {
 }
 
 void BuildWater(Builder& b, const Placement& p) {
-    const float r = p.radius * 0.8f;
+    const float r = WaterHalfSize(p.radius);
     const Vec3 corner = {p.at.x - r, p.at.y + 1, p.at.z + r};
     AddQuad(b.mesh, corner, {2 * r, 0, 0}, {0, 0, -2 * r}, {b.water, Argb(255, 120, 160, 200)});
     auto& v = b.mesh.Vertices();
@@ -571,28 +606,34 @@ uint32_t FlagsOf(Part part) {
     return 0;
 }
 
-Bytes GroundMesh(const RoadLine& line, uint32_t colour, const CourseLights& lights) {
-    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f, lowest = 1e9f;
-    for (const Vec3& c : line.centre) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minZ = std::min(minZ, c.z);
-        maxZ = std::max(maxZ, c.z);
-        lowest = std::min(lowest, c.y);
-    }
-    constexpr float kBeyond = 12000;
-    constexpr int kTiles = 8;
+// The land in the course's ground colour, its banks in a darker earth, lit as the course is.
+Builder GroundOf(const CourseLand& land, const GeneratedCourse& course, uint32_t colour, const CourseLights& lights) {
     Builder b = NewBuilder(lights, false);
-    const float x0 = minX - kBeyond, z0 = minZ - kBeyond;
-    const float dx = (maxX - minX + 2 * kBeyond) / kTiles, dz = (maxZ - minZ + 2 * kBeyond) / kTiles;
-    uint32_t state = colour;
-    for (int i = 0; i < kTiles; ++i)
-        for (int j = 0; j < kTiles; ++j) {
-            const Vec3 corner = {x0 + float(i) * dx, lowest - 30, z0 + float(j + 1) * dz};
-            AddQuad(b.mesh, corner, {dx, 0, 0}, {0, 0, -dz}, {b.plain, Shade(colour, Random(state, 0.9f, 1.05f))});
-        }
+    auto channel = [&](int shift, float k) { return uint8_t(float((colour >> shift) & 0xFF) * k); };
+    const uint32_t bank = Argb(255, channel(16, 0.8f), channel(8, 0.68f), channel(0, 0.55f));
+    AddCourseLandMesh(b.mesh, land, course, colour, bank, b.plain);
     b.Bake();
-    return b.mesh.ToX(kWithTexCoords | kWithColours);
+    return b;
+}
+
+Builder GroupOf(const Group& g, int slot, const CourseLights& lights) {
+    const bool teamBase = g.kind == Kind::kTeamBase;
+    Builder b = NewBuilder(lights, teamBase);
+    for (const Placement& p : g.placements) {
+        switch (g.part) {
+            case Part::kBody:
+                if (teamBase)
+                    BuildTeamBase(b, p, int(p.seed));
+                else
+                    BuildBody(b, p, slot);
+                break;
+            case Part::kGlow: BuildGlow(b, p); break;
+            case Part::kScreen: BuildScreen(b, p); break;
+            case Part::kWater: BuildWater(b, p); break;
+            case Part::kFoliage: BuildFoliage(b, p); break;
+        }
+    }
+    return b;
 }
 
 }  // namespace
@@ -657,14 +698,33 @@ bool AddCourseScenery(PackSet& packs, const CourseSceneryInput& in, std::vector<
         return member;
     };
     const RoadLine line = LineOf(*in.course);
-    if (in.copiedRoadPack >= 0) {
-        // Course 0 again: its packs as they are, drawn by one record, its merged road and sky.
+    // Course 11 is course 0 again, its dressing standing where course 0's does.
+    const bool copy = in.copiedRoadPack >= 0;
+    const int look = copy ? 0 : slot;
+    CourseLand land = BuildCourseLand(*in.course);
+    std::vector<Group> groups = GroupsOf(look, PlaceDressing(look, line, land));
+    const Builder ground = GroundOf(land, *in.course, MoodOf(look).ground, *in.lights);
+    auto roadAndSky = [&] {
+        MeshBuilder merged;
+        for (const CourseMesh& mesh : *in.roadMeshes) AppendCourseMesh(merged, mesh);
+        AddSkyDome(merged, look, in.skyCentre[0], in.skyCentre[1]);
+        return merged;
+    };
+    if (copy) {
+        // Course 0's packs as they are, drawn by one record: its road, sky, ground and the
+        // dressing's plain bodies (the glows need their own flag).
         road.members = packs.model[in.copiedRoadPack].members;
+        MeshBuilder whole = roadAndSky();
+        whole.Append(ground.mesh);
+        for (const Group& g : groups)
+            if (FlagsOf(g.part) == 0) whole.Append(GroupOf(g, look, *in.lights).mesh);
         for (size_t m = 0; m < road.members.size(); ++m)
-            if (road.members[m].name == "TRACK") list = {{in.roadPack, int(m), 0, 0, 0, 0}};
+            if (road.members[m].name == "TRACK") {
+                road.Set(int(m), "TRACK", whole.ToX(kWithNormals | kWithTexCoords | kWithColours));
+                list = {{in.roadPack, int(m), 0, 0, 0, 0}};
+            }
         return int(list.size()) == wanted;
     }
-    std::vector<Group> groups = GroupsOf(slot, PlaceDressing(slot, line));
     // The road meshes and the sky, or all of them merged into one; the ground.
     bool roadMerged = false;
     auto total = [&] { return (roadMerged ? 1 : int(in.roadMeshes->size()) + 1) + 1 + int(groups.size()); };
@@ -706,33 +766,16 @@ bool AddCourseScenery(PackSet& packs, const CourseSceneryInput& in, std::vector<
     }
 
     if (roadMerged) {
-        MeshBuilder merged;
-        for (const CourseMesh& mesh : *in.roadMeshes) AppendCourseMesh(merged, mesh);
-        AddSkyDome(merged, slot, in.skyCentre[0], in.skyCentre[1]);
-        list.push_back({in.roadPack, addMember(road, "TRACK", merged.ToX(kWithNormals | kWithTexCoords | kWithColours)), 0, 0, 0, 0});
+        list.push_back({in.roadPack, addMember(road, "TRACK", roadAndSky().ToX(kWithNormals | kWithTexCoords | kWithColours)), 0, 0, 0, 0});
     } else {
         for (size_t m = 0; m < in.roadMeshes->size(); ++m) list.push_back({in.roadPack, int(m), 0, 0, 0, 0});
         list.push_back({in.skyPack, 0, 0, 0, 0, 0});
     }
-    list.push_back({in.roadPack, addMember(road, "GROUND", GroundMesh(line, MoodOf(slot).ground, *in.lights)), 0, 0, 0, 0});
+    list.push_back({in.roadPack, addMember(road, "GROUND", ground.mesh.ToX(kWithTexCoords | kWithColours)), 0, 0, 0, 0});
     std::map<std::string, int> names;
     for (const Group& g : groups) {
         const bool teamBase = g.kind == Kind::kTeamBase;
-        Builder b = NewBuilder(*in.lights, teamBase);
-        for (const Placement& p : g.placements) {
-            switch (g.part) {
-                case Part::kBody:
-                    if (teamBase)
-                        BuildTeamBase(b, p, int(p.seed));
-                    else
-                        BuildBody(b, p, slot);
-                    break;
-                case Part::kGlow: BuildGlow(b, p); break;
-                case Part::kScreen: BuildScreen(b, p); break;
-                case Part::kWater: BuildWater(b, p); break;
-                case Part::kFoliage: BuildFoliage(b, p); break;
-            }
-        }
+        const Builder b = GroupOf(g, slot, *in.lights);
         const bool lit = slot == 10 && g.part == Part::kGlow;
         std::string name = teamBase ? kLitSceneryMeshNames[g.placements[0].seed]
                                     : std::string(lit && g.kind == Kind::kBigGlow ? "BIGGLOW" : PartName(g.part));

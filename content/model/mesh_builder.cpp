@@ -1,5 +1,6 @@
 #include "model/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -47,6 +48,24 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, Vec3 outward, 
 void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, int material) {
     indices_.insert(indices_.end(), {a, b, c});
     faceMaterials_.push_back(material);
+}
+
+void MeshBuilder::Append(const MeshBuilder& other) {
+    std::vector<int> material;
+    for (const MeshMaterial& m : other.materials_) {
+        int found = -1;
+        for (size_t k = 0; k < materials_.size() && found < 0; ++k) {
+            const MeshMaterial& n = materials_[k];
+            if (n.r == m.r && n.g == m.g && n.b == m.b && n.a == m.a && n.power == m.power &&
+                n.specular == m.specular && n.emissive == m.emissive && n.texture == m.texture)
+                found = int(k);
+        }
+        material.push_back(found >= 0 ? found : AddMaterial(m));
+    }
+    const uint32_t first = uint32_t(vertices_.size());
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    for (uint32_t index : other.indices_) indices_.push_back(first + index);
+    for (int m : other.faceMaterials_) faceMaterials_.push_back(material[size_t(m)]);
 }
 
 std::string MeshBuilder::ToXText(unsigned parts) const {
@@ -426,6 +445,69 @@ void AddLathe(MeshBuilder& mesh, Vec3 centre, Vec3 axis, const std::vector<Lathe
             mesh.AddTriangle(a, c, d, n, p0.paint.material);
         }
     }
+}
+
+bool HeightField::Locate(float x, float z, size_t corners[3], float weights[3]) const {
+    if (xs.size() < 2 || zs.size() < 2 || x < xs.front() || x > xs.back() || z < zs.front() || z > zs.back())
+        return false;
+    const size_t i = std::min(size_t(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin()), xs.size() - 1) - 1;
+    const size_t j = std::min(size_t(std::upper_bound(zs.begin(), zs.end(), z) - zs.begin()), zs.size() - 1) - 1;
+    const float s = (x - xs[i]) / (xs[i + 1] - xs[i]), t = (z - zs[j]) / (zs[j + 1] - zs[j]);
+    const size_t c00 = Index(i, j), c10 = Index(i + 1, j), c01 = Index(i, j + 1), c11 = Index(i + 1, j + 1);
+    if ((i + j) % 2 == 0) {
+        // Cut from (i, j) to (i + 1, j + 1).
+        if (s >= t) {
+            corners[0] = c00, corners[1] = c10, corners[2] = c11;
+            weights[0] = 1 - s, weights[1] = s - t, weights[2] = t;
+        } else {
+            corners[0] = c00, corners[1] = c11, corners[2] = c01;
+            weights[0] = 1 - t, weights[1] = s, weights[2] = t - s;
+        }
+    } else if (s + t <= 1) {
+        corners[0] = c00, corners[1] = c10, corners[2] = c01;
+        weights[0] = 1 - s - t, weights[1] = s, weights[2] = t;
+    } else {
+        corners[0] = c10, corners[1] = c11, corners[2] = c01;
+        weights[0] = 1 - t, weights[1] = s + t - 1, weights[2] = 1 - s;
+    }
+    return true;
+}
+
+float HeightField::Height(float x, float z) const {
+    size_t corners[3];
+    float weights[3];
+    if (xs.empty() || zs.empty() || heights.size() != xs.size() * zs.size() ||
+        !Locate(std::clamp(x, xs.front(), xs.back()), std::clamp(z, zs.front(), zs.back()), corners, weights))
+        return 0;
+    return weights[0] * heights[corners[0]] + weights[1] * heights[corners[1]] + weights[2] * heights[corners[2]];
+}
+
+void AddHeightField(MeshBuilder& mesh, const HeightField& field, const std::vector<uint32_t>& colours,
+                    int material, float uvScale) {
+    const size_t nx = field.xs.size(), nz = field.zs.size();
+    if (nx < 2 || nz < 2 || field.heights.size() != nx * nz || colours.size() != nx * nz) return;
+    const uint32_t first = uint32_t(mesh.VertexCount());
+    auto at = [&](size_t i, size_t j) { return Vec3{field.xs[i], field.heights[field.Index(i, j)], field.zs[j]}; };
+    for (size_t j = 0; j < nz; ++j)
+        for (size_t i = 0; i < nx; ++i) {
+            const Vec3 dx = at(std::min(i + 1, nx - 1), j) - at(i > 0 ? i - 1 : 0, j);
+            const Vec3 dz = at(i, std::min(j + 1, nz - 1)) - at(i, j > 0 ? j - 1 : 0);
+            const Vec3 p = at(i, j);
+            mesh.AddVertex({p, Normalise(Cross(dz, dx)), p.x / uvScale, p.z / uvScale, colours[field.Index(i, j)]});
+        }
+    const Vec3 up = {0, 1, 0};
+    for (size_t j = 0; j + 1 < nz; ++j)
+        for (size_t i = 0; i + 1 < nx; ++i) {
+            const uint32_t c00 = first + uint32_t(field.Index(i, j)), c10 = first + uint32_t(field.Index(i + 1, j));
+            const uint32_t c01 = first + uint32_t(field.Index(i, j + 1)), c11 = first + uint32_t(field.Index(i + 1, j + 1));
+            if ((i + j) % 2 == 0) {
+                mesh.AddTriangle(c00, c10, c11, up, material);
+                mesh.AddTriangle(c00, c11, c01, up, material);
+            } else {
+                mesh.AddTriangle(c00, c10, c01, up, material);
+                mesh.AddTriangle(c10, c11, c01, up, material);
+            }
+        }
 }
 
 }  // namespace content

@@ -56,6 +56,8 @@ public:
     // A triangle whose front faces the outward direction (counter-clockwise seen from it).
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c, Vec3 outward, int material);
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c, int material);
+    // Another mesh's vertices and faces, its materials shared with equal ones here.
+    void Append(const MeshBuilder& other);
     size_t VertexCount() const { return vertices_.size(); }
     std::vector<MeshVertex>& Vertices() { return vertices_; }
     std::string ToXText(unsigned parts) const;
@@ -117,6 +119,22 @@ struct LathePoint {
 };
 void AddLathe(MeshBuilder& mesh, Vec3 centre, Vec3 axis, const std::vector<LathePoint>& profile,
               int segments);
+// Heights at the crossings of a rectilinear grid of x and z lines (each increasing), x fastest.
+// Each cell is cut into two triangles along a diagonal that alternates cell by cell.
+struct HeightField {
+    std::vector<float> xs, zs;
+    std::vector<float> heights;
+
+    size_t Index(size_t i, size_t j) const { return j * xs.size() + i; }
+    // The three crossings of the triangle over a point and their weights there; false outside.
+    bool Locate(float x, float z, size_t corners[3], float weights[3]) const;
+    // The surface's height over a point (the nearest edge's outside the grid; 0 without one).
+    float Height(float x, float z) const;
+};
+// The surface of a height field facing up: one vertex a crossing with a smooth normal and its
+// colour, u and v the position over uvScale.
+void AddHeightField(MeshBuilder& mesh, const HeightField& field,
+                    const std::vector<uint32_t>& colours, int material, float uvScale);
 // A seven-segment digit in the xy plane facing +z, from its lower-left corner.
 void AddSegmentDigit(MeshBuilder& mesh, int digit, Vec3 origin, float width, float height,
                      float stroke, Paint paint);

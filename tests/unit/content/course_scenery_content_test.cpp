@@ -1,18 +1,22 @@
 // The courses' scenery as the packs hold it: every list within its triangle budget, every
 // course's dressing clear of its road, walls and the craft's paths in plan (with a plan view
-// of each to look at), and every minimap where the race holds it, on screen right of centre
-// and clear of the lap list at the race views' fields of view.
+// of each to look at), every minimap where the race holds it, on screen right of centre
+// and clear of the lap list at the race views' fields of view, and the land under it all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/x/x_mesh.h"
+#include "race/camera/tv_camera_tables.h"
 #include "race/course/course_collision.h"
+#include "race/course/course_generator.h"
 #include "race/course/course_queries.h"
 #include "race/course/course_scenery.h"
 #include "race/course/minimap.h"
@@ -241,6 +245,228 @@ TEST_F(CourseSceneryContent, MinimapsShowRightOfCentreAndClearOfTheLapList) {
             EXPECT_TRUE(right < kListLeft || top > kListBottom) << left << ".." << right << " x " << top << ".." << bottom;
             EXPECT_GT(right - left, 15);  // big enough to read
         }
+    }
+}
+
+// The land every course is drawn on, as the packs hold it: under every point of the road and
+// every television eye, every piece of the dressing standing on it or on another piece, and
+// course 11's one record drawing course 0's road, ground and dressing.
+class CourseGround : public InGameFolder {
+protected:
+    static constexpr int kRoadPack[kSceneryCourses] = {62, 50, 54, 58, 66, 70, 74, 78, 89, 85, 93, 97};
+    static constexpr int kLightsPack[kSceneryCourses] = {61, 49, 53, 57, 65, 69, 73, 77, 88, 84, 92, 96};
+
+    // Every member of a pack.
+    static std::vector<const MdlEntry*> Members(int pack) {
+        std::vector<const MdlEntry*> members;
+        if (!g_mdlManager.GetGroup(pack) && !LoadModelPack(pack)) return members;
+        for (int m = 0; const MdlEntry* entry = LookupModel(MakeMeshId(pack, m)); ++m) members.push_back(entry);
+        return members;
+    }
+    static const MdlEntry* Member(int pack, const std::string& name) {
+        for (const MdlEntry* entry : Members(pack))
+            if (entry->name == name) return entry;
+        return nullptr;
+    }
+};
+
+using Triangle = std::array<Vector3, 3>;
+
+std::vector<Triangle> TrianglesOf(const platform::XMesh& mesh) {
+    const std::vector<Vector3> points = Positions(mesh);
+    const std::vector<uint32_t>& indices = mesh.Indices();
+    std::vector<Triangle> triangles;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+        triangles.push_back({points[indices[t]], points[indices[t + 1]], points[indices[t + 2]]});
+    return triangles;
+}
+
+// The drawn ground's surface in plan: every triangle of the mesh that covers some ground in
+// plan (the embankment sides stand upright over the road's edges and cover none).
+class GroundSurface {
+public:
+    static constexpr float kCell = 400;
+    explicit GroundSurface(const platform::XMesh& mesh) {
+        for (const Triangle& t : TrianglesOf(mesh)) {
+            const float area = (t[1].x - t[0].x) * (t[2].z - t[0].z) - (t[2].x - t[0].x) * (t[1].z - t[0].z);
+            if (std::fabs(area) < 1) continue;
+            triangles_.push_back(t);
+            const float x0 = std::min({t[0].x, t[1].x, t[2].x}), x1 = std::max({t[0].x, t[1].x, t[2].x});
+            const float z0 = std::min({t[0].z, t[1].z, t[2].z}), z1 = std::max({t[0].z, t[1].z, t[2].z});
+            for (int cx = Cell(x0); cx <= Cell(x1); ++cx)
+                for (int cz = Cell(z0); cz <= Cell(z1); ++cz) cells_[Key(cx, cz)].push_back(triangles_.size() - 1);
+        }
+    }
+    // The highest ground over the point, or false where none is drawn.
+    bool Highest(float x, float z, float& height) const {
+        const auto cell = cells_.find(Key(Cell(x), Cell(z)));
+        if (cell == cells_.end()) return false;
+        bool found = false;
+        for (size_t i : cell->second) {
+            const Triangle& t = triangles_[i];
+            const float d = (t[1].z - t[2].z) * (t[0].x - t[2].x) + (t[2].x - t[1].x) * (t[0].z - t[2].z);
+            const float a = ((t[1].z - t[2].z) * (x - t[2].x) + (t[2].x - t[1].x) * (z - t[2].z)) / d;
+            const float b = ((t[2].z - t[0].z) * (x - t[2].x) + (t[0].x - t[2].x) * (z - t[2].z)) / d;
+            const float c = 1 - a - b;
+            constexpr float kEdge = -1e-4f;
+            if (a < kEdge || b < kEdge || c < kEdge) continue;
+            const float h = a * t[0].y + b * t[1].y + c * t[2].y;
+            height = found ? std::max(height, h) : h;
+            found = true;
+        }
+        return found;
+    }
+
+private:
+    static int Cell(float v) { return int(std::floor(v / kCell)); }
+    static int64_t Key(int x, int z) { return int64_t(x) << 32 ^ int64_t(uint32_t(z)); }
+    std::vector<Triangle> triangles_;
+    std::map<int64_t, std::vector<size_t>> cells_;
+};
+
+TEST_F(CourseGround, DrawnGroundLiesBelowEveryRowPointAndEveryTelevisionEye) {
+    for (int slot = 0; slot < kSceneryCourses; ++slot) {
+        SCOPED_TRACE(testing::Message() << "course " << slot);
+        const int course = slot == 11 ? 0 : slot;
+        GeneratedCourse generated;
+        std::string error;
+        ASSERT_TRUE(GenerateCourse(GetCourseDescription(course), generated, error)) << error;
+        const MdlEntry* ground = Member(kRoadPack[slot], "GROUND");
+        ASSERT_NE(ground, nullptr);
+        const GroundSurface surface(*ground->mesh);
+        int faults = 0;
+        auto below = [&](float x, float y, float z, float clearance, const char* what) {
+            float height;
+            if (surface.Highest(x, z, height) && height <= y - clearance) return;
+            if (++faults <= 5) ADD_FAILURE() << what << " at " << x << ", " << y << ", " << z;
+        };
+        for (const CourseRow& row : generated.rows)
+            for (const auto& p : row.points) below(p[0], p[1], p[2], 1, "row point");
+        const CourseTvTables& tv = g_courseTvTables[course];
+        for (uint32_t c = 0; c < tv.cameraCount; ++c) {
+            const TvCameraRow& camera = tv.cameras[c];
+            for (float share : {0.0f, 0.5f, 1.0f}) {
+                float eye[3];
+                for (int k = 0; k < 3; ++k) eye[k] = camera.eyeStart[k] + (camera.eyeEnd[k] - camera.eyeStart[k]) * share;
+                below(eye[0], eye[1], eye[2], 5, "television eye");
+            }
+        }
+        EXPECT_EQ(faults, 0);
+    }
+}
+
+// A piece is a set of triangles joined at their corners; it rests on the ground when the ground
+// under one of its lowest points is no more than a few units below it (or above it: sunk into
+// a slope), and on another piece when it touches a resting one: a trunk under a canopy, a post
+// under a roof, a wall behind a window, an arm over a lamp.
+TEST_F(CourseGround, EveryDressingPieceRestsOnTheGroundOrOnAnotherPiece) {
+    constexpr float kFewUnits = 3;
+    struct Piece {
+        Vector3 low, high;
+        std::vector<Vector3> feet;
+        std::string mesh;
+        bool resting = false;
+    };
+    for (int slot = 0; slot < kSceneryCourses; ++slot) {
+        SCOPED_TRACE(testing::Message() << "course " << slot);
+        const MdlEntry* ground = Member(kRoadPack[slot], "GROUND");
+        ASSERT_NE(ground, nullptr);
+        const GroundSurface surface(*ground->mesh);
+        std::vector<Piece> pieces;
+        for (int pack : {kRoadPack[slot], kLightsPack[slot]})
+            for (const MdlEntry* entry : Members(pack)) {
+                if (!IsDressing(entry->name)) continue;
+                const std::vector<Vector3> points = Positions(*entry->mesh);
+                const std::vector<uint32_t>& indices = entry->mesh->Indices();
+                // Corners at one place join their triangles.
+                std::map<std::array<float, 3>, size_t> place;
+                std::vector<size_t> parent(points.size());
+                for (size_t v = 0; v < points.size(); ++v)
+                    parent[v] = place.emplace(std::array<float, 3>{points[v].x, points[v].y, points[v].z}, v).first->second;
+                auto root = [&](size_t v) {
+                    while (parent[v] != v) v = parent[v] = parent[parent[v]];
+                    return v;
+                };
+                for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+                    parent[root(indices[t + 1])] = root(indices[t]);
+                    parent[root(indices[t + 2])] = root(indices[t]);
+                }
+                std::map<size_t, Piece> byRoot;
+                for (uint32_t v : indices) {
+                    auto [it, fresh] = byRoot.try_emplace(root(v), Piece{points[v], points[v], {}, entry->name});
+                    Piece& piece = it->second;
+                    const Vector3& p = points[v];
+                    piece.low = {std::min(piece.low.x, p.x), std::min(piece.low.y, p.y), std::min(piece.low.z, p.z)};
+                    piece.high = {std::max(piece.high.x, p.x), std::max(piece.high.y, p.y), std::max(piece.high.z, p.z)};
+                }
+                for (uint32_t v : indices) {
+                    Piece& piece = byRoot.at(root(v));
+                    if (points[v].y < piece.low.y + 0.5f) piece.feet.push_back(points[v]);
+                }
+                for (auto& [key, piece] : byRoot) pieces.push_back(std::move(piece));
+            }
+        if (slot != 11) EXPECT_GT(pieces.size(), 0u);
+        for (Piece& piece : pieces)
+            for (const Vector3& foot : piece.feet) {
+                float height;
+                piece.resting |= surface.Highest(foot.x, foot.z, height) && height >= foot.y - kFewUnits;
+            }
+        auto touches = [&](const Piece& a, const Piece& b) {
+            return a.low.x <= b.high.x + kFewUnits && b.low.x <= a.high.x + kFewUnits && a.low.y <= b.high.y + kFewUnits &&
+                   b.low.y <= a.high.y + kFewUnits && a.low.z <= b.high.z + kFewUnits && b.low.z <= a.high.z + kFewUnits;
+        };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (Piece& piece : pieces) {
+                if (piece.resting) continue;
+                for (const Piece& other : pieces)
+                    if (other.resting && touches(piece, other)) {
+                        piece.resting = changed = true;
+                        break;
+                    }
+            }
+        }
+        int floating = 0;
+        for (const Piece& piece : pieces)
+            if (!piece.resting && ++floating <= 5) {
+                float height = 0;
+                const bool over = surface.Highest(piece.feet[0].x, piece.feet[0].z, height);
+                ADD_FAILURE() << piece.mesh << " piece at " << piece.feet[0].x << ", " << piece.low.y << ", "
+                              << piece.feet[0].z << (over ? " over ground at " + std::to_string(height) : " over no ground");
+            }
+        EXPECT_EQ(floating, 0) << "of " << pieces.size();
+    }
+}
+
+// What the list draws: every triangle of its course's road surfaces, ground and dressing bodies
+// (course 11's: course 0's) among the triangles of the list's records.
+TEST_F(CourseGround, EveryListDrawsItsCoursesRoadGroundAndDressing) {
+    auto key = [](const Triangle& t) {
+        return std::array<float, 9>{t[0].x, t[0].y, t[0].z, t[1].x, t[1].y, t[1].z, t[2].x, t[2].y, t[2].z};
+    };
+    for (int slot = 0; slot < kSceneryCourses; ++slot) {
+        SCOPED_TRACE(testing::Message() << "course " << slot);
+        const int course = slot == 11 ? 0 : slot;
+        std::set<std::array<float, 9>> drawn;
+        const SceneryList& list = g_sceneryLists[slot];
+        for (int i = 0; i < list.count; ++i) {
+            const MdlEntry* entry = Loaded(list.records[i].mesh);
+            ASSERT_NE(entry, nullptr) << i;
+            for (const Triangle& t : TrianglesOf(*entry->mesh)) drawn.insert(key(t));
+        }
+        std::map<std::string, size_t> missing;
+        size_t wanted = 0;
+        for (const MdlEntry* entry : Members(kRoadPack[course])) {
+            const std::string& name = entry->name;
+            const bool road = name == "ROAD" || name == "KERB" || name == "RUNOFF" || name == "WALL" || name == "ROOF";
+            if (!road && name != "GROUND" && name.rfind("DRESSING", 0) != 0) continue;
+            for (const Triangle& t : TrianglesOf(*entry->mesh)) {
+                ++wanted;
+                if (!drawn.count(key(t))) ++missing[name];
+            }
+        }
+        EXPECT_GT(wanted, 0u);
+        for (const auto& [name, count] : missing) ADD_FAILURE() << count << " triangles of " << name << " not drawn";
     }
 }
 

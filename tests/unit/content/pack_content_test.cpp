@@ -124,6 +124,23 @@ TEST_F(PackContent, CourseRoadsTakeTheirSurfacesAndCourseElevenRepeatsCourseZero
     const CMdlGroup* first = g_mdlManager.GetGroup(62);
     const CMdlGroup* repeat = g_mdlManager.GetGroup(97);
     ASSERT_EQ(first->Count(), repeat->Count());
-    for (int m = 0; m < first->Count(); ++m)
-        EXPECT_EQ(first->GetEntry(m)->mesh->Vertices(), repeat->GetEntry(m)->mesh->Vertices());
+    for (int m = 0; m < first->Count(); ++m) {
+        const platform::XMesh& original = *first->GetEntry(m)->mesh;
+        const platform::XMesh& copy = *repeat->GetEntry(m)->mesh;
+        if (first->GetEntry(m)->name != "TRACK") {
+            EXPECT_EQ(original.Vertices(), copy.Vertices()) << first->GetEntry(m)->name;
+            continue;
+        }
+        // Course 11's one record holds course 0's merged road and sky, and its ground and dressing.
+        ASSERT_EQ(original.VertexStride(), copy.VertexStride());
+        ASSERT_GT(copy.FaceCount(), original.FaceCount());
+        const size_t stride = original.VertexStride();
+        std::set<std::vector<uint8_t>> held;
+        for (size_t v = 0; v < copy.VertexCount(); ++v)
+            held.emplace(copy.Vertices().begin() + long(v * stride), copy.Vertices().begin() + long((v + 1) * stride));
+        size_t missing = 0;
+        for (size_t v = 0; v < original.VertexCount(); ++v)
+            missing += !held.count({original.Vertices().begin() + long(v * stride), original.Vertices().begin() + long((v + 1) * stride)});
+        EXPECT_EQ(missing, 0u);
+    }
 }
