@@ -405,7 +405,9 @@ TEST_F(CourseGround, EveryDressingPieceRestsOnTheGroundOrOnAnotherPiece) {
                 }
                 for (auto& [key, piece] : byRoot) pieces.push_back(std::move(piece));
             }
-        if (slot != 11) EXPECT_GT(pieces.size(), 0u);
+        if (slot != 11) {
+            EXPECT_GT(pieces.size(), 0u);
+        }
         for (Piece& piece : pieces)
             for (const Vector3& foot : piece.feet) {
                 float height;

@@ -135,12 +135,13 @@ TEST_F(PackContent, CourseRoadsTakeTheirSurfacesAndCourseElevenRepeatsCourseZero
         ASSERT_EQ(original.VertexStride(), copy.VertexStride());
         ASSERT_GT(copy.FaceCount(), original.FaceCount());
         const size_t stride = original.VertexStride();
-        std::set<std::vector<uint8_t>> held;
-        for (size_t v = 0; v < copy.VertexCount(); ++v)
-            held.emplace(copy.Vertices().begin() + long(v * stride), copy.Vertices().begin() + long((v + 1) * stride));
+        const auto vertex = [stride](const platform::XMesh& mesh, size_t v) {
+            return std::string(reinterpret_cast<const char*>(mesh.Vertices().data()) + v * stride, stride);
+        };
+        std::set<std::string> held;
+        for (size_t v = 0; v < copy.VertexCount(); ++v) held.insert(vertex(copy, v));
         size_t missing = 0;
-        for (size_t v = 0; v < original.VertexCount(); ++v)
-            missing += !held.count({original.Vertices().begin() + long(v * stride), original.Vertices().begin() + long((v + 1) * stride)});
+        for (size_t v = 0; v < original.VertexCount(); ++v) missing += !held.count(vertex(original, v));
         EXPECT_EQ(missing, 0u);
     }
 }
