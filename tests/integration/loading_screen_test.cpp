@@ -2,12 +2,13 @@
 // shows the intro picture with the progress dots lighting one by one, and the frame log counts
 // every present.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "support/screen_checks.h"
 #include "support/x11_window.h"
 #include "support/xvfb.h"
 
@@ -21,24 +22,8 @@ using testing_support::WaitForLines;
 using testing_support::XConnection;
 using testing_support::XvfbServer;
 
-struct Frame {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    int Brightness(uint32_t x, uint32_t y) const {
-        const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-        return p[0] + p[1] + p[2];
-    }
-};
-
-bool ReadPng(const std::string& path, Frame* frame) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    frame->width = image.width;
-    frame->height = image.height;
-    frame->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, frame->rgb.data(), 0, nullptr) != 0;
+int Brightness(const testing_support::Screenshot& frame, int x, int y) {
+    return testing_support::Brightness(frame.At(x, y));
 }
 
 TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
@@ -77,20 +62,20 @@ TEST(LoadingScreen, StartUpLightsTheDotsOneByOne) {
     for (int i = 0;; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame%04d.png", i);
-        Frame frame;
-        if (!ReadPng(frames + name, &frame)) break;
-        ASSERT_EQ(frame.width, 640u);
-        ASSERT_EQ(frame.height, 480u);
+        const std::optional<testing_support::Screenshot> frame = testing_support::ReadPng(frames + name);
+        if (!frame) break;
+        ASSERT_EQ(frame->width, 640);
+        ASSERT_EQ(frame->height, 480);
         // The intro picture: its bright title over a dark sky, the road's dark ground.
-        EXPECT_GT(frame.Brightness(150, 120), 300) << i;
-        EXPECT_LT(frame.Brightness(20, 20), 90) << i;
+        EXPECT_GT(Brightness(*frame, 150, 120), 300) << i;
+        EXPECT_LT(Brightness(*frame, 20, 20), 90) << i;
         // Eight dots from x 256, 16 apart, at y 384..448, the lit ones first; an unlit dot
         // shows its dim rim.
         int lit = 0;
         bool unlitSeen = false;
         for (int dot = 0; dot < 8; ++dot) {
-            const bool isLit = frame.Brightness(256 + 16 * dot + 8, 416) > 450;
-            EXPECT_TRUE(isLit || frame.Brightness(256 + 16 * dot + 5, 416) > 100)
+            const bool isLit = Brightness(*frame, 256 + 16 * dot + 8, 416) > 450;
+            EXPECT_TRUE(isLit || Brightness(*frame, 256 + 16 * dot + 5, 416) > 100)
                 << "frame " << i << " shows no dot " << dot;
             EXPECT_FALSE(isLit && unlitSeen) << "frame " << i << " dot " << dot;
             unlitSeen = unlitSeen || !isLit;

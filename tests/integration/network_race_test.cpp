@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -88,8 +89,10 @@ int UdpSockets(pid_t pid) {
 }
 
 // The lost connection's veil, 0xB446284A, over the whole race: nearly every pixel between 70 %
-// of the veil's colour and that plus 30 % of white (the HUD's texts may stand over it), and most
-// with its purple cast, blue well above green, which the grey road alone does not have.
+// of the veil's colour and that plus 30 % of white (the HUD's texts may stand over it), and more
+// than half with its purple cast, blue well above green, which the grey road alone does not
+// have. The grass under the veil has no such cast: where the autopilot runs onto it, 73 % of
+// the frame has it.
 bool Veiled(const Screenshot& shot) {
     int dim = 0, purple = 0;
     for (const uint32_t rgb : shot.pixels) {
@@ -99,7 +102,7 @@ bool Veiled(const Screenshot& shot) {
         purple += b >= g + 8;
     }
     const int all = shot.width * shot.height;
-    return dim > all * 9 / 10 && purple > all * 3 / 4;
+    return dim > all * 9 / 10 && purple > all / 2;
 }
 
 class NetworkRaceTest : public ::testing::TestWithParam<ScreenSize> {
@@ -120,14 +123,17 @@ protected:
             g_optionData->SetRaceHostAddress(hostAddress);
             g_optionData->SetPlayerName(seat.name.c_str());
         }));
-        LaunchGame(seat.server, seat.work.Path(),
-                   {{"SDL_AUDIODRIVER", "dummy"},
-                    {"VLMR_TEST_SILENT_STREAMS", "1"},
-                    {"VLMR_TEST_START_SCENE", std::to_string(startScene)},
-                    {"VLMR_TEST_LOOPBACK_ONLY", "1"},
-                    {"VLMR_TEST_AUTOPILOT", autopilot_},
-                    {"VLMR_TEST_SCENE_LOG", seat.SceneLog()}},
-                   seat.game);
+        std::map<std::string, std::string> env = {{"SDL_AUDIODRIVER", "dummy"},
+                                                  {"VLMR_TEST_SILENT_STREAMS", "1"},
+                                                  {"VLMR_TEST_START_SCENE", std::to_string(startScene)},
+                                                  {"VLMR_TEST_LOOPBACK_ONLY", "1"},
+                                                  {"VLMR_TEST_AUTOPILOT", autopilot_},
+                                                  {"VLMR_TEST_SCENE_LOG", seat.SceneLog()}};
+        if (dumpFrames_) {
+            std::filesystem::create_directories(Frames(seat));
+            env["VLMR_TEST_FRAME_DUMP"] = Frames(seat);
+        }
+        LaunchGame(seat.server, seat.work.Path(), std::move(env), seat.game);
         ASSERT_TRUE(seat.Reaches(startScene, 0, 60s)) << ReadWholeFile(seat.game.messages);
     }
 
@@ -188,9 +194,12 @@ protected:
         EXPECT_EQ(ReadWholeFile(seat.game.messages), "") << seat.name;
     }
 
+    static std::string Frames(const Seat& seat) { return seat.work.Path() + "/frames"; }
+
     Seat host_{"HOSTA", GetParam()}, guest_{"GUESTB", GetParam()};
     std::string folder_ = "network_race";
     std::string autopilot_ = "1";
+    bool dumpFrames_ = false;
 };
 
 TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
@@ -250,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceTest, AllScreenSizes(), ScreenSizeN
 // The second way in, at one size: its screens are those of the first.
 class NetworkRaceClassicTest : public NetworkRaceTest {
 protected:
-    NetworkRaceClassicTest() { folder_ = "network_race_classic"; }
+    NetworkRaceClassicTest() {
+        folder_ = "network_race_classic";
+        dumpFrames_ = true;
+    }
 };
 
 TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
@@ -278,16 +290,19 @@ TEST_P(NetworkRaceClassicTest, AGuestTypesTheAddressInAndOutlivesItsHost) {
     RaceAWhile(host, guest);
 
     // The host dies without a word. The guest stops hearing it and, once it counts it gone,
-    // veils the race; then it leaves for the title with nobody's key, and its peer is gone.
+    // veils the race; then it leaves for the title with nobody's key, and its peer is gone. The
+    // veil stands 240 steps wherever the car was: the guest keeps its first frame, which the
+    // test reads once the guest is at the title.
     const pid_t guestPid = guest.game.game->Pid();
     EXPECT_GT(UdpSockets(guestPid), 0);
     host.game.game->Signal(SIGKILL);
     ASSERT_TRUE(host.game.game->Wait(90s).has_value());
-    const Screenshot veiled = WaitForScreen(*guest.game.x, Veiled, 90s);
-    guest.Keep(folder_, "18_race_host_lost", veiled);
-    EXPECT_TRUE(Veiled(veiled)) << ReadWholeFile(guest.SceneLog()) << "\n"
-                                << ReadWholeFile(guest.work.Path() + "/network.log");
     ASSERT_TRUE(guest.Reaches(1, guestFrom, 90s)) << ReadWholeFile(guest.SceneLog());
+    const std::optional<Screenshot> veiled = ReadPng(Frames(guest) + "/connection_lost.png");
+    ASSERT_TRUE(veiled) << "the guest kept no veiled frame\n"
+                        << ReadWholeFile(guest.work.Path() + "/network.log");
+    guest.Keep(folder_, "18_race_host_lost", *veiled);
+    EXPECT_TRUE(Veiled(*veiled));
     guest.game.keyboard->Run(60);
     guest.Keep(folder_, "01_title_after_the_host_was_lost");
     EXPECT_EQ(UdpSockets(guestPid), 0);

@@ -169,4 +169,17 @@ bool WritePng(const Screenshot& shot, const std::string& path) {
     return true;
 }
 
+std::optional<Screenshot> ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
+    Screenshot shot{int(image.width), int(image.height), std::vector<uint32_t>(size_t(image.width) * image.height)};
+    for (size_t i = 0; i < shot.pixels.size(); ++i)
+        shot.pixels[i] = uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 | rgb[i * 3 + 2];
+    return shot;
+}
+
 }  // namespace testing_support

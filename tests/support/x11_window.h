@@ -54,5 +54,7 @@ private:
 };
 
 bool WritePng(const Screenshot& shot, const std::string& path);
+// A PNG file (a picture the game dumped) as a screenshot; nothing when it cannot be read.
+std::optional<Screenshot> ReadPng(const std::string& path);
 
 }  // namespace testing_support

@@ -26,6 +26,7 @@
 #include "race/scene/series.h"
 #include "render/draw_queues.h"
 #include "render/ex_render.h"
+#include "render/frame_dump.h"
 #include "render/frame_render.h"
 #include "sound/sound_manager.h"
 #include "sprites/color_fade.h"
@@ -100,6 +101,8 @@ void Prologue() {
             g_racePhase.current = kRaceConnectionLost;
             PauseLoopSounds();
             StopMusic();
+            // With the frame dump on the veil's first frame is kept: it stands only 240 steps.
+            RequestFrameDump("connection_lost");
         }
     }
     g_mirrorAllowed = 0;

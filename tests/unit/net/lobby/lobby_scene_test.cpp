@@ -391,6 +391,9 @@ TEST_F(LobbySceneTest, ChatLogColoursBySender) {
     LobbyTestServer server;
     Start(server.Port());
     ASSERT_TRUE(Connected());
+    // The scene takes its own id and the player list one after the other while the lobby
+    // thread fills them: a step can have the list and not yet the id.
+    ASSERT_TRUE(StepUntil([] { return g_lobbyScene.ownId >= 0; }));
     const int32_t own = g_lobbyScene.ownId;
     server.Send(0, lobby_wire::Chat("mine", own, "me"));
     server.Send(0, lobby_wire::Chat("theirs\n", own + 7, "them"));
