@@ -33,6 +33,10 @@ protected:
         car.position = {1200, 40, -800};
         car.attitude = {0, 0.7f, 0};
         car.speed = 0;
+        // The free camera steers by the keys and the stick: nothing an earlier test held may
+        // reach it.
+        std::memset(g_keyState, 0, sizeof g_keyState);
+        g_joyState = {};
         ResetCamera();
     }
     void TearDown() override {
