@@ -146,22 +146,28 @@ TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));  // pacing only, not a wait
     }
     // Once every listing has settled, the last step's packet from every sender, slot 0 on the
-    // host included, must sit in every session bit for bit.
-    auto settled = [&] {
-        for (auto& r : racers) {
-            r->peer->SendState();
+    // host included, must sit in every session bit for bit; what has not is told.
+    auto unsettled = [&] {
+        std::string left;
+        for (int i = 0; i < 8; ++i) {
+            racers[i]->peer->SendState();
             for (int slot = 0; slot < 8; ++slot) {
-                const CRaceSlot got = r->session.GetSlot(slot);
-                if (!got.used || !SameCar(got, Car(slot, 599)) || got.machine != slot) return false;
+                const CRaceSlot got = racers[i]->session.GetSlot(slot);
+                if (got.used && SameCar(got, Car(slot, 599)) && got.machine == slot) continue;
+                left += " racer " + std::to_string(i) + (racers[i]->session.IsConnected() ? "" : " (gone)") +
+                        " slot " + std::to_string(slot) + (got.used ? "" : " unused") + " machine " +
+                        std::to_string(got.machine) + " id " + std::to_string(got.playerId) + " lap " +
+                        std::to_string(got.lap) + ";";
             }
         }
-        return true;
+        return left;
     };
     // Only a bound on a hang: eight peers under the sanitizers on a loaded machine take a while.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!settled() && std::chrono::steady_clock::now() < until)
+    while (!unsettled().empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(settled());
+    const std::string left = unsettled();
+    ASSERT_TRUE(left.empty()) << "not settled:" << left;
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(racers[i]->session.GetLocalSlot(), i);
         EXPECT_TRUE(racers[i]->session.IsConnected());
