@@ -131,8 +131,9 @@ TEST_P(RaceScreenEffectsTest, BoostLeavesAGhostTrailAndTheFlamesGlow) {
     ASSERT_TRUE(RaceSky(grid)) << ReadWholeFile(messages_);
     const std::string keys = "DISPLAY=" + server_.Display() + " xdotool ";
     ASSERT_EQ(std::system((keys + "keydown z").c_str()), 0);
-    // Fast enough for the boost, and the boost over before the first bend.
-    keyboard_->Run(kCountdownSteps + 160);
+    // Well over the boost's least speed (200 km/h), wherever in the countdown the test first saw
+    // the grid, and the boost over before the first bend.
+    keyboard_->Run(kCountdownSteps + 200);
     const Screenshot before = x_->GrabRoot();
     Keep(before, kFolder, "before_boost_" + quality);
     EXPECT_EQ(BoostGauge(before), 0);
