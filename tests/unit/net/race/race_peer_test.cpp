@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -138,22 +139,21 @@ TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
         racers[i]->session.SetMachine(i);
         racers[i]->session.SetLocalState(i == 0 ? 1 : 0);
     }
-    for (int step = 0; step < 600; ++step) {
-        for (int i = 0; i < 8; ++i) {
-            racers[i]->session.PackCarState(Car(i, step));
-            racers[i]->peer->SendState();
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));  // pacing only, not a wait
-    }
-    // Once every listing has settled, the last step's packet from every sender, slot 0 on the
-    // host included, must sit in every session bit for bit; what has not is told.
-    auto unsettled = [&] {
+    // Only bounds on a hang: eight peers under the sanitizers on a loaded machine take a while.
+    auto waitUntil = [](const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    // What has not reached every session bit for bit of each sender's packet at the step, slot 0
+    // on the host included; each call sends every racer's state again.
+    auto unsettled = [&](int step) {
         std::string left;
         for (int i = 0; i < 8; ++i) {
             racers[i]->peer->SendState();
             for (int slot = 0; slot < 8; ++slot) {
                 const CRaceSlot got = racers[i]->session.GetSlot(slot);
-                if (got.used && SameCar(got, Car(slot, 599)) && got.machine == slot) continue;
+                if (got.used && SameCar(got, Car(slot, step)) && got.machine == slot) continue;
                 left += " racer " + std::to_string(i) + (racers[i]->session.IsConnected() ? "" : " (gone)") +
                         " slot " + std::to_string(slot) + (got.used ? "" : " unused") + " machine " +
                         std::to_string(got.machine) + " id " + std::to_string(got.playerId) + " lap " +
@@ -162,11 +162,24 @@ TEST_F(RacePeerTest, EightRacersOverEnetSeeTheSameSlotsAndEachOthersPackets) {
         }
         return left;
     };
-    // Only a bound on a hang: eight peers under the sanitizers on a loaded machine take a while.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!unsettled().empty() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string left = unsettled();
+    constexpr int kLastStep = 599;
+    for (int step = 0; step <= kLastStep; ++step) {
+        for (int i = 0; i < 8; ++i) {
+            racers[i]->session.PackCarState(Car(i, step));
+            racers[i]->peer->SendState();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));  // pacing only, not a wait
+        // Here a lap is 20 steps, a blink on a starved machine: a receiver that first heard a
+        // sender, or heard it again, only after all 16 laps the wire tells apart could not know
+        // the count. In a race a lap lasts half a minute: every receiver hears lap 15 in time.
+        if (Car(0, step).lap == 15 && Car(0, step + 1).lap == 16) {
+            waitUntil([&] { return unsettled(step).empty(); });
+            const std::string left = unsettled(step);
+            ASSERT_TRUE(left.empty()) << "not settled at lap 15:" << left;
+        }
+    }
+    waitUntil([&] { return unsettled(kLastStep).empty(); });
+    const std::string left = unsettled(kLastStep);
     ASSERT_TRUE(left.empty()) << "not settled:" << left;
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(racers[i]->session.GetLocalSlot(), i);
