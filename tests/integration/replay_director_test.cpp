@@ -87,7 +87,7 @@ Cuts CountCuts(const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("cut", 0) != 0) continue;
+        if (name.rfind("cut", 0) != 0 || entry.path().extension() != ".png") continue;
         if (name.find("_row") != std::string::npos) ++cuts.rows;
         if (name.find("_mode") != std::string::npos) ++cuts.modes;
     }
@@ -139,7 +139,7 @@ TEST_P(ReplayDirectorTest, TheDemonstrationCutsBetweenCourseCamerasAndTransition
     std::filesystem::create_directories(kept);
     for (const auto& entry : std::filesystem::directory_iterator(frames_)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("cut", 0) != 0) continue;
+        if (name.rfind("cut", 0) != 0 || entry.path().extension() != ".png") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         platform::TextureLevel image;

@@ -235,7 +235,8 @@ TEST_P(ReplayRoadTest, ASingleRaceSavedListedPlayedAndRacedAsAGhost) {
         std::this_thread::sleep_for(1s);
         cuts = 0;
         for (const auto& entry : std::filesystem::directory_iterator(frames))
-            cuts += entry.path().filename().string().rfind("cut", 0) == 0;
+            cuts += entry.path().filename().string().rfind("cut", 0) == 0 &&
+                    entry.path().extension() == ".png";
     }
     EXPECT_GE(cuts, 2) << "the television cameras cut";
     Shot("22_replay_of_data03");

@@ -201,15 +201,16 @@ TEST_P(CourseSelectScreenTest, TheMiddleMiniatureFillsTheScreenAndAMoveShowsTwo)
 TEST_P(CarShowcaseScreenTest, TheRingUnderEachViewAndAFormChange) {
     Start("36");
     // The machines on their floor spots, the list above and the front machine's name below.
-    const Screenshot front = WaitForScreen(
-        [&](const Screenshot& s) {
-            return ListText(s) > 50 && Lit(s, 0.3f, 0.3f, 0.4f, 0.4f) > 2000 &&
-                   Lit(s, 0, 0.7f, 0.5f, 0.16f) > 500;
-        },
-        kHangBound);
+    const auto shown = [&](const Screenshot& s) {
+        return ListText(s) > 50 && Lit(s, 0.3f, 0.3f, 0.4f, 0.4f) > 2000 &&
+               Lit(s, 0, 0.7f, 0.5f, 0.16f) > 500;
+    };
+    const Screenshot front = WaitForScreen(shown, kHangBound);
     ASSERT_GT(ListText(front), 50);
+    // The machines sliding in can pass for the name; the name fades in by drawn frames, which
+    // a loaded machine draws fewer of in the steps.
     keyboard_->Run(120);
-    const Screenshot view0 = Shot();
+    const Screenshot view0 = WaitForScreen(shown, kHangBound);
     Keep(view0, "screens", "car_showcase_view0");
     EXPECT_GT(ListText(view0), 50);
     EXPECT_GT(Lit(view0, 0.3f, 0.3f, 0.4f, 0.4f), 2000);

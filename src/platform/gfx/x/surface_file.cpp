@@ -2,8 +2,9 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "platform/file/replace_file.h"
 
 namespace platform::gfx {
 
@@ -30,9 +31,18 @@ HResult SaveSurfaceToPng(Surface* surface, const char* path) {
     image.width = w;
     image.height = h;
     image.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&image, path, 0, rgb.data(), int(w * 3), nullptr);
+    // Encoded whole, then given its name at once: whoever watches the folder never reads half
+    // a picture.
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> encoded;
+    bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), int(w * 3), nullptr);
+    if (ok) {
+        encoded.resize(size);
+        ok = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), int(w * 3),
+                                       nullptr);
+    }
     png_image_free(&image);
-    return ok ? kOk : kFail;
+    return ok && ReplaceFile(path, encoded.data(), size) == 0 ? kOk : kFail;
 }
 
 }  // namespace platform::gfx
