@@ -18,6 +18,7 @@
 #include "race/scene/race_packs.h"
 #include "race/scene/race_pages.h"
 #include "race/scene/race_state.h"
+#include "race/scene/series.h"
 #include "race/records/replay_store.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
@@ -163,7 +164,10 @@ TEST_F(ScreenSize, StandingsShowPointsAboveNinetyNineAsNinetyNine) {
         if (m == kPointDigit0 + 9) ++nines;
     }
     EXPECT_GE(nines, 2);  // the player's 240 before this race as 99
-    EXPECT_EQ(g_gameState.playerStanding, 0);
+    // The page ranks the player first; the stored standing is the page step's, not the draw's.
+    int32_t ranks[8];
+    RankSeriesStandings(ranks);
+    EXPECT_EQ(ranks[0], 0);
 }
 
 TEST_F(ScreenSize, TimeLeftDigitsAndGateMessageWithLapBanner) {
