@@ -53,14 +53,8 @@ void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c, int material) 
 void MeshBuilder::Append(const MeshBuilder& other) {
     std::vector<int> material;
     for (const MeshMaterial& m : other.materials_) {
-        int found = -1;
-        for (size_t k = 0; k < materials_.size() && found < 0; ++k) {
-            const MeshMaterial& n = materials_[k];
-            if (n.r == m.r && n.g == m.g && n.b == m.b && n.a == m.a && n.power == m.power &&
-                n.specular == m.specular && n.emissive == m.emissive && n.texture == m.texture)
-                found = int(k);
-        }
-        material.push_back(found >= 0 ? found : AddMaterial(m));
+        const auto found = std::find(materials_.begin(), materials_.end(), m);
+        material.push_back(found != materials_.end() ? int(found - materials_.begin()) : AddMaterial(m));
     }
     const uint32_t first = uint32_t(vertices_.size());
     vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());

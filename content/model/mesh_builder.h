@@ -37,6 +37,8 @@ struct MeshMaterial {
     float specular = 0.3f;
     float emissive = 0;
     std::string texture;  // file name, e.g. "BODY.png"; empty for none
+
+    bool operator==(const MeshMaterial&) const = default;
 };
 
 struct MeshVertex {
