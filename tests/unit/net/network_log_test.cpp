@@ -83,13 +83,14 @@ TEST(NetworkLog, EachLineIsInTheFileWhileTheLogIsOpen) {
         std::regex(R"(\[\d+\] Lobby creating\.\.\.\n\[\d+\] Lobby thread starting\.\.\.\n)")));
 }
 
-// A FIFO, a folder or a symbolic link under the log's name is passed over at once: the lines
-// still reach the tap, the link's target is untouched.
+// A FIFO, a folder, a symbolic link or a hard link under the log's name is passed over at once:
+// the lines still reach the tap, the links' file is untouched.
 TEST(NetworkLog, WhatIsNotARegularFileUnderItsNameIsSkippedWithoutWaiting) {
     const std::function<void()> makers[] = {
         [] { ASSERT_EQ(mkfifo("network.log", 0600), 0); },
         [] { std::filesystem::create_directory("network.log"); },
         [] { std::filesystem::create_symlink("target.txt", "network.log"); },
+        [] { std::filesystem::create_hard_link("target.txt", "network.log"); },
     };
     for (const auto& make : makers) {
         WorkingFolder folder;
