@@ -12,6 +12,7 @@
 
 #include "platform/file/file_read.h"
 
+#include "support/deadline.h"
 #include "support/working_folder.h"
 
 using namespace platform;
@@ -102,9 +103,21 @@ TEST(FileHandle, AWriteOpensOnlyARegularFileWithoutWaitingOrFollowingALink) {
         SCOPED_TRACE(c.name);
         struct stat before {};
         lstat(c.name, &before);
-        errno = 0;
-        const FileHandle file = OpenWrite(c.name);
-        EXPECT_EQ(file == kInvalidFile ? errno : 0, c.error);
+        FileHandle file = kInvalidFile;
+        int error = 0;
+        // An open that waits on a FIFO is freed by a reader, so the case fails rather than hangs.
+        int reader = -1;
+        EXPECT_TRUE(testing_support::ReturnsBy(
+            testing_support::kReturnsAtOnce,
+            [&] {
+                errno = 0;
+                file = OpenWrite(c.name);
+                error = file == kInvalidFile ? errno : 0;
+            },
+            [&] { reader = open(c.name, O_RDONLY | O_NONBLOCK); }))
+            << "the open waited";
+        if (reader >= 0) close(reader);
+        EXPECT_EQ(error, c.error);
         if (c.error == 0) {
             EXPECT_TRUE(WriteFile(file, "new", 3));
             CloseFile(file);
