@@ -251,27 +251,30 @@ void AddSpritePackB(PackSet& packs) {
     out.Set(106, GlassPlate(512, 64, "VELMORANT", 30));
     out.Set(107, Marker(true));
     out.Set(108, Marker(false));
+    // Each line says what its item does; every BACK returns to the main menu.
     const WheelMenuArt wheelMenus[] = {
         {109,
          {"SERIES", "SINGLE RACE", "NETWORK", "RECORDS", "REPLAYS", "NAME ENTRY", "CAR SHOWCASE",
           "OPTIONS", "QUIT"},
-         {"Race a series for the title", "One race on any course", "Race friends over the network",
-          "The best times of every course", "Watch saved replays", "Enter your driver name",
-          "Look at every machine", "Change the settings", "Leave the game"}},
+         {"Race a series for the title", "Race the clock right away",
+          "Race friends over the network", "Best times on six courses", "Watch saved replays",
+          "Enter your driver name", "Look at the unlocked machines", "Change the settings",
+          "Leave the game"}},
         {118,
          {"CONTROLLER", "VIDEO", "SOUND", "GAME", "BACK"},
-         {"Keys, pad and wheel", "Screen and effects", "Music and sound", "Difficulty and laps",
-          "Back"}},
+         {"Pad or wheel, and its buttons", "Screen and effects", "Music volume and course music",
+          "Difficulty and laps", "Back to the main menu"}},
         {123,
          {"SINGLE RACE", "FREE RACE", "GHOST RACE", "BACK"},
-         {"One race against the field", "Eight machines, free race", "Race against a replay",
-          "Back"}},
+         {"Alone against the clock", "Eight machines, free race", "Race against a replay",
+          "Back to the main menu"}},
         {127,
          {"REPLAY LIST", "DEMONSTRATION", "BACK"},
-         {"Saved replays", "Watch a demonstration race", "Back"}},
+         {"Watch a saved replay", "Watch the replays in turn", "Back to the main menu"}},
         {130,
          {"LOBBY", "HOST", "JOIN BY ADDRESS", "BACK"},
-         {"Find races in the lobby", "Host a race", "Join a host by its address", "Back"}},
+         {"Find races in the lobby", "Host a race", "Join a host by its address",
+          "Back to the main menu"}},
     };
     for (const WheelMenuArt& menu : wheelMenus) WheelMenu(out, menu);
 

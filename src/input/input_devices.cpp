@@ -8,6 +8,8 @@ uint8_t g_keyState[256];
 uint8_t g_prevKeyState[256];
 platform::JoystickState g_joyState;
 platform::JoystickState g_prevJoyState;
+uint8_t g_stickPushed[platform::kStickSides];
+uint8_t g_prevStickPushed[platform::kStickSides];
 
 platform::InputSystem* g_directInput = nullptr;
 platform::InputDevice* g_keyboardDevice = nullptr;
@@ -87,11 +89,34 @@ void ForgetLetGo(platform::InputDevice* device, const uint8_t* now, uint8_t* bef
         if ((now[i] & 0x80) && (letGo[i] & 0x80)) before[i] = 0;
 }
 
+// A side of the stick let back and pushed again since the last read centres its axis in the
+// previous-step copy, as ForgetLetGo does for a key.
+void ForgetStickLetGo() {
+    uint8_t letGo[platform::kStickSides];
+    if (g_joystickDevice->GetStickEdges(g_stickPushed, letGo) < 0) {
+        std::memset(g_stickPushed, 0, sizeof g_stickPushed);
+        return;
+    }
+    for (int side = 0; side < platform::kStickSides; ++side) {
+        const auto s = platform::StickSide(side);
+        if (!(letGo[side] & 0x80) || !StickSideHeld(g_joyState, g_stickPushed, s)) continue;
+        (s == platform::kStickLeft || s == platform::kStickRight ? g_prevJoyState.x
+                                                                 : g_prevJoyState.y) = 0;
+        g_prevStickPushed[side] = 0;
+    }
+}
+
+void ClearStick() {
+    g_joyState = {};
+    std::memset(g_stickPushed, 0, sizeof g_stickPushed);
+}
+
 void ClearRawStates() {
     std::memset(g_keyState, 0, sizeof g_keyState);
     std::memset(g_prevKeyState, 0, sizeof g_prevKeyState);
-    g_joyState = {};
+    ClearStick();
     g_prevJoyState = {};
+    std::memset(g_prevStickPushed, 0, sizeof g_prevStickPushed);
 }
 
 }  // namespace
@@ -124,6 +149,8 @@ int InitInput(void*, platform::WindowHandle window) {
         if (g_joystickDevice->GetCapabilities(&caps) < 0) return FailInit(kJoystickCapsFailed);
         if (g_joystickDevice->EnumAxes(EnumAxisProc, nullptr) < 0)
             return FailInit(kJoystickRangeFailed);
+        // Cannot fail on a controller: the threshold is not negative.
+        g_joystickDevice->SetStickThreshold(kStickThreshold);
     }
     ClearControlState();
     return 0;
@@ -166,17 +193,31 @@ int PollJoystick() {
         if (result < 0) return result;
         ForgetLetGo(g_joystickDevice, g_joyState.buttons, g_prevJoyState.buttons,
                     sizeof g_joyState.buttons);
+        ForgetStickLetGo();
         return 0;
     }
     int result = g_joystickDevice->Acquire();
     for (int tries = 1; result == kInputErrInputLost && tries < kAcquireTries; ++tries)
         result = g_joystickDevice->Acquire();
     // A pulled controller lets go of everything it held.
-    if (result == kInputErrUnplugged) g_joyState = {};
+    if (result == kInputErrUnplugged) ClearStick();
     return 0;
 }
 
 void LatchInputState() {
     std::memcpy(g_prevKeyState, g_keyState, sizeof g_keyState);
     g_prevJoyState = g_joyState;
+    std::memcpy(g_prevStickPushed, g_stickPushed, sizeof g_stickPushed);
+}
+
+bool StickSideHeld(const platform::JoystickState& joy, const uint8_t* pushed,
+                   platform::StickSide side) {
+    if (pushed[side] & 0x80) return true;
+    switch (side) {
+        case platform::kStickLeft: return joy.x < -kStickThreshold;
+        case platform::kStickRight: return joy.x > kStickThreshold;
+        case platform::kStickUp: return joy.y < -kStickThreshold;
+        case platform::kStickDown: return joy.y > kStickThreshold;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "options/effect_options.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -161,7 +162,10 @@ std::string CEffectOptionEx::Format() const {
 
 void CEffectOptionEx::Save() const {
     const std::string text = Format();
-    platform::ReplaceFile(kEffectOptionsFileName, text.data(), text.size());
+    // A line, not a box: the file holds only what the game can make again.
+    if (const int error = platform::ReplaceFile(kEffectOptionsFileName, text.data(), text.size()))
+        std::fprintf(stderr, "%s cannot be written: %s\n", kEffectOptionsFileName,
+                     std::strerror(error));
 }
 
 void CEffectOptionEx::LoadOrCreate() {

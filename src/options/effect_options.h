@@ -20,7 +20,7 @@ public:
     int32_t fog;
 
     void SetDefaults();
-    // Writes the file with the current values; nothing when it cannot be written.
+    // Writes the file with the current values; a line on stderr when it cannot be written.
     void Save() const;
     // Reads the file; false, with the defaults in place, when it is missing or invalid.
     bool Load();

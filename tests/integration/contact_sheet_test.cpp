@@ -94,9 +94,7 @@ protected:
         pictures_[place] = {name, file};
     }
     void Run(Seat& seat, size_t steps) { seat.game.keyboard->Run(steps); }
-    size_t Steps(const Seat& seat) const {
-        return ReadLines(seat.work.Path() + "/steps.log").size();
-    }
+    size_t Steps(const Seat& seat) const { return seat.Steps(); }
     void RunTo(Seat& seat, size_t step) {
         const size_t now = Steps(seat);
         if (step > now) Run(seat, step - now);

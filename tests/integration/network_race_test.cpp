@@ -1,10 +1,10 @@
 // Two games on 127.0.0.1, each on its own X server. The first way in: one hosts from the
 // network menu, the other joins by the address its "save.dat" holds; both meet in the entry
-// room, the host picks the course and the laps, the guest AT and ready, the host starts and both
-// go to the race within a second; both race on autopilot to the goal, the network results and
-// the title. The second way in: the guest types the address into the classic entry; mid-race
-// the host is killed, and the guest's race goes under its veil and on to the title by itself.
-// Every stage is kept as a screenshot.
+// room, the host picks the course and the laps, the guest AT and ready, the host starts and the
+// other follows within a second of its own steps; both race on autopilot to the goal, the
+// network results and the title. The second way in: the guest types the address into the
+// classic entry; mid-race the host is killed, and the guest's race goes under its veil and on
+// to the title by itself. Every stage is kept as a screenshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,8 +34,12 @@ using namespace testing_support;
 
 namespace {
 
-// The two games' step counts do not compare, so one watcher's clock times them: it reads both
-// scene logs every few milliseconds and notes when it first sees each show the scene.
+constexpr size_t kSecondOfSteps = 60;  // fixed steps of 1/60 s
+
+// The two games' step counts do not compare, so one watcher follows both: it reads both scene
+// logs every few milliseconds and notes, when it first sees each show the scene, the time and
+// the steps each game has run. The later game's own steps from the earlier one's showing to
+// its own measure its wait in its own time, which a busy machine slows with it.
 class SceneWatch {
 public:
     SceneWatch(const Seat& first, const Seat& second, int scene) {
@@ -44,9 +48,11 @@ public:
         thread_ = std::thread([this, seats, from, scene] {
             const auto end = std::chrono::steady_clock::now() + 90s;
             while (!(seen_[0] && seen_[1]) && std::chrono::steady_clock::now() < end) {
-                for (int k = 0; k < 2; ++k)
-                    if (!seen_[k] && seats[k]->Shows(scene, from[k]))
-                        seen_[k] = std::chrono::steady_clock::now();
+                for (int k = 0; k < 2; ++k) {
+                    if (seen_[k] || !seats[k]->Shows(scene, from[k])) continue;
+                    seen_[k] = std::chrono::steady_clock::now();
+                    for (int j = 0; j < 2; ++j) steps_[k][j] = seats[j]->Steps();
+                }
                 std::this_thread::sleep_for(2ms);
             }
         });
@@ -54,16 +60,23 @@ public:
     ~SceneWatch() {
         if (thread_.joinable()) thread_.join();
     }
-    // How far apart the two first showed the scene; nothing when one did not within 90 s.
-    std::optional<std::chrono::milliseconds> Gap() {
+    struct Gap {
+        std::chrono::milliseconds apart;
+        size_t laterSteps;  // the steps the later game ran between the two showings
+    };
+    // Nothing when one did not show the scene within 90 s.
+    std::optional<Gap> Wait() {
         thread_.join();
         if (!seen_[0] || !seen_[1]) return std::nullopt;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-            *seen_[0] > *seen_[1] ? *seen_[0] - *seen_[1] : *seen_[1] - *seen_[0]);
+        const int later = *seen_[1] > *seen_[0] ? 1 : 0, earlier = 1 - later;
+        return Gap{std::chrono::duration_cast<std::chrono::milliseconds>(*seen_[later] -
+                                                                         *seen_[earlier]),
+                   steps_[later][later] - steps_[earlier][later]};
     }
 
 private:
     std::optional<std::chrono::steady_clock::time_point> seen_[2];
+    size_t steps_[2][2] = {};  // by the game seen, the steps of each game then
     std::thread thread_;
 };
 
@@ -156,8 +169,8 @@ protected:
         ASSERT_TRUE(guest.Reaches(34, 0, 60s)) << ReadWholeFile(guest.SceneLog());
     }
     // Both in the entry room: the host takes course choice 1 and 3 laps, the guest AT and ready,
-    // the host starts, and both go to the race within a second of each other. The scene-log
-    // lines from which each one's race is read.
+    // the host starts, and the later of the two goes to the race within a second of its own
+    // steps after the other. The scene-log lines from which each one's race is read.
     void ReadyAndStart(Seat& host, Seat& guest, size_t& hostFrom, size_t& guestFrom) {
         host.game.keyboard->Run(60);
         guest.game.keyboard->Run(60);
@@ -176,10 +189,11 @@ protected:
         guestFrom = guest.SceneLines();
         SceneWatch start(host, guest, 18);
         host.game.keyboard->Press("Return");
-        const auto gap = start.Gap();
+        const auto gap = start.Wait();
         ASSERT_TRUE(gap) << ReadWholeFile(host.SceneLog()) << "\n" << ReadWholeFile(guest.SceneLog());
-        std::printf("the two games went to the race %lld ms apart\n", static_cast<long long>(gap->count()));
-        EXPECT_LE(*gap, 1000ms);
+        std::printf("the two games went to the race %lld ms and %zu steps apart\n",
+                    static_cast<long long>(gap->apart.count()), gap->laterSteps);
+        EXPECT_LE(gap->laterSteps, kSecondOfSteps);
     }
     // Some fifteen seconds of racing, in short waits: a loaded machine draws few frames.
     void RaceAWhile(Seat& host, Seat& guest) {

@@ -391,6 +391,24 @@ protected:
         SaveReplays();
         for (const char* name : kFileNames) make(Path(name));
     }
+    // Each name made a link (symbolic or hard) to a file "kept" of its own in another folder;
+    // the game goes to its title and its replay list, and every such file keeps its bytes.
+    void ExpectLinkedFilesUntouched(bool hard) {
+        const std::string elsewhere = Path("elsewhere");
+        std::filesystem::create_directory(elsewhere);
+        ReplaceEachFile([&](const std::string& path) {
+            const std::string target =
+                elsewhere + "/" + std::filesystem::path(path).filename().string();
+            std::ofstream(target) << "kept";
+            if (hard)
+                std::filesystem::create_hard_link(target, path);
+            else
+                std::filesystem::create_symlink(target, path);
+        });
+        ExpectTitleAndReplayList();
+        for (const char* name : kFileNames)
+            EXPECT_EQ(Bytes(elsewhere + "/" + name), "kept") << name;
+    }
     // The running game's temporary name taken by a folder, so that its next save fails even
     // for root; the save it would have replaced.
     std::string BlockTheSave() {
@@ -431,16 +449,13 @@ TEST_P(GameFolderFilesTest, AFolderInPlaceOfEachFileIsPassedOver) {
 
 // Each name a link to a file of its own in another folder, which the game never writes.
 TEST_P(GameFolderFilesTest, ALinkInPlaceOfEachFileIsPassedOverAndItsTargetUntouched) {
-    const std::string elsewhere = Path("elsewhere");
-    std::filesystem::create_directory(elsewhere);
-    ReplaceEachFile([&](const std::string& path) {
-        const std::string target =
-            elsewhere + "/" + std::filesystem::path(path).filename().string();
-        std::ofstream(target) << "kept";
-        std::filesystem::create_symlink(target, path);
-    });
-    ExpectTitleAndReplayList();
-    for (const char* name : kFileNames) EXPECT_EQ(Bytes(elsewhere + "/" + name), "kept") << name;
+    ExpectLinkedFilesUntouched(false);
+}
+
+// Each name a second name of a file in another folder: the file is the game's own only under
+// one name.
+TEST_P(GameFolderFilesTest, AHardLinkInPlaceOfEachFileLeavesTheOtherNamesFileUntouched) {
+    ExpectLinkedFilesUntouched(true);
 }
 
 TEST_P(GameFolderFilesTest, StartUpClearsTheTemporariesOfDeadGamesOnly) {

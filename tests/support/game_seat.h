@@ -38,6 +38,8 @@ struct Seat {
             .has_value();
     }
     size_t SceneLines() const { return ReadLines(SceneLog()).size(); }
+    // The steps the game has run, one line of its input log each.
+    size_t Steps() const { return ReadLines(work.Path() + "/steps.log").size(); }
     // The scenes logged so far, in order.
     std::vector<int> Scenes() const {
         std::vector<int> scenes;

@@ -3,8 +3,6 @@
 #include "app/game_state.h"
 #include "frontend/select/carousel.h"
 #include "frontend/widgets/menu_input.h"
-#include "input/control_mapping.h"
-#include "input/input_devices.h"
 #include "options/option_data.h"
 #include "packs/texture_manager.h"
 #include "race/camera/camera.h"
@@ -24,7 +22,6 @@ constexpr uint32_t kVariantFloor = 0x40FFFFFF;
 constexpr int kEffectMove = 13, kEffectConfirm = 25, kEffectCancel = 101, kEffectVariant = 8,
               kEffectDecide = 22;
 constexpr int kMusic = 137, kMusicFadeMs = 800, kMusicOffset = -600;
-constexpr int32_t kStickThreshold = 500;
 constexpr TextureHandle kBackgroundLeft = MakeTextureHandle(2, 19);
 constexpr TextureHandle kBackgroundStrip = MakeTextureHandle(2, 20);
 constexpr TextureHandle kAutomaticPicture = MakeTextureHandle(2, 21);
@@ -72,11 +69,10 @@ void FadeNames(CMachineSelectScene& s) {
         StepColorAlpha(s.nameColours[machine], machine == current ? 4 : -4);
 }
 
-bool DownHeld() { return IsKeyHeld(kKeyDown) || g_joyState.y > kStickThreshold; }
-
 void ChooseStreaks() {
     if (g_streakOverlay == nullptr) return;
-    const bool wanted = g_optionData != nullptr && g_optionData->GetEffectLevel() > 2 && DownHeld();
+    const bool wanted = g_optionData != nullptr && g_optionData->GetEffectLevel() > 2 &&
+                        IsDirectionHeld(MenuDirection::kDown);
     if (wanted)
         g_streakOverlay->UpdateEnable();
     else

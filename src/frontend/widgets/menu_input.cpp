@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t kAxisThreshold = 500;
 constexpr int kNoButton = -1;
 
 bool Held(uint8_t state) {
@@ -59,19 +58,20 @@ constexpr PressGroup kCancelGroups[] = {ControlGroup(MachineControl::kBrake),
                                         ControlGroup(MachineControl::kBoost),
                                         ControlGroup(MachineControl::kTransform)};
 
+struct DirectionSources {
+    uint8_t key;
+    platform::StickSide side;
+};
+// By MenuDirection.
+constexpr DirectionSources kDirections[] = {{kKeyUp, platform::kStickUp},
+                                            {kKeyDown, platform::kStickDown},
+                                            {kKeyLeft, platform::kStickLeft},
+                                            {kKeyRight, platform::kStickRight}};
+
 bool DirectionHeld(MenuDirection direction, const uint8_t* keys,
-                   const platform::JoystickState& joy) {
-    switch (direction) {
-        case MenuDirection::kUp:
-            return Held(keys[kKeyUp]) || joy.y < -kAxisThreshold;
-        case MenuDirection::kDown:
-            return Held(keys[kKeyDown]) || joy.y > kAxisThreshold;
-        case MenuDirection::kLeft:
-            return Held(keys[kKeyLeft]) || joy.x < -kAxisThreshold;
-        case MenuDirection::kRight:
-            return Held(keys[kKeyRight]) || joy.x > kAxisThreshold;
-    }
-    return false;
+                   const platform::JoystickState& joy, const uint8_t* stickPushed) {
+    const DirectionSources& d = kDirections[static_cast<int>(direction)];
+    return Held(keys[d.key]) || StickSideHeld(joy, stickPushed, d.side);
 }
 
 }  // namespace
@@ -81,12 +81,12 @@ bool IsDecidePress() {
 }
 
 bool IsNewDirectionPress(MenuDirection direction) {
-    return DirectionHeld(direction, g_keyState, g_joyState) &&
-           !DirectionHeld(direction, g_prevKeyState, g_prevJoyState);
+    return DirectionHeld(direction, g_keyState, g_joyState, g_stickPushed) &&
+           !DirectionHeld(direction, g_prevKeyState, g_prevJoyState, g_prevStickPushed);
 }
 
 bool IsDirectionHeld(MenuDirection direction) {
-    return DirectionHeld(direction, g_keyState, g_joyState);
+    return DirectionHeld(direction, g_keyState, g_joyState, g_stickPushed);
 }
 
 bool IsNewKeyPress(int key) {

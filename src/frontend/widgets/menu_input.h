@@ -10,9 +10,10 @@ enum class MachineControl { kAccelerator, kBrake, kBoost, kTransform };
 // A controller button newly pressed, or one of Return, keypad Enter, Space, X and Z held now
 // when none of the five was held in the previous step.
 bool IsDecidePress();
-// The direction's key or the controller axis past 500 now, and neither in the previous step.
+// The direction's key or its side of the stick (past 500, or pushed since the read before) now,
+// and neither in the previous step.
 bool IsNewDirectionPress(MenuDirection direction);
-// The direction's key or the controller axis past 500 now.
+// The direction's key or its side of the stick now.
 bool IsDirectionHeld(MenuDirection direction);
 // The key held now and not in the previous step.
 bool IsNewKeyPress(int key);

@@ -352,8 +352,8 @@ int LobbyUpdateRaceList() {
             s.raceCursor = int32_t(it - s.races.begin());
         }
     }
-    const bool up = Held(kKeyUp) || g_joyState.y < -500;
-    const bool down = Held(kKeyDown) || g_joyState.y > 500;
+    const bool up = IsDirectionHeld(MenuDirection::kUp);
+    const bool down = IsDirectionHeld(MenuDirection::kDown);
     const auto moved = [&] {
         s.highlight = kHighlightStart;
         PlayEffect(kSoundListMove);

@@ -13,9 +13,9 @@ namespace platform {
 namespace {
 
 // Non-blocking, so a FIFO or a device under a file's name cannot hold the open; it is then
-// refused like any other name that is not a regular file. What is kept reads and writes
-// blocking again.
-FileHandle OpenRegular(const char* gamePath, int flags) {
+// refused like any other name that is not a regular file, and with onlyName so is a file that
+// has other names too. What is kept reads and writes blocking again.
+FileHandle OpenRegular(const char* gamePath, int flags, bool onlyName) {
     const int fd =
         open(NativePath(gamePath).c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return kInvalidFile;
@@ -26,6 +26,8 @@ FileHandle OpenRegular(const char* gamePath, int flags) {
         error = errno;
     else if (!S_ISREG(info.st_mode))
         error = S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    else if (onlyName && info.st_nlink > 1)
+        error = EMLINK;
     else if (fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
         error = errno;
     if (error == 0) return fd;
@@ -37,12 +39,13 @@ FileHandle OpenRegular(const char* gamePath, int flags) {
 }  // namespace
 
 FileHandle OpenSharedRead(const char* gamePath) {
-    return OpenRegular(gamePath, O_RDONLY);
+    return OpenRegular(gamePath, O_RDONLY, false);
 }
 
 FileHandle OpenWrite(const char* gamePath) {
-    // A final symbolic link is refused, not followed: the game writes only its own files.
-    const FileHandle fd = OpenRegular(gamePath, O_WRONLY | O_CREAT | O_NOFOLLOW);
+    // A final symbolic link is refused, not followed, and a hard link too: the game writes only
+    // its own files, never one that is also another name's.
+    const FileHandle fd = OpenRegular(gamePath, O_WRONLY | O_CREAT | O_NOFOLLOW, true);
     if (fd == kInvalidFile || ftruncate(fd, 0) == 0) return fd;
     const int error = errno;
     close(fd);

@@ -17,8 +17,9 @@ enum class SeekOrigin { kBegin, kCurrent, kEnd };
 // under the name (a folder, a FIFO, a device) is refused at once, never waited on.
 FileHandle OpenSharedRead(const char* gamePath);
 // The file by the game's path emptied for writing, created when missing; kInvalidFile (errno
-// set) when it cannot be opened. Only a regular file is written: anything else under the name
-// (a FIFO, a folder, a device, a symbolic link) is refused at once, never waited on or followed.
+// set) when it cannot be opened. Only a regular file of this one name is written: anything else
+// under the name (a FIFO, a folder, a device, a symbolic link, a file with other names as well)
+// is refused at once, never waited on or followed.
 FileHandle OpenWrite(const char* gamePath);
 // Up to count bytes; the bytes read (0 at the end), or -1 when the read fails.
 int64_t ReadFile(FileHandle file, void* destination, size_t count);

@@ -2,6 +2,8 @@
 // pedal axis (2, or VELMORANT_PEDAL_AXIS) the first slider, where a wheel's combined pedal
 // sits; the other axes fill Z, Rx, Ry, Rz and the second slider in order.
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -57,7 +59,8 @@ public:
         : InputDevice(DataFormat::kJoystick),
           joystick_(joystick),
           guid_(SDL_JoystickGetGUID(joystick)),
-          edges_(kButtonCount, &ControllerDevice::ButtonEdge, this) {
+          edges_(kButtonCount, &ControllerDevice::ButtonEdge, this),
+          stickEdges_(kStickSides, &ControllerDevice::StickEdge, this) {
         const int axisCount = std::max(SDL_JoystickNumAxes(joystick), 0);
         std::fill(std::begin(source_), std::end(source_), -1);
         source_[int(InputAxis::kX)] = axisCount > 0 ? 0 : -1;
@@ -87,6 +90,7 @@ public:
             if (found < 0) return kInputErrUnplugged;
             joystick_ = SDL_JoystickOpen(found);
             if (!joystick_) return kInputErrInputLost;
+            for (std::atomic<int>& side : stickSide_) side.store(0, std::memory_order_relaxed);
         }
         return InputDevice::Acquire();
     }
@@ -125,6 +129,10 @@ public:
             state.buttons[b] = SDL_JoystickGetButton(joystick_, b) || wentDown ? 0x80 : 0;
             if (edges_.TakeUp(b)) letGo_[b] = 0x80;
         }
+        for (int side = 0; side < kStickSides; ++side) {
+            stickPushed_[side] = stickEdges_.TakeDown(side) ? 0x80 : 0;
+            stickLetGo_[side] = stickEdges_.TakeUp(side) ? 0x80 : 0;
+        }
         std::memcpy(data, &state, sizeof state);
         return kInputOk;
     }
@@ -132,6 +140,19 @@ public:
     int GetLetGo(uint32_t size, uint8_t* data) override {
         if (size != sizeof letGo_ || !data) return kInputErrInvalidArg;
         std::memcpy(data, letGo_, sizeof letGo_);
+        return kInputOk;
+    }
+
+    int GetStickEdges(uint8_t* pushed, uint8_t* letGo) override {
+        if (!pushed || !letGo) return kInputErrInvalidArg;
+        std::memcpy(pushed, stickPushed_, sizeof stickPushed_);
+        std::memcpy(letGo, stickLetGo_, sizeof stickLetGo_);
+        return kInputOk;
+    }
+
+    int SetStickThreshold(int32_t threshold) override {
+        if (threshold < 0) return kInputErrInvalidArg;
+        stickThreshold_.store(threshold, std::memory_order_relaxed);
         return kInputOk;
     }
 
@@ -173,12 +194,35 @@ private:
         return static_cast<int32_t>(r.min + (offset + 32767) / 65535);
     }
 
-    static EdgeLatch::Edge ButtonEdge(const SDL_Event& event, const void* device) {
+    static EdgeLatch::Edges ButtonEdge(const SDL_Event& event, const void* device) {
         const bool down = event.type == SDL_JOYBUTTONDOWN;
-        if (!down && event.type != SDL_JOYBUTTONUP) return {-1, false};
+        if (!down && event.type != SDL_JOYBUTTONUP) return {};
         SDL_Joystick* joystick = static_cast<const ControllerDevice*>(device)->joystick_;
         const bool ours = joystick && event.jbutton.which == SDL_JoystickInstanceID(joystick);
-        return {ours ? int(event.jbutton.button) : -1, down};
+        return {{ours ? int(event.jbutton.button) : -1, down}, {}};
+    }
+
+    // X or Y crossing the threshold lets its old side go and pushes its new one.
+    static EdgeLatch::Edges StickEdge(const SDL_Event& event, const void* device) {
+        if (event.type != SDL_JOYAXISMOTION) return {};
+        const auto* self = static_cast<const ControllerDevice*>(device);
+        if (!self->joystick_ || event.jaxis.which != SDL_JoystickInstanceID(self->joystick_))
+            return {};
+        int axis = -1;
+        for (const InputAxis a : {InputAxis::kX, InputAxis::kY})
+            if (self->source_[int(a)] == event.jaxis.axis) axis = int(a);
+        if (axis < 0) return {};
+        const int32_t value = self->Scale(event.jaxis.value, axis);
+        const int32_t threshold = self->stickThreshold_.load(std::memory_order_relaxed);
+        const int side = value < -threshold ? -1 : value > threshold ? 1 : 0;
+        const int was = self->stickSide_[axis].exchange(side, std::memory_order_relaxed);
+        if (side == was) return {};
+        // Left and up first, then right and down: the StickSide order.
+        const auto sideIndex = [axis](int sign) { return 2 * axis + (sign > 0); };
+        EdgeLatch::Edges edges;
+        if (was != 0) edges.first = {sideIndex(was), false};
+        if (side != 0) edges.second = {sideIndex(side), true};
+        return edges;
     }
 
     int FindSameKind() const {
@@ -194,8 +238,14 @@ private:
     SDL_JoystickGUID guid_;
     int source_[kInputAxisCount];
     Range range_[kInputAxisCount];
+    // Which side of the threshold X and Y were last seen on: -1, 0 or 1.
+    mutable std::atomic<int> stickSide_[2] = {0, 0};
+    std::atomic<int32_t> stickThreshold_{INT32_MAX};
     EdgeLatch edges_;
+    EdgeLatch stickEdges_;
     uint8_t letGo_[kButtonCount] = {};
+    uint8_t stickPushed_[kStickSides] = {};
+    uint8_t stickLetGo_[kStickSides] = {};
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/input/edge_latch.h"
 
+#include <initializer_list>
+
 namespace platform {
 
 EdgeLatch::EdgeLatch(size_t count, EdgeOf edgeOf, const void* device)
@@ -29,9 +31,11 @@ bool EdgeLatch::TakeUp(size_t index) {
 
 int EdgeLatch::Watch(void* user, SDL_Event* event) {
     auto* latch = static_cast<EdgeLatch*>(user);
-    const Edge edge = latch->edgeOf_(*event, latch->device_);
-    if (edge.index >= 0 && size_t(edge.index) < latch->count_)
-        (edge.down ? latch->down_ : latch->up_)[edge.index].store(true, std::memory_order_relaxed);
+    const Edges edges = latch->edgeOf_(*event, latch->device_);
+    for (const Edge& edge : {edges.first, edges.second})
+        if (edge.index >= 0 && size_t(edge.index) < latch->count_)
+            (edge.down ? latch->down_ : latch->up_)[edge.index].store(true,
+                                                                       std::memory_order_relaxed);
     return 1;
 }
 

@@ -1,7 +1,7 @@
 // What went down and what went up since a device was last read, from SDL's events as they
-// arrive. The devices are read once a frame: a key or button pressed and let go between two
-// reads would otherwise never be seen, and one let go and pressed again would read as held
-// throughout, its second press lost.
+// arrive. The devices are read once a frame: a key, button or stick side pressed and let go
+// between two reads would otherwise never be seen, and one let go and pressed again would read
+// as held throughout, its second press lost.
 #pragma once
 
 #include <SDL.h>
@@ -14,12 +14,16 @@ namespace platform {
 
 class EdgeLatch {
 public:
-    // The index an event presses or lets go on this device (index -1 when it does neither here).
+    // An index an event presses or lets go on this device; index -1 is no edge.
     struct Edge {
-        int index;
-        bool down;
+        int index = -1;
+        bool down = false;
     };
-    using EdgeOf = Edge (*)(const SDL_Event& event, const void* device);
+    // Most events make one edge at most; a stick thrown from one side to the other makes two.
+    struct Edges {
+        Edge first, second;
+    };
+    using EdgeOf = Edges (*)(const SDL_Event& event, const void* device);
 
     EdgeLatch(size_t count, EdgeOf edgeOf, const void* device);
     ~EdgeLatch();

@@ -39,6 +39,14 @@ int InputDevice::SetAxisRange(InputAxis, int32_t, int32_t) {
     return kInputErrInvalidArg;
 }
 
+int InputDevice::GetStickEdges(uint8_t*, uint8_t*) {
+    return kInputErrInvalidArg;
+}
+
+int InputDevice::SetStickThreshold(int32_t) {
+    return kInputErrInvalidArg;
+}
+
 int InputDevice::CheckRead(uint32_t size) const {
     if (!acquired_) return kInputErrNotAcquired;
     const size_t expected = nativeFormat_ == DataFormat::kKeyboard ? 256 : sizeof(JoystickState);

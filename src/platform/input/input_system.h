@@ -55,6 +55,11 @@ struct DeviceCaps {
 enum class InputAxis { kX, kY, kZ, kRx, kRy, kRz, kSlider0, kSlider1 };
 constexpr int kInputAxisCount = 8;
 
+// The X and Y axes as four sides, each pushed while its axis is more than the stick threshold
+// from the centre toward it.
+enum StickSide { kStickLeft, kStickRight, kStickUp, kStickDown };
+constexpr int kStickSides = 4;
+
 // Enumeration callbacks return true to go on, false to stop.
 using AxisCallback = bool (*)(InputAxis axis, void* user);
 
@@ -78,6 +83,13 @@ public:
     // What was let go between the read before the last and the last (bit 7 set): 256 key
     // bytes or 128 button bytes. A key let go and pressed again in that time reads as held.
     virtual int GetLetGo(uint32_t size, uint8_t* data) = 0;
+    // The sides of the stick pushed, and those let back, between the read before the last and
+    // the last (bit 7 set, one byte a StickSide): a push and its return between two reads show
+    // in no axis value. kInputErrInvalidArg on a device without a stick.
+    virtual int GetStickEdges(uint8_t* pushed, uint8_t* letGo);
+    // The stick threshold, in the range set for the axes (a side is never pushed until it is
+    // set).
+    virtual int SetStickThreshold(int32_t threshold);
     virtual int GetCapabilities(DeviceCaps* caps) = 0;
     virtual int EnumAxes(AxisCallback callback, void* user);
     virtual int SetAxisRange(InputAxis axis, int32_t min, int32_t max);

@@ -139,11 +139,11 @@ constexpr KeyMapping kKeyMap[] = {
 };
 
 // A key's own press or release; the auto-repeat of a held key presses nothing new.
-EdgeLatch::Edge KeyEdge(const SDL_Event& event, const void*) {
+EdgeLatch::Edges KeyEdge(const SDL_Event& event, const void*) {
     const bool down = event.type == SDL_KEYDOWN;
     if ((down && !event.key.repeat) || event.type == SDL_KEYUP)
-        return {int(event.key.keysym.scancode), down};
-    return {-1, false};
+        return {{int(event.key.keysym.scancode), down}, {}};
+    return {};
 }
 
 class KeyboardDevice final : public InputDevice {

@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "app/game_state.h"
+#include "input/control_mapping.h"
 #include "race/car/lap_tracker.h"
 #include "race/effects/smoke_trails.h"
 
 namespace {
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 // Booster smoke trails per machine type.
 int32_t SmokeTrailCount(int32_t type) {
@@ -21,6 +24,17 @@ int32_t SmokeTrailCount(int32_t type) {
 }
 
 }  // namespace
+
+void CCarState::TakeControls(const CInputRecord& record) {
+    // The input record and the car count steering the opposite way round.
+    steeringInput = record.steering * Spec().steeringLockDegrees * -kDegreesToRadians;
+    throttle = record.throttle;
+    brake = record.brake;
+    boostEvent = record.boostEvent;
+    transformEvent = record.transformEvent;
+    shiftUpEvent = record.shiftUpEvent;
+    shiftDownEvent = record.shiftDownEvent;
+}
 
 const MachineSpec& CCarState::Spec() const {
     return g_machineSpecs[IsValidMachineType(machineType) ? machineType : 0];

@@ -8,6 +8,7 @@
 #include "platform/gfx/x/maths.h"
 #include "race/car/machine_specs.h"
 
+struct CInputRecord;
 struct CourseSection;
 
 // Driver kinds.
@@ -165,6 +166,8 @@ public:
     // At most seven per Reset; further cars are ignored.
     void AddRival(CCarState* other);
 
+    // The local player's controls, from the input record.
+    void TakeControls(const CInputRecord& record);
     void Step();
     void UpdateSquealSound();
     // Backfire, booster exhaust and tyre smoke; only while the car's flame flag is set.

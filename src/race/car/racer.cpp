@@ -71,14 +71,7 @@ void CRacer::Step() {
         CpuBoostDecision();
         CpuModeDecision();
     } else if (car.driverKind == kDriverLocal) {
-        // The input record and the car count steering the opposite way round.
-        car.steeringInput = g_inputRecord.steering * car.Spec().steeringLockDegrees * -kDegreesToRadians;
-        car.throttle = g_inputRecord.throttle;
-        car.brake = g_inputRecord.brake;
-        car.boostEvent = g_inputRecord.boostEvent;
-        car.transformEvent = g_inputRecord.transformEvent;
-        car.shiftUpEvent = g_inputRecord.shiftUpEvent;
-        car.shiftDownEvent = g_inputRecord.shiftDownEvent;
+        car.TakeControls(g_inputRecord);
     }
     if (car.driverKind == kDriverLocal && g_frameTimer) g_frameTimer->Mark(1);
     car.Step();

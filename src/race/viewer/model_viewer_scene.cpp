@@ -26,7 +26,6 @@ constexpr int32_t kShowBoosts = 3;
 constexpr int32_t kBoostForm = 2;
 constexpr int32_t kFlamesLit = 30;
 constexpr float kTurnPerStep = 0.01f;  // radians
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 int32_t g_viewerSteps = 0;
 CCarState g_viewerCar;
@@ -81,15 +80,7 @@ void StepLightKeys() {
 
 void StepViewedCar() {
     CCarState& car = g_viewerCar;
-    const CInputRecord& r = g_inputRecord;
-    // The input record and the car count steering the opposite way round.
-    car.steeringInput = r.steering * car.Spec().steeringLockDegrees * -kDegreesToRadians;
-    car.throttle = r.throttle;
-    car.brake = r.brake;
-    car.boostEvent = r.boostEvent;
-    car.transformEvent = r.transformEvent;
-    car.shiftUpEvent = r.shiftUpEvent;
-    car.shiftDownEvent = r.shiftDownEvent;
+    car.TakeControls(g_inputRecord);
     car.speed = kShowSpeed;
     car.boostsRemaining = kShowBoosts;
     car.boostCooldown = 0;

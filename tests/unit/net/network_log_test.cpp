@@ -1,7 +1,9 @@
 #include "net/network_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/deadline.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -83,25 +86,35 @@ TEST(NetworkLog, EachLineIsInTheFileWhileTheLogIsOpen) {
         std::regex(R"(\[\d+\] Lobby creating\.\.\.\n\[\d+\] Lobby thread starting\.\.\.\n)")));
 }
 
-// A FIFO, a folder or a symbolic link under the log's name is passed over at once: the lines
-// still reach the tap, the link's target is untouched.
+// A FIFO, a folder, a symbolic link or a hard link under the log's name is passed over at once:
+// the lines still reach the tap, the links' file is untouched.
 TEST(NetworkLog, WhatIsNotARegularFileUnderItsNameIsSkippedWithoutWaiting) {
-    const std::function<void()> makers[] = {
-        [] { ASSERT_EQ(mkfifo("network.log", 0600), 0); },
-        [] { std::filesystem::create_directory("network.log"); },
-        [] { std::filesystem::create_symlink("target.txt", "network.log"); },
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } makers[] = {
+        {"a FIFO", [] { ASSERT_EQ(mkfifo("network.log", 0600), 0); }},
+        {"a folder", [] { std::filesystem::create_directory("network.log"); }},
+        {"a symbolic link", [] { std::filesystem::create_symlink("target.txt", "network.log"); }},
+        {"a hard link", [] { std::filesystem::create_hard_link("target.txt", "network.log"); }},
     };
-    for (const auto& make : makers) {
+    for (const auto& m : makers) {
         WorkingFolder folder;
         WorkingFolder::Write("target.txt", "target");
-        make();
+        m.make();
         std::vector<std::string> tapped;
         CNetworkLog log("network.log");
         log.SetTap([&](const std::string& text) { tapped.push_back(text); });
-        Write(log, "Lobby creating...\n");
+        // A line that waits on a FIFO is freed by a reader, so the case fails rather than hangs.
+        int reader = -1;
+        EXPECT_TRUE(testing_support::ReturnsBy(
+            testing_support::kReturnsAtOnce, [&] { Write(log, "Lobby creating...\n"); },
+            [&] { reader = open("network.log", O_RDONLY | O_NONBLOCK); }))
+            << m.what << ": the line waited";
+        if (reader >= 0) close(reader);
         log.End();
-        EXPECT_EQ(tapped, std::vector<std::string>{"Lobby creating...\n"});
-        EXPECT_EQ(WorkingFolder::Read("target.txt"), "target");
+        EXPECT_EQ(tapped, std::vector<std::string>{"Lobby creating...\n"}) << m.what;
+        EXPECT_EQ(WorkingFolder::Read("target.txt"), "target") << m.what;
     }
 }
 

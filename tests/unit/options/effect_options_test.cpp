@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,19 @@ TEST(EffectOptions, FilesGiveTheirValuesOrTheDefaultsAndAFreshFile) {
                   c.valid ? c.file : defaults.Format())
             << c.what;
     }
+}
+
+// A file that cannot be written is said on stderr and the game goes on with the defaults.
+TEST(EffectOptions, AFileThatCannotBeWrittenGivesItsLine) {
+    WorkingFolder folder;
+    std::filesystem::create_directories(std::string(kEffectOptionsFileName) + "/inside");
+    CEffectOptionEx options{};
+    testing::internal::CaptureStderr();
+    options.LoadOrCreate();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "effectOptionEx.ini cannot be written: Is a directory\n");
+    ExpectValues(options, kDefaults, "in force");
+    EXPECT_TRUE(std::filesystem::is_directory(kEffectOptionsFileName));
 }
 
 // The file as the game has always written it: a CP932 header and CRLF line ends.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 
@@ -159,17 +160,54 @@ TEST_F(SaveFileTest, DamagedFilesAreRejectedAndKept) {
     }
 }
 
-TEST_F(SaveFileTest, KeptBadFileSurvivesTheNextSave) {
-    WorkingFolder::Write("save.dat.bad", "older damage");
-    WorkingFolder::Write(kSaveFileName, "damaged");
-    EXPECT_FALSE(LoadGame());
-    ASSERT_TRUE(SaveGame());
-    EXPECT_EQ(WorkingFolder::Read("save.dat.bad"), "damaged");
-    EXPECT_TRUE(LoadGame());
+// Each damaged save is kept beside the ones before, under the first free name; with five kept
+// the newest takes the last name. What the game says names where each went.
+TEST_F(SaveFileTest, EveryDamagedSaveIsKeptBesideTheOnesBefore) {
+    const struct {
+        const char* removedBefore;  // a kept save the player took away, or nullptr
+        const char* keptAs;
+        const char* said;
+    } damages[] = {
+        {nullptr, "save.dat.bad", "save.dat cannot be read; kept as save.dat.bad\n"},
+        {nullptr, "save.dat.bad.2", "save.dat cannot be read; kept as save.dat.bad.2\n"},
+        {nullptr, "save.dat.bad.3", "save.dat cannot be read; kept as save.dat.bad.3\n"},
+        {nullptr, "save.dat.bad.4", "save.dat cannot be read; kept as save.dat.bad.4\n"},
+        {nullptr, "save.dat.bad.5", "save.dat cannot be read; kept as save.dat.bad.5\n"},
+        {nullptr, "save.dat.bad.5",
+         "save.dat cannot be read; kept as save.dat.bad.5, replacing the one kept there (at "
+         "most 5 are kept)\n"},
+        {"save.dat.bad.2", "save.dat.bad.2", "save.dat cannot be read; kept as save.dat.bad.2\n"},
+    };
+    std::map<std::string, std::string> kept;
+    int n = 0;
+    for (const auto& d : damages) {
+        const std::string damage = "damage " + std::to_string(++n);
+        if (d.removedBefore) {
+            std::filesystem::remove(d.removedBefore);
+            kept.erase(d.removedBefore);
+        }
+        WorkingFolder::Write(kSaveFileName, damage);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadGame()) << damage;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), d.said) << damage;
+        kept[d.keptAs] = damage;
+        EXPECT_FALSE(WorkingFolder::Exists(kSaveFileName)) << damage;
+        for (const auto& [name, bytes] : kept) EXPECT_EQ(WorkingFolder::Read(name), bytes) << damage;
+        // The game goes on and saves afresh; that save loads and keeps nothing.
+        ASSERT_TRUE(SaveGame()) << damage;
+        EXPECT_TRUE(LoadGame()) << damage;
+        for (const auto& [name, bytes] : kept) EXPECT_EQ(WorkingFolder::Read(name), bytes) << damage;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        files += name.starts_with("save.dat.bad");
+    }
+    EXPECT_EQ(files, kept.size()) << "no other name taken";
 
     std::filesystem::remove(kSaveFileName);
     EXPECT_FALSE(LoadGame());
-    EXPECT_EQ(WorkingFolder::Read("save.dat.bad"), "damaged") << "a missing save keeps nothing";
+    EXPECT_EQ(WorkingFolder::Read("save.dat.bad"), "damage 1") << "a missing save keeps nothing";
 }
 
 TEST_F(SaveFileTest, FailedSaveLeavesNoTemporaryFile) {

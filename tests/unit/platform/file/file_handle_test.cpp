@@ -12,6 +12,7 @@
 
 #include "platform/file/file_read.h"
 
+#include "support/deadline.h"
 #include "support/working_folder.h"
 
 using namespace platform;
@@ -76,8 +77,8 @@ TEST(FileHandle, EveryReadRefusesWhatIsNotARegularFileWithoutWaiting) {
 }
 
 // A write opens only a regular file or makes a missing one; whatever else stands under the name
-// (a FIFO read or not, a folder, a symbolic link, even one to nowhere) is refused at once and
-// left as it was, the link's target untouched.
+// (a FIFO read or not, a folder, a symbolic link, even one to nowhere, a hard link: a file with
+// another name too) is refused at once and left as it was, the links' files untouched.
 TEST(FileHandle, AWriteOpensOnlyARegularFileWithoutWaitingOrFollowingALink) {
     WorkingFolder folder;
     WorkingFolder::Write("file.dat", "0123456789");
@@ -89,19 +90,34 @@ TEST(FileHandle, AWriteOpensOnlyARegularFileWithoutWaitingOrFollowingALink) {
     std::filesystem::create_directory("folder.dat");
     std::filesystem::create_symlink("target.dat", "link.dat");
     std::filesystem::create_symlink("nowhere.dat", "dangling.dat");
+    WorkingFolder::Write("other.dat", "other");
+    std::filesystem::create_hard_link("other.dat", "hard-link.dat");
     struct Case {
         const char* name;
         int error;  // 0: written
     };
     for (const Case& c : {Case{"missing.dat", 0}, Case{"file.dat", 0}, Case{"pipe.dat", ENXIO},
                           Case{"read-pipe.dat", ENXIO}, Case{"folder.dat", EISDIR},
-                          Case{"link.dat", ELOOP}, Case{"dangling.dat", ELOOP}}) {
+                          Case{"link.dat", ELOOP}, Case{"dangling.dat", ELOOP},
+                          Case{"hard-link.dat", EMLINK}}) {
         SCOPED_TRACE(c.name);
         struct stat before {};
         lstat(c.name, &before);
-        errno = 0;
-        const FileHandle file = OpenWrite(c.name);
-        EXPECT_EQ(file == kInvalidFile ? errno : 0, c.error);
+        FileHandle file = kInvalidFile;
+        int error = 0;
+        // An open that waits on a FIFO is freed by a reader, so the case fails rather than hangs.
+        int reader = -1;
+        EXPECT_TRUE(testing_support::ReturnsBy(
+            testing_support::kReturnsAtOnce,
+            [&] {
+                errno = 0;
+                file = OpenWrite(c.name);
+                error = file == kInvalidFile ? errno : 0;
+            },
+            [&] { reader = open(c.name, O_RDONLY | O_NONBLOCK); }))
+            << "the open waited";
+        if (reader >= 0) close(reader);
+        EXPECT_EQ(error, c.error);
         if (c.error == 0) {
             EXPECT_TRUE(WriteFile(file, "new", 3));
             CloseFile(file);
@@ -117,6 +133,7 @@ TEST(FileHandle, AWriteOpensOnlyARegularFileWithoutWaitingOrFollowingALink) {
     EXPECT_EQ(read(reader, bytes, sizeof bytes), 0) << "nothing went into the pipe";
     close(reader);
     EXPECT_EQ(WorkingFolder::Read("target.dat"), "target");
+    EXPECT_EQ(WorkingFolder::Read("other.dat"), "other");
     EXPECT_FALSE(WorkingFolder::Exists("nowhere.dat"));
     EXPECT_FALSE(WriteFile(kInvalidFile, "new", 3));
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -53,4 +54,27 @@ TEST(ReplaceFile, StartUpClearsOnlyOurTemporariesOfGamesThatAreGone) {
         return name == "save.dat" || name == "replay07.dat" || name == "replay08.dat";
     });
     for (const Case& c : cases) EXPECT_EQ(WorkingFolder::Exists(c.name), c.stays) << c.name;
+}
+
+// A hard link under the name is replaced as a name, the other name keeping its file; one under
+// this game's temporary fails the replacement, both files as they were.
+TEST(ReplaceFile, AHardLinkUnderTheNameOrItsTemporaryLeavesTheOtherNamesFile) {
+    const struct {
+        const char* what;
+        std::string linked;
+        int error;
+        const char* replaced;  // "save.dat" afterwards
+    } cases[] = {
+        {"the name", "save.dat", 0, "new"},
+        {"the temporary", "save.dat.tmp." + std::to_string(getpid()), EMLINK, "old"},
+    };
+    for (const auto& c : cases) {
+        WorkingFolder folder;
+        WorkingFolder::Write("other.dat", "other");
+        if (c.linked != "save.dat") WorkingFolder::Write("save.dat", "old");
+        std::filesystem::create_hard_link("other.dat", c.linked);
+        EXPECT_EQ(ReplaceFile("save.dat", "new", 3), c.error) << c.what;
+        EXPECT_EQ(WorkingFolder::Read("save.dat"), c.replaced) << c.what;
+        EXPECT_EQ(WorkingFolder::Read("other.dat"), "other") << c.what;
+    }
 }

@@ -1,5 +1,6 @@
 // The virtual pad a test plays through a file: its lines, and what the game reads from it; and
-// the keys and buttons tapped, or let go and pressed again, between two reads of the devices.
+// the keys, buttons and stick sides tapped, or let go and pressed again, between two reads of
+// the devices.
 #include "platform/input/test_pad.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,88 @@ TEST_F(TestPadGame, LetGoAndPressedAgainBetweenReadsIsOneNewPress) {
         edge(false);
         ASSERT_EQ(ReadInputDevices(), 0);
         LatchInputState();
+    }
+}
+
+// Menu moves as the game's steps count them, by MenuDirection.
+int g_menuMoves[4] = {};
+
+void CountMenuMoves() {
+    for (int d = 0; d < 4; ++d) g_menuMoves[d] += IsNewDirectionPress(MenuDirection(d));
+}
+
+// The stick in a menu: a push is one move, however the pushes and returns fall between the
+// reads; pushed only as far as 500 it is none. Each direction, with the opposite side's moves.
+TEST_F(TestPadGame, AStickPushBetweenTwoReadsIsOneMenuMove) {
+    WorkingFolder::Write("pad.txt", "");
+    setenv("VLMR_TEST_PAD", "pad.txt", 1);
+    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
+    ReadTwice();
+    constexpr FixedStepCalls kSteps = {[] {}, [] {}, CountMenuMoves, [] {}, [] {}, [] {},
+                                       LatchInputState};
+    struct Restore {
+        int32_t steps = g_stepCount;
+        ~Restore() { g_stepCount = steps; }
+    } restore;
+    g_stepCount = 3;
+    const char* const kNames[] = {"up", "down", "left", "right"};  // by MenuDirection
+    const struct {
+        MenuDirection direction;
+        MenuDirection opposite;
+        int axis;
+        int sign;
+    } directions[] = {
+        {MenuDirection::kUp, MenuDirection::kDown, 1, -1},
+        {MenuDirection::kDown, MenuDirection::kUp, 1, 1},
+        {MenuDirection::kLeft, MenuDirection::kRight, 0, -1},
+        {MenuDirection::kRight, MenuDirection::kLeft, 0, 1},
+    };
+    // Where the stick goes before each of three reads: 'p' pushed fully, 'c' centred, 'o' the
+    // opposite side, 'e' to 500 (the edge, not past it), 'j' to 501.
+    const struct {
+        const char* what;
+        const char* before[3];
+        int moves[3], oppositeMoves[3];
+    } cases[] = {
+        {"held throughout", {"p", "", ""}, {1, 0, 0}, {0, 0, 0}},
+        {"let go", {"p", "c", ""}, {1, 0, 0}, {0, 0, 0}},
+        {"re-pushed", {"p", "cp", ""}, {1, 1, 0}, {0, 0, 0}},
+        {"re-pushed twice", {"p", "cpcp", ""}, {1, 1, 0}, {0, 0, 0}},
+        {"tapped", {"", "pc", ""}, {0, 1, 0}, {0, 0, 0}},
+        {"tapped twice", {"", "pc", "pc"}, {0, 1, 1}, {0, 0, 0}},
+        {"thrown over and back", {"p", "op", ""}, {1, 1, 0}, {0, 1, 0}},
+        {"to 500 and back", {"", "ec", ""}, {0, 0, 0}, {0, 0, 0}},
+        {"to 501 and back", {"", "jc", ""}, {0, 1, 0}, {0, 0, 0}},
+    };
+    for (const auto& d : directions) {
+        const auto line = [&](char where) {
+            // Raw values: 16399 and -16400 scale to 500 and -500, one step further to 501.
+            const int value = where == 'p'   ? (d.sign > 0 ? 32767 : -32768)
+                              : where == 'o' ? (d.sign > 0 ? -32768 : 32767)
+                              : where == 'e' ? (d.sign > 0 ? 16399 : -16400)
+                              : where == 'j' ? (d.sign > 0 ? 16400 : -16401)
+                                             : 0;
+            return "axis " + std::to_string(d.axis) + " " + std::to_string(value) + "\n";
+        };
+        for (const auto& c : cases) {
+            const std::string what = std::string(kNames[int(d.direction)]) + ", " + c.what;
+            for (int read = 0; read < 3; ++read) {
+                for (const char* e = c.before[read]; *e; ++e) Append(line(*e));
+                std::fill(std::begin(g_menuMoves), std::end(g_menuMoves), 0);
+                ASSERT_EQ(ReadInputDevices(), 0) << what;
+                RunFixedSteps(kSteps);
+                for (int other = 0; other < 4; ++other) {
+                    const int expected = other == int(d.direction)  ? c.moves[read]
+                                         : other == int(d.opposite) ? c.oppositeMoves[read]
+                                                                    : 0;
+                    EXPECT_EQ(g_menuMoves[other], expected)
+                        << what << ": the moves " << kNames[other] << " in frame " << read;
+                }
+            }
+            Append(line('c'));
+            ASSERT_EQ(ReadInputDevices(), 0);
+            LatchInputState();
+        }
     }
 }
 

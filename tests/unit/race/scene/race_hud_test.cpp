@@ -3,8 +3,11 @@
 // phase, the menu rows, the points digits, the scenery records and the minimap's matrix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/game_state.h"
@@ -18,7 +21,6 @@
 #include "race/scene/race_packs.h"
 #include "race/scene/race_pages.h"
 #include "race/scene/race_state.h"
-#include "race/scene/series.h"
 #include "race/records/replay_store.h"
 #include "render/draw_queues.h"
 #include "render/matrix_stack.h"
@@ -148,26 +150,45 @@ TEST(RacePages, StandingsRowsFollowRankThenRacerOrder) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(order[i], expected[i]) << i;
 }
 
+// The standings after a race: the rows by points, a tie in racer order, each with its place,
+// its racer, the points before the race (above 99 as 99) and those the race gave.
 TEST_F(ScreenSize, StandingsShowPointsAboveNinetyNineAsNinetyNine) {
     g_racePhase = {kRaceStandingsPage, kRaceStandingsPage};
     g_raceState.pageColour = 0xFFFFFFFF;
     g_raceState.pageWait = 0;
+    // Racer i finished in place i, which gave 10, 6, 4, 3, 2, 1, 0, 0 points.
+    const int32_t points[8] = {250, 10, 30, 30, 5, 20, 1, 0};
     for (int i = 0; i < 8; ++i) {
-        g_gameState.seriesPoints[i] = i == 0 ? 250 : i;
+        g_gameState.seriesPoints[i] = points[i];
         g_gameState.racers[i].car.racePosition = i;
         g_raceState.racerMachine[i] = i;
     }
     DrawRacePage();
-    int nines = 0;
-    for (int m : Members()) {
-        EXPECT_FALSE(m > kPointDigit0 + 9 && m < kPointsLabel) << m;
-        if (m == kPointDigit0 + 9) ++nines;
+    for (int m : Members()) EXPECT_FALSE(m > kPointDigit0 + 9 && m < kPointsLabel) << m;
+    // Each row as drawn: "place racer before+gained", places and racers counted from 1.
+    std::string rows[8];
+    int place[8], racer[8], before[8] = {}, gained[8] = {};
+    std::fill(std::begin(place), std::end(place), -1);
+    std::fill(std::begin(racer), std::end(racer), -1);
+    for (int i = 0; i < g_spriteCount; ++i) {
+        const CSpriteRecord& r = g_spriteQueue[i];
+        const int row = int(std::lround((r.y - 110) / 41));
+        if (int(r.texture >> 24) != kPack || row < 0 || row > 7 || r.y != 110 + 41.0f * row)
+            continue;
+        const int m = int(r.texture & 0xFFFFFF), digit = m - kPointDigit0;
+        if (r.x == 59) place[row] = m - kPosition0;
+        if (r.x == 96) racer[row] = m - kRacerNumber1;
+        if (r.x == 424) before[row] += 10 * digit;
+        if (r.x == 440) before[row] += digit;
+        if (r.x == 476) gained[row] += 10 * digit;
+        if (r.x == 492) gained[row] += digit;
     }
-    EXPECT_GE(nines, 2);  // the player's 240 before this race as 99
-    // The page ranks the player first; the stored standing is the page step's, not the draw's.
-    int32_t ranks[8];
-    RankSeriesStandings(ranks);
-    EXPECT_EQ(ranks[0], 0);
+    for (int row = 0; row < 8; ++row)
+        rows[row] = std::to_string(place[row] + 1) + " " + std::to_string(racer[row] + 1) + " " +
+                    std::to_string(before[row]) + "+" + std::to_string(gained[row]);
+    const char* const expected[8] = {"1 1 99+10", "2 3 26+4", "2 4 27+3", "4 6 19+1",
+                                     "5 2 4+6",   "6 5 3+2",  "7 7 1+0",  "8 8 0+0"};
+    for (int row = 0; row < 8; ++row) EXPECT_EQ(rows[row], expected[row]) << "row " << row;
 }
 
 TEST_F(ScreenSize, TimeLeftDigitsAndGateMessageWithLapBanner) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -178,7 +179,19 @@ TEST(FileLogStream, WritesItsTextWhenDestroyedReplacingTheFile) {
         CFileLogStream log(std::string(folder) + "/missing/render_err.txt");
         log << "lost";
     }
+    // Nor is another name's file written through a hard link in the log's place.
     std::remove(path.c_str());
+    const std::string other = std::string(folder) + "/other.txt";
+    std::ofstream(other) << "other";
+    ASSERT_EQ(link(other.c_str(), path.c_str()), 0);
+    {
+        CFileLogStream log(path);
+        log << "display modes";
+    }
+    std::ifstream kept(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "other");
+    std::remove(path.c_str());
+    std::remove(other.c_str());
     rmdir(folder);
 }
 
