@@ -92,6 +92,11 @@ void CRacer::Step() {
 
 void CRacer::DrawMachine() { ::DrawMachine(car); }
 
+void CRacer::ClearNameLabels() {
+    if (g_fontGroups && g_fontGroups->SelectGroup(g_stdFontGroup[1]) == 1) g_fontGroups->ResetStyle();
+    if (g_mirrorFontGroups && g_mirrorFontGroups->SelectGroup(0) == 1) g_mirrorFontGroups->ResetStyle();
+}
+
 void CRacer::CreateNameLabels(const char* text) {
     if (!text) return;
     const size_t length = std::strlen(text);

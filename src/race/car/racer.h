@@ -28,6 +28,9 @@ public:
     void DrawMachine();
     // Names of more than 16 characters, and empty names, get no labels.
     void CreateNameLabels(const char* text);
+    // Empties both label groups: a race prints its labels once, at its set-up, and the last
+    // race's would stand in it and fill the groups.
+    static void ClearNameLabels();
     void ApplyRemoteInput(const CRaceSlot& slot);
     // The car as its state packet carries it to the other players' copies.
     CRaceSlot PacketState() const;
