@@ -31,6 +31,7 @@ public:
     // Empties both label groups: a race prints its labels once, at its set-up, and the last
     // race's would stand in it and fill the groups.
     static void ClearNameLabels();
+    // Steering, the form change between 0 and 1 and the boost code the copy's boost follows.
     void ApplyRemoteInput(const CRaceSlot& slot);
     // The car as its state packet carries it to the other players' copies.
     CRaceSlot PacketState() const;
