@@ -1,5 +1,6 @@
-// Where each item of the main, mode, option and network menus leads: the next scene, the race
-// kind and mode the race reads, whether the menu music stops and whether the game ends.
+// Where each item of the main, mode, option and network menus and the title's race leads: the
+// next scene, the race kind and mode the race reads, whether the menu music stops and whether
+// the game ends.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
+#include "frontend/menu_exits.h"
 #include "frontend/menu_resources.h"
 #include "frontend/widgets/menu_input.h"
 #include "frontend/widgets/menu_style.h"
@@ -61,6 +62,8 @@ void UpdateMenu(CTitleMenuScene& s) {
             g_quitRequested = 1;
         else
             s.nextScene = kItemScenes[s.cursor];
+        // "Time Attack" races alone against the clock whatever race came before it.
+        ApplyMenuExit(kSceneTitleMenu, s.cursor);
         PlayEffect(kSoundDecide);
         s.state = kTitleStateFadeOut;
     }

@@ -4,7 +4,8 @@
 // other follows within a second of its own steps; both race on autopilot to the goal, the
 // network results and the title. The second way in: the guest types the address into the
 // classic entry; mid-race the host is killed, and the guest's race goes under its veil and on
-// to the title by itself. Every stage is kept as a screenshot.
+// to the title by itself. After a network race each game's title "Time Attack" is a race alone.
+// Every stage is kept as a screenshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +203,45 @@ protected:
         host.Keep(folder_, "18_race");
         guest.Keep(folder_, "18_race");
     }
+    // Host and guest in the entry room, then in the race: one lap, not the room's three, of the
+    // course the host chooses (choice 1 is course 9). HOST, then the join by address with the
+    // stored 127.0.0.1: JOIN RACE is where the entry starts.
+    void MeetAndRace(Seat& host, Seat& guest, size_t& hostFrom, size_t& guestFrom) {
+        autopilot_ = "1,9,1";
+        ASSERT_NO_FATAL_FAILURE(LaunchBoth(host, guest, "127.0.0.1", 28));
+        ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
+        ASSERT_NO_FATAL_FAILURE(JoinByTheStoredAddress(guest));
+        ASSERT_NO_FATAL_FAILURE(ReadyAndStart(host, guest, hostFrom, guestFrom));
+        ASSERT_TRUE(host.Reaches(18, hostFrom, 60s)) << ReadWholeFile(host.SceneLog());
+        ASSERT_TRUE(guest.Reaches(18, guestFrom, 60s)) << ReadWholeFile(guest.SceneLog());
+    }
+    // Autopilot to the goal; the results and the network result page wait for a decide, which
+    // Space gives there and nothing in the race: then the title for both. The last two
+    // pictures before the title are kept: the network result page, and before it the results
+    // (or the goal, when one Space came early in the results). A tap ends before the title
+    // takes decide presses, after its fade-in.
+    void RaceToTheTitle(Seat& host, Seat& guest, size_t hostFrom, size_t guestFrom) {
+        const auto until = std::chrono::steady_clock::now() + 400s;
+        Screenshot lastButOne[2], last[2];
+        while (!(host.Shows(1, hostFrom) && guest.Shows(1, guestFrom))) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << ReadWholeFile(host.SceneLog());
+            for (int k = 0; k < 2; ++k) {
+                Seat& seat = k == 0 ? host : guest;
+                const size_t from = k == 0 ? hostFrom : guestFrom;
+                if (seat.Shows(1, from)) continue;
+                seat.game.keyboard->Run(60);
+                Screenshot shot = seat.game.x->GrabRoot();
+                if (seat.Shows(1, from)) continue;
+                lastButOne[k] = std::move(last[k]);
+                last[k] = std::move(shot);
+                seat.TapSpace();
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            (k == 0 ? host : guest).Keep(folder_, "18_race_end_last_but_one", lastButOne[k]);
+            (k == 0 ? host : guest).Keep(folder_, "18_race_end_last", last[k]);
+        }
+    }
     static void QuitAndExpectNoMessages(Seat& seat) {
         seat.game.game->Signal(SIGTERM);
         EXPECT_TRUE(seat.game.game->Wait(90s).has_value()) << seat.name;
@@ -218,19 +258,8 @@ protected:
 
 TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     Seat &host = host_, &guest = guest_;
-    // One lap, not the room's three, of the course the host chooses below (choice 1 is course
-    // 9): the goal and the pages after it are what this race is run for.
-    autopilot_ = "1,9,1";
-    ASSERT_NO_FATAL_FAILURE(LaunchBoth(host, guest, "127.0.0.1", 28));
-
-    // HOST, then the join by address with the stored 127.0.0.1: JOIN RACE is where the entry
-    // starts.
-    ASSERT_NO_FATAL_FAILURE(HostFromTheMenu(host));
-    ASSERT_NO_FATAL_FAILURE(JoinByTheStoredAddress(guest));
     size_t hostFrom = 0, guestFrom = 0;
-    ASSERT_NO_FATAL_FAILURE(ReadyAndStart(host, guest, hostFrom, guestFrom));
-    ASSERT_TRUE(host.Reaches(18, hostFrom, 60s)) << ReadWholeFile(host.SceneLog());
-    ASSERT_TRUE(guest.Reaches(18, guestFrom, 60s)) << ReadWholeFile(guest.SceneLog());
+    ASSERT_NO_FATAL_FAILURE(MeetAndRace(host, guest, hostFrom, guestFrom));
     RaceAWhile(host, guest);
     // F5 hides the other racer's name label and shows it again. The frame that took the key
     // may not be shown yet when the tap ends: each picture waits for the frame after it.
@@ -240,31 +269,7 @@ TEST_P(NetworkRaceTest, HostAndGuestMeetInTheEntryRoomAndRaceEachOther) {
     host.game.keyboard->Tap("F5");
     host.game.keyboard->Run(kMaxStepsPerFrame + 1);
     host.Keep(folder_, "18_race_labels_shown");
-
-    // Autopilot to the goal; the results and the network result page wait for a decide, which
-    // Space gives there and nothing in the race: then the title for both. The last two
-    // pictures before the title are kept: the network result page, and before it the results
-    // (or the goal, when one Space came early in the results).
-    const auto until = std::chrono::steady_clock::now() + 400s;
-    Screenshot lastButOne[2], last[2];
-    while (!(host.Shows(1, hostFrom) && guest.Shows(1, guestFrom))) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << ReadWholeFile(host.SceneLog());
-        for (int k = 0; k < 2; ++k) {
-            Seat& seat = k == 0 ? host : guest;
-            const size_t from = k == 0 ? hostFrom : guestFrom;
-            if (seat.Shows(1, from)) continue;
-            seat.game.keyboard->Run(60);
-            Screenshot shot = seat.game.x->GrabRoot();
-            if (seat.Shows(1, from)) continue;
-            lastButOne[k] = std::move(last[k]);
-            last[k] = std::move(shot);
-            seat.TapSpace();
-        }
-    }
-    for (int k = 0; k < 2; ++k) {
-        (k == 0 ? host : guest).Keep(folder_, "18_race_end_last_but_one", lastButOne[k]);
-        (k == 0 ? host : guest).Keep(folder_, "18_race_end_last", last[k]);
-    }
+    ASSERT_NO_FATAL_FAILURE(RaceToTheTitle(host, guest, hostFrom, guestFrom));
     for (Seat* seat : {&host, &guest}) QuitAndExpectNoMessages(*seat);
 }
 
@@ -424,6 +429,91 @@ TEST_P(NetworkRaceMachinesTest, TheHostSeesTheGuestsRemoteMachineWholeWhateverIt
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceMachinesTest,
+                         ::testing::Values(ScreenSize{640, 480, 0}), ScreenSizeName);
+
+// A remote player's name label: rows of its yellow wider than the minimap's marker, four of
+// them on end as a sparks' yellow lines never are, between the HUD's times at the top and its
+// instruments at the bottom, left of its laps.
+bool NameLabelShown(const Screenshot& shot) {
+    const int width = shot.width * 17 / 20;
+    int rows = 0;
+    for (int y = shot.height / 5; y < shot.height * 3 / 4 && rows < 4; ++y) {
+        int left = width, right = -1, yellow = 0;
+        for (int x = 0; x < width; ++x) {
+            if (!LabelYellow(shot.At(x, y))) continue;
+            ++yellow;
+            left = std::min(left, x);
+            right = x;
+        }
+        rows = yellow >= 8 && right - left >= 30 ? rows + 1 : 0;
+    }
+    return rows == 4;
+}
+
+// The time left's two big digits at the top centre: their white faces and dark outlines over
+// the sky, which has neither.
+bool TimeLeftShown(const Screenshot& shot) {
+    const int left = shot.width / 2 - 48, top = 16, w = 112, h = 64;
+    const int white = Count(shot, left, top, w, h, [](uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) > 235 && (rgb >> 8 & 0xFF) > 235 && (rgb & 0xFF) > 235;
+    });
+    const int dark = Count(shot, left, top, w, h, [](uint32_t rgb) { return Brightness(rgb) < 250; });
+    return white > 200 && dark > 300;
+}
+
+// The minimap's marker of a remote racer: pink, a red with blue well above its green, which
+// neither the kerbs' red nor the machines' orange have.
+int RemoteMarkerPixels(const Screenshot& shot) {
+    return Count(shot, 0, 0, shot.width, shot.height, [](uint32_t rgb) {
+        const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+        return r > 200 && b > g + 40 && r > b + 30;
+    });
+}
+
+// A network race to its end, then each game's title "Time Attack": a race alone against the
+// clock on both, the host's with no copy of its guest and the guest's with no veil of a lost
+// host. Each races on well past its countdown, the time left over the course and no other
+// player's label or marker in its picture.
+class NetworkRaceTimeAttackTest : public NetworkRaceTest {
+protected:
+    NetworkRaceTimeAttackTest() { folder_ = "network_race_time_attack"; }
+};
+
+TEST_P(NetworkRaceTimeAttackTest, BothGamesRaceAloneAgainstTheClockAfterNetworkRace) {
+    Seat &host = host_, &guest = guest_;
+    size_t hostFrom = 0, guestFrom = 0;
+    ASSERT_NO_FATAL_FAILURE(MeetAndRace(host, guest, hostFrom, guestFrom));
+    ASSERT_NO_FATAL_FAILURE(RaceToTheTitle(host, guest, hostFrom, guestFrom));
+    size_t from[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        Seat& seat = k == 0 ? host : guest;
+        // Past the title's fade-in, the prompt; past the flash, "Time Attack".
+        seat.game.keyboard->Run(60);
+        seat.Keep(folder_, "01_title_after_the_race");
+        from[k] = seat.SceneLines();
+        seat.game.keyboard->Press("Return");
+        seat.game.keyboard->Run(30);
+        seat.game.keyboard->Press("Return");
+    }
+    for (int k = 0; k < 2; ++k) {
+        Seat& seat = k == 0 ? host : guest;
+        ASSERT_TRUE(seat.Reaches(18, from[k], 60s)) << seat.name << "\n" << ReadWholeFile(seat.SceneLog());
+    }
+    // The countdown's 240 steps and as many again.
+    for (Seat* seat : {&host, &guest}) seat->game.keyboard->Run(240 + 300);
+    for (int k = 0; k < 2; ++k) {
+        Seat& seat = k == 0 ? host : guest;
+        const Screenshot shot = seat.Keep(folder_, "18_time_attack_after_the_countdown");
+        const std::vector<int> scenes = seat.Scenes();
+        EXPECT_EQ(scenes.back(), 18) << seat.name << "\n" << ReadWholeFile(seat.SceneLog());
+        EXPECT_TRUE(TimeLeftShown(shot)) << seat.name;
+        EXPECT_FALSE(NameLabelShown(shot)) << seat.name;
+        EXPECT_EQ(RemoteMarkerPixels(shot), 0) << seat.name;
+    }
+    for (Seat* seat : {&host, &guest}) QuitAndExpectNoMessages(*seat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NetworkRaceTimeAttackTest,
                          ::testing::Values(ScreenSize{640, 480, 0}), ScreenSizeName);
 
 }  // namespace

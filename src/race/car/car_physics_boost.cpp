@@ -1,4 +1,6 @@
 // Machine forms and the boost with its second stage.
+#include <algorithm>
+
 #include "race/car/car_physics_sounds.h"
 #include "race/car/car_state.h"
 #include "sound/sound_manager.h"
@@ -74,19 +76,24 @@ void CCarState::EndBoost() {
     StopBoostSound();
 }
 
-void CCarState::StepBoost() {
-    const MachineSpec& s = Spec();
-    if (secondStageCounter > 0) ++secondStageCounter;
-    if (boostCounter > 0) ++boostCounter;
-    if (boostCooldown > 0) --boostCooldown;
-    if (boostCounter > 0) afterglowCounter = 21;
-    if (afterglowCounter > 0) --afterglowCounter;
+void CCarState::StartBoost(const MachineSpec& s) {
+    boostLength = s.boostLength;
+    boostGearingFactor = 0.715;
+    boostCounter = 1;
+    if (boostsRemaining > 0) --boostsRemaining;
+    ++boostsUsed;
+}
 
+// From a boost that has not yet run to the threshold, as from one that has just passed it.
+void CCarState::StartSecondStage(const MachineSpec& s) {
+    boostCounter = std::max(boostCounter, s.secondStageThreshold + 1) - s.secondStagePullBack;
+    secondStageCounter = 1;
+}
+
+void CCarState::StepBoostEvent(const MachineSpec& s) {
     if (s.boostKind == kBoostKindTwoStage && boostCounter > s.secondStageThreshold && boostEvent &&
-        secondStageCounter == 0) {
-        boostCounter -= s.secondStagePullBack;
-        secondStageCounter = 1;
-    }
+        secondStageCounter == 0)
+        StartSecondStage(s);
 
     const bool running = boostCounter > 0;
     const bool singleStage = running && secondStageCounter == 0;
@@ -99,13 +106,35 @@ void CCarState::StepBoost() {
     }
 
     if (s.boostKind != kBoostKindNone && form == s.boostForm && boostCooldown == 0 &&
-        boostsRemaining > 0 && speed > s.boostMinimumSpeed && boostEvent && boostCounter == 0) {
-        boostLength = s.boostLength;
-        boostGearingFactor = 0.715;
-        boostCounter = 1;
-        --boostsRemaining;
-        ++boostsUsed;
+        boostsRemaining > 0 && speed > s.boostMinimumSpeed && boostEvent && boostCounter == 0)
+        StartBoost(s);
+}
+
+// Boosting while the code is non-zero, in the second stage at once on code 2; ended only when
+// the code is 0.
+void CCarState::FollowBoostCode(const MachineSpec& s) {
+    if (s.boostKind == kBoostKindNone) return;
+    if (followedBoostCode == 0) {
+        if (boostCounter > 0 || secondStageCounter > 0) EndBoost();
+        return;
     }
+    if (boostCounter == 0) StartBoost(s);
+    if (followedBoostCode == 2 && s.boostKind == kBoostKindTwoStage && secondStageCounter == 0)
+        StartSecondStage(s);
+}
+
+void CCarState::StepBoost() {
+    const MachineSpec& s = Spec();
+    if (secondStageCounter > 0) ++secondStageCounter;
+    if (boostCounter > 0) ++boostCounter;
+    if (boostCooldown > 0) --boostCooldown;
+    if (boostCounter > 0) afterglowCounter = 21;
+    if (afterglowCounter > 0) --afterglowCounter;
+
+    if (driverKind == kDriverRemote)
+        FollowBoostCode(s);
+    else
+        StepBoostEvent(s);
 
     if (secondStageCounter > 0 && boostCounter > s.torqueDelay) {
         boostTorque = s.secondStageCoefficient * speed;

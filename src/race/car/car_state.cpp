@@ -147,6 +147,7 @@ void CCarState::Reset(int32_t id, int32_t type, const char* driverName, int32_t 
     boostTorque = 0;
     boostsRemaining = s.boostsPerRace;
     boostsUsed = 0;
+    followedBoostCode = 0;
 
     // The lap tracker starts empty until InitLapTracker hands it the course's lines.
     checkpointList = sectionTable = nullptr;

@@ -120,6 +120,9 @@ public:
     int32_t afterglowCounter;
     double boostTorque;
     int32_t boostsRemaining, boostsUsed;
+    // A remote copy's boost follows its owner's boost code (0 none, 1 boost, 2 second stage),
+    // not its own stock, cooldown and count: the two games do not step alike.
+    int32_t followedBoostCode;
 
     // Lap tracker block.
     const CourseSection* checkpointList;
@@ -211,6 +214,10 @@ private:
     void StepFormToggle(const MachineSpec& s);
     void StepFormBoostOnly(const MachineSpec& s);
     void StepBoost();
+    void StepBoostEvent(const MachineSpec& s);
+    void FollowBoostCode(const MachineSpec& s);
+    void StartBoost(const MachineSpec& s);
+    void StartSecondStage(const MachineSpec& s);
     void EndBoost();
     void PlayBoostSounds();
     void StepDrive();

@@ -85,6 +85,11 @@ void CRacer::Step() {
 
 void CRacer::DrawMachine() { ::DrawMachine(car); }
 
+void CRacer::ClearNameLabels() {
+    if (g_fontGroups && g_fontGroups->SelectGroup(g_stdFontGroup[1]) == 1) g_fontGroups->ResetStyle();
+    if (g_mirrorFontGroups && g_mirrorFontGroups->SelectGroup(0) == 1) g_mirrorFontGroups->ResetStyle();
+}
+
 void CRacer::CreateNameLabels(const char* text) {
     if (!text) return;
     const size_t length = std::strlen(text);
@@ -110,19 +115,11 @@ void CRacer::CreateNameLabels(const char* text) {
 void CRacer::ApplyRemoteInput(const CRaceSlot& slot) {
     const float lock = car.Spec().steeringLockDegrees * kDegreesToRadians;
     car.steeringInput = slot.steeringDirection == 1 ? lock : slot.steeringDirection == 2 ? -lock : 0;
-    // The boost code puts the copy in a boost form; from the form difference it only takes the
-    // form the boost starts from. A copy that missed the boost's first packet would otherwise
-    // transform out of that form and lose the boost.
+    // The boost code puts the copy in a boost form; of its owner's boost form it takes only the
+    // form the boost starts from, so it changes no form on the way into its boost.
     const int32_t form = IsBoostForm(slot.machineForm) ? car.Spec().boostForm : slot.machineForm;
     car.transformEvent = car.form != form && (car.form == 0 || car.form == 1);
-    const bool boosting = car.HasBoostRunning();
-    const bool secondStage = car.secondStageCounter > 0;
-    // A copy whose boost started a few steps after its owner's takes the second stage once its
-    // own boost is far enough: before that, the event would end its boost.
-    const bool secondStageDue =
-        boosting && !secondStage && car.boostCounter > car.Spec().secondStageThreshold;
-    car.boostEvent = (!boosting && slot.boostCode == 1) || (secondStageDue && slot.boostCode == 2) ||
-                     ((boosting || secondStage) && slot.boostCode == 0);
+    car.followedBoostCode = slot.boostCode;
 }
 
 CRaceSlot CRacer::PacketState() const {

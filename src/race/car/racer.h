@@ -28,6 +28,10 @@ public:
     void DrawMachine();
     // Names of more than 16 characters, and empty names, get no labels.
     void CreateNameLabels(const char* text);
+    // Empties both label groups: a race prints its labels once, at its set-up, and the last
+    // race's would stand in it and fill the groups.
+    static void ClearNameLabels();
+    // Steering, the form change between 0 and 1 and the boost code the copy's boost follows.
     void ApplyRemoteInput(const CRaceSlot& slot);
     // The car as its state packet carries it to the other players' copies.
     CRaceSlot PacketState() const;

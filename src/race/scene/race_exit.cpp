@@ -1,8 +1,9 @@
-// The race scene's tear-down: effects, the network peer, sounds, fog and lights, the packs of
-// the race (unless a retry or the series ending keeps them) and "save.dat".
+// The race scene's tear-down: effects, the network peer and session, sounds, fog and lights, the
+// packs of the race (unless a retry or the series ending keeps them) and "save.dat".
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
 #include "net/race/race_peer.h"
+#include "net/race/race_session.h"
 #include "packs/model_manager.h"
 #include "race/course/course_lighting.h"
 #include "race/effects/particle_pools.h"
@@ -32,9 +33,12 @@ void RaceSceneExit() {
     GetSmokeManager().ResetAll();
     if (g_streakOverlay) g_streakOverlay->Stop();
     if (g_exRender) g_exRender->ResetMotionBlur();
-    if (g_racePeer) {
+    // A network race ends for good however it is left: whatever is set up next finds no
+    // player, no connection and no role of it.
+    if (g_racePeer || IsNetworkRace()) {
         DeleteRacePeer();
         g_gameState.networkRole = 0;
+        if (g_raceSession) g_raceSession->Reset();
     }
     ClearRaceParticles();
     StopLoopSounds();

@@ -372,6 +372,7 @@ void RaceSceneInit() {
     const int32_t scene = g_gameState.scene;
     for (int group : {1, 3, 4, 5, 6}) SetStandardGroupVisible(group, false);
     ClearLapCounter();
+    CRacer::ClearNameLabels();
     ResetStreakOverlay();
     if (g_sparkTrails) {
         g_sparkTrails->Reset();

@@ -160,17 +160,23 @@ TEST_F(TitleScenesTest, TitleItemsWrapAndTheOldItemFadesBackToIdle) {
     EXPECT_EQ(g_titleMenuScene.cursor, 0);
 }
 
+// "Time Attack" is a race alone against the clock whatever race the game ran before; the other
+// items leave the race kind and mode alone.
 TEST_F(TitleScenesTest, EachItemLeadsToItsSceneAfterTheFadeOut) {
+    constexpr int32_t kGuest = 3, kSingle = 1, kGhost = 2, kNormal = 3;
     const struct {
         int downs;
         int32_t nextScene;
         int32_t quit;
-    } cases[] = {{0, kSceneRace, 0},
-                 {1, kScenePadConfig, 0},
-                 {2, kSceneVideoOptions, 0},
-                 {3, kSceneMainMenu, 1}};
+        int32_t raceKind, raceMode;
+    } cases[] = {{0, kSceneRace, 0, kSingle, kNormal},
+                 {1, kScenePadConfig, 0, kGuest, kGhost},
+                 {2, kSceneVideoOptions, 0, kGuest, kGhost},
+                 {3, kSceneMainMenu, 1, kGuest, kGhost}};
     for (const auto& c : cases) {
         g_quitRequested = 0;
+        g_gameState.raceKind = kGuest;
+        g_gameState.raceMode = kGhost;
         EnterTitleItems();
         for (int i = 0; i < c.downs; ++i) {
             Press({kKeyDown});
@@ -185,6 +191,8 @@ TEST_F(TitleScenesTest, EachItemLeadsToItsSceneAfterTheFadeOut) {
         TitleMenuSceneExit();
         EXPECT_EQ(g_gameState.nextScene, c.nextScene) << c.downs;
         EXPECT_EQ(g_quitRequested, c.quit) << c.downs;
+        EXPECT_EQ(g_gameState.raceKind, c.raceKind) << c.downs;
+        EXPECT_EQ(g_gameState.raceMode, c.raceMode) << c.downs;
         EXPECT_FALSE(GroupInUse(0)) << "the menu's font group is released";
     }
 }

@@ -373,42 +373,103 @@ TEST_F(CpuDriver, LocalSteeringFromTheInputRecordTurnsTheOtherWay) {
     g_inputRecord = {};
 }
 
+// The steering and form codes set the copy's controls; the boost code decides its boost in
+// its next step, whatever its own stock, cooldown and count.
 TEST_F(CpuDriver, RemoteInputCodes) {
     const float lock = 22 * kPi / 180;
+    const int32_t length = g_machineSpecs[0].boostLength;
     struct Case {
-        int32_t direction, remoteForm, carForm, boostCode, boostCounter, secondStage;
-        float steering;
-        uint8_t transform, boost;
+        int32_t direction = 0, remoteForm = 1, carForm = 1, boostCode = 0, boostCounter = 0,
+                secondStage = 0;
+        int32_t stock = 3, cooldown = 0, type = 0;
+        float steering = 0;
+        uint8_t transform = 0;
+        bool boosting = false, secondStageAfter = false;
     };
     const Case cases[] = {
-        {1, 0, 0, 0, 0, 0, lock, 0, 0},   {2, 0, 0, 0, 0, 0, -lock, 0, 0},
-        {3, 0, 0, 0, 0, 0, 0, 0, 0},      {0, 1, 0, 0, 0, 0, 0, 1, 0},
-        {0, 0, 1, 0, 0, 0, 0, 1, 0},      {0, 0, 2, 0, 5, 0, 0, 0, 1},  // forms 2, 3 follow the boost
-        {0, 1, 1, 1, 0, 0, 0, 0, 1},      {0, 1, 1, 1, 5, 0, 0, 0, 0},
-        {0, 1, 1, 2, 181, 0, 0, 0, 1},    {0, 1, 1, 2, 5, 3, 0, 0, 0},
-        {0, 1, 1, 0, 0, 3, 0, 0, 1},      {0, 1, 1, 0, 0, 0, 0, 0, 0},
+        {.direction = 1, .remoteForm = 0, .carForm = 0, .steering = lock},
+        {.direction = 2, .remoteForm = 0, .carForm = 0, .steering = -lock},
+        {.direction = 3, .remoteForm = 0, .carForm = 0},
+        {.remoteForm = 1, .carForm = 0, .transform = 1},
+        {.remoteForm = 0, .carForm = 1, .transform = 1},
+        // Forms 2 and 3 follow the boost, which ends with the code.
+        {.remoteForm = 0, .carForm = 2, .boostCounter = 5},
+        {.boostCode = 1, .boosting = true},
+        {.boostCode = 1, .boostCounter = 5, .boosting = true},
+        {.boostCode = 2, .boostCounter = 181, .boosting = true, .secondStageAfter = true},
+        {.boostCode = 2, .boostCounter = 5, .secondStage = 3, .boosting = true, .secondStageAfter = true},
+        {.boostCode = 0, .boostCounter = 0, .secondStage = 3},
+        {},
         // A boost form is the boost code's to reach: only the form it starts from is taken.
-        {0, 2, 1, 1, 0, 0, 0, 0, 1},      {0, 3, 1, 2, 5, 0, 0, 0, 0},
-        {0, 2, 0, 1, 0, 0, 0, 1, 1},      {0, 3, 2, 2, 181, 0, 0, 0, 1},
-        // A copy behind its owner takes the second stage past its own threshold, not before.
-        {0, 2, 2, 2, 180, 0, 0, 0, 0},
+        {.remoteForm = 2, .carForm = 1, .boostCode = 1, .boosting = true},
+        {.remoteForm = 3, .carForm = 1, .boostCode = 2, .boostCounter = 5, .boosting = true, .secondStageAfter = true},
+        {.remoteForm = 2, .carForm = 0, .boostCode = 1, .transform = 1, .boosting = true},
+        {.remoteForm = 3, .carForm = 2, .boostCode = 2, .boostCounter = 181, .boosting = true, .secondStageAfter = true},
+        // The owner's code, not the copy's count: the second stage before the copy's threshold,
+        // and no end at the copy's own length.
+        {.remoteForm = 2, .carForm = 2, .boostCode = 2, .boostCounter = 180, .boosting = true, .secondStageAfter = true},
+        {.remoteForm = 2, .carForm = 2, .boostCode = 1, .boostCounter = length, .boosting = true},
+        {.remoteForm = 3, .carForm = 3, .boostCode = 2, .boostCounter = length, .secondStage = 40, .boosting = true, .secondStageAfter = true},
+        // Nor its own stock or cooldown.
+        {.boostCode = 1, .stock = 0, .boosting = true},
+        {.boostCode = 1, .cooldown = 300, .boosting = true},
+        {.boostCode = 2, .stock = 0, .cooldown = 300, .boosting = true, .secondStageAfter = true},
+        // A machine without a boost has none to follow; one without a second stage boosts on.
+        {.remoteForm = 0, .carForm = 0, .boostCode = 1, .type = 10},
+        {.boostCode = 2, .type = 8, .boosting = true},
     };
     for (const Case& c : cases) {
-        Init(0, 2, kDriverRemote);
+        Init(c.type, 2, kDriverRemote);
         Car().form = c.carForm;
         Car().boostCounter = c.boostCounter;
         Car().secondStageCounter = c.secondStage;
+        Car().boostLength = g_machineSpecs[c.type].boostLength;
+        Car().boostsRemaining = c.stock;
+        Car().boostCooldown = c.cooldown;
+        Car().speed = g_machineSpecs[c.type].boostMinimumSpeed + 10;
         CRaceSlot slot{};
         slot.steeringDirection = c.direction;
         slot.machineForm = c.remoteForm;
         slot.boostCode = c.boostCode;
         racer_->ApplyRemoteInput(slot);
-        SCOPED_TRACE(testing::Message() << "direction " << c.direction << " forms " << c.remoteForm
-                                        << "/" << c.carForm << " code " << c.boostCode);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " direction " << c.direction << " forms "
+                                        << c.remoteForm << "/" << c.carForm << " code " << c.boostCode
+                                        << " counters " << c.boostCounter << "/" << c.secondStage
+                                        << " stock " << c.stock << " cooldown " << c.cooldown);
         EXPECT_NEAR(Car().steeringInput, c.steering, 1e-6f);
         EXPECT_EQ(Car().transformEvent, c.transform);
-        EXPECT_EQ(Car().boostEvent, c.boost);
+        Car().Step();
+        EXPECT_EQ(Car().HasBoostRunning(), c.boosting);
+        EXPECT_EQ(Car().secondStageCounter > 0, c.secondStageAfter);
     }
+}
+
+// An owner and its remote copy on another game, both starting as the owner drives at speed.
+struct OwnerAndCopy {
+    explicit OwnerAndCopy(const CCarState& atSpeed) {
+        owner.car = atSpeed;
+        copy.car = atSpeed;
+        copy.car.carId = 1;
+        copy.car.driverKind = kDriverRemote;
+    }
+    // One step of the copy on the packet it holds, as the race steps a remote racer.
+    void StepCopy(const CRaceSlot& held) {
+        copy.ApplyRemoteInput(held);
+        copy.Step();
+        copy.SmoothRemoteState(held);
+    }
+    CRacer owner, copy;
+};
+
+// A car of the type on the start straight, past the speed its boost needs.
+CCarState AtBoostSpeed(const DrivingHarness& harness, int type) {
+    CCarState car;
+    harness.PlaceCar(car, 0, type, kDriverLocal);
+    while (car.speed < g_machineSpecs[type].boostMinimumSpeed + 10) {
+        harness.Step(car, {.throttle = 1});
+        harness.KeepOnStartStraight(car);
+    }
+    return car;
 }
 
 // An owner's boost and its remote copy, fed the owner's packets as they come in bursts: the
@@ -426,11 +487,8 @@ std::string FollowOwnersBoost(const DrivingHarness& harness, const CCarState& at
                               const BoostOwner& o, const std::vector<int>& gaps, int offset) {
     const MachineSpec& spec = g_machineSpecs[o.type];
     const bool twoStages = spec.boostKind == kBoostKindTwoStage;
-    CRacer owner, copy;
-    owner.car = atSpeed;
-    copy.car = atSpeed;
-    copy.car.carId = 1;
-    copy.car.driverKind = kDriverRemote;
+    OwnerAndCopy cars(atSpeed);
+    CRacer &owner = cars.owner, &copy = cars.copy;
     const CCarState& c = owner.car;
     CRaceSlot sent = owner.PacketState(), held = sent;
     int nextRead = offset, gap = 0, code2Steps = 0, boostEnded = -1;
@@ -452,9 +510,7 @@ std::string FollowOwnersBoost(const DrivingHarness& harness, const CCarState& at
             nextRead += gaps[gap++ % gaps.size()];
         }
         sent = owner.PacketState();
-        copy.ApplyRemoteInput(held);
-        copy.Step();
-        copy.SmoothRemoteState(held);
+        cars.StepCopy(held);
         harness.KeepOnStartStraight(copy.car);
 
         ownerSecondStages += !ownerWasSecond && c.secondStageCounter > 0;
@@ -493,18 +549,117 @@ TEST(RemoteBoost, TheCopyBoostsWithItsOwnerWhicheverPacketsItReads) {
     const DrivingHarness harness(2);
     g_inputRecord = {};
     for (const BoostOwner& o : owners) {
-        CCarState atSpeed;
-        harness.PlaceCar(atSpeed, 0, o.type, kDriverLocal);
-        while (atSpeed.speed < g_machineSpecs[o.type].boostMinimumSpeed + 10) {
-            harness.Step(atSpeed, {.throttle = 1});
-            harness.KeepOnStartStraight(atSpeed);
-        }
+        const CCarState atSpeed = AtBoostSpeed(harness, o.type);
         for (const std::vector<int>& gaps : readGaps)
             for (int offset = 0; offset < 4; ++offset)
                 EXPECT_EQ(FollowOwnersBoost(harness, atSpeed, o, gaps, offset), "")
                     << "type " << o.type << ", transform to boost " << o.transformToBoost
                     << ", second stage late by " << o.lateSecondStage << ", read gaps "
                     << testing::PrintToString(gaps) << " from step " << offset;
+    }
+}
+
+// A race's worth of an owner's boosts and its remote copy on another game, which steps
+// `copySteps` times to each ten steps of its owner and reads the newest packet before each of
+// its steps. The owner takes five boosts, past the stock it starts with: its laps refill it as
+// it crosses the start line, a lap in some 25 seconds. A machine with forms goes back to form 0
+// between its boosts.
+struct RaceBoosts {
+    int type;
+    int lateSecondStage;  // steps past the threshold before the second stage is asked for
+};
+constexpr int kRaceBoosts = 5;
+constexpr int kLapSteps = 1500;  // about a lap of a course
+
+// What the copy got wrong, boost by boost; empty when it showed every boost as its owner's code
+// said.
+std::string FollowOwnersRace(const DrivingHarness& harness, const CCarState& atSpeed,
+                             const RaceBoosts& o, int copySteps) {
+    const MachineSpec& spec = g_machineSpecs[o.type];
+    const bool twoStages = spec.boostKind == kBoostKindTwoStage, forms = spec.formKind == kFormKindToggle;
+    OwnerAndCopy cars(atSpeed);
+    CRacer &owner = cars.owner, &copy = cars.copy;
+    const CCarState& c = owner.car;
+    CRaceSlot sent = owner.PacketState(), held = sent;
+    int credit = 0, boosts = 0, endings = 0, ended = -1, lastLap = 0, copyBoosts = 0;
+    // Per boost the copy's steps without a boost under a boost code, with one under code 0, and
+    // from the first second-stage code it read to its second stage; its stock as the boost came.
+    struct Shown {
+        int behind = 0, over = 0, toSecondStage = -1, stock = 0;
+        bool secondStage = false;
+    };
+    Shown shown[kRaceBoosts + 1];
+    int heard = 0;  // the boosts whose code the copy has read
+    for (int step = 0; endings < kRaceBoosts || step < ended + 40; ++step) {
+        if (step == 40000) return "the owner took " + std::to_string(boosts) + " boosts";
+        // The copy's steps run while its owner takes this one: the newest packet it has is the
+        // one its owner sent after the step before.
+        for (credit += copySteps; credit >= 10; credit -= 10) {
+            const int32_t code = held.boostCode;
+            held = sent;
+            if (code == 0 && held.boostCode != 0 && heard < kRaceBoosts) shown[++heard].stock = copy.car.boostsRemaining;
+            Shown& now = shown[heard];
+            if (held.boostCode == 2 && now.toSecondStage < 0) now.toSecondStage = 0;
+            const bool copyWasBoosting = copy.car.HasBoostRunning();
+            cars.StepCopy(held);
+            copyBoosts += !copyWasBoosting && copy.car.HasBoostRunning();
+            now.behind += held.boostCode != 0 && !copy.car.HasBoostRunning();
+            now.over += held.boostCode == 0 && copy.car.HasBoostRunning();
+            now.secondStage = now.secondStage || (now.toSecondStage >= 0 && copy.car.secondStageCounter > 0);
+            if (held.boostCode == 2 && !now.secondStage) ++now.toSecondStage;
+        }
+        const bool ready = !c.HasBoostRunning() && c.boostCooldown == 0 && c.boostsRemaining > 0 &&
+                           boosts < kRaceBoosts && (ended < 0 || step > ended + 60);
+        CarControls controls = {.throttle = 1};
+        controls.transform = forms && c.formChangeRemaining == 0 &&
+                             ((ready && c.form == 0) || (ended >= 0 && step == ended + 20 && c.form == 1));
+        controls.boost = (ready && c.form == spec.boostForm && c.formChangeRemaining == 0) ||
+                         (twoStages && c.secondStageCounter == 0 &&
+                          c.boostCounter == spec.secondStageThreshold + o.lateSecondStage);
+        const bool wasBoosting = c.HasBoostRunning();
+        harness.Step(owner.car, controls);
+        // The treadmill takes the owner back behind the start line, once a lap's time has passed
+        // as if round the course: every checkpoint of the lap passed, so that crossing the line
+        // is its next lap.
+        const CCarState::Vector3 before = c.position;
+        harness.KeepOnStartStraight(owner.car);
+        if ((c.position.x != before.x || c.position.z != before.z) && step - lastLap >= kLapSteps)
+            owner.car.nextCheckpoint = 0;
+        if (c.lapEvent) lastLap = step;
+        boosts += !wasBoosting && c.HasBoostRunning();
+        if (wasBoosting && !c.HasBoostRunning()) ended = step, ++endings;
+        sent = owner.PacketState();
+    }
+    std::string wrong;
+    for (int b = 1; b <= kRaceBoosts; ++b) {
+        const Shown& s = shown[b];
+        const std::string boost = "; boost " + std::to_string(b) + " (the copy's stock " + std::to_string(s.stock) + "): ";
+        if (s.behind > kMostStepsBehind) wrong += boost + std::to_string(s.behind) + " steps without it";
+        if (s.over > kMostStepsBehind) wrong += boost + std::to_string(s.over) + " steps past its end";
+        if (twoStages && s.toSecondStage < 0) wrong += boost + "no second-stage code";
+        else if (twoStages && !s.secondStage) wrong += boost + "no second stage";
+        else if (s.toSecondStage > kMostStepsBehind)
+            wrong += boost + "second stage " + std::to_string(s.toSecondStage) + " steps late";
+    }
+    if (heard != kRaceBoosts || copyBoosts != kRaceBoosts)
+        wrong += "; " + std::to_string(copyBoosts) + " of " + std::to_string(heard) + " boosts shown";
+    if (c.form != 0 || (forms && copy.car.form != 0)) wrong += "; not back in form 0 with its owner";
+    return wrong.empty() ? wrong : wrong.substr(2);
+}
+
+// Every machine that boosts, on a copy slower, as fast and faster than its owner: every boost
+// of the race shows, in step with its owner's code, its second stage at once.
+TEST(RemoteBoost, EveryBoostOfARaceShowsWhateverTheCopysStepsAndStock) {
+    const RaceBoosts owners[] = {{0, 0}, {0, 9}, {1, 0}, {2, 0}, {2, 5}, {3, 0}, {4, 0},
+                                 {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}};
+    const DrivingHarness harness(2);
+    g_inputRecord = {};
+    for (const RaceBoosts& o : owners) {
+        const CCarState atSpeed = AtBoostSpeed(harness, o.type);
+        for (int copySteps : {7, 10, 14})
+            EXPECT_EQ(FollowOwnersRace(harness, atSpeed, o, copySteps), "")
+                << "type " << o.type << ", second stage late by " << o.lateSecondStage << ", "
+                << copySteps << " copy steps to 10";
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/game_random.h"
 #include "app/game_state.h"
+#include "frontend/title_menu_scene.h"
 #include "net/race/race_session.h"
 #include "options/option_data.h"
 #include "packs/model_manager.h"
@@ -869,6 +870,11 @@ protected:
         RaceSceneTest::SetUp();
         savedSession_ = g_raceSession;
         g_raceSession = &session_;
+        JoinSession();
+    }
+    // The two players listed and connected, as the peer leaves the session for the race; a
+    // race's exit empties it again.
+    void JoinSession() {
         const CRaceSession::ListedPlayer players[] = {{kHostId, "HOSTA", false}, {kGuestId, "GUESTB", true}};
         session_.ApplyListing(players, 2);
         session_.SetConnected(1);
@@ -901,6 +907,7 @@ TEST_F(NetworkSceneTest, TheSteeringCodeTurnsTheRemoteCopyTheWayTheSenderTurns) 
     };
     const Turn turns[] = {{kKeyLeft, 1}, {kKeyRight, 2}, {0, 0}};
     for (int32_t type = 0; type < kRaceMachineCount; ++type) {
+        JoinSession();
         // The host enters the race in the same machine.
         CRacePacket host = {};
         host.SetLocalState(2);
@@ -959,6 +966,7 @@ TEST_F(NetworkSceneTest, EveryRemoteMachineHasItsMeshesWhateverTheLocalMachine) 
         for (int32_t remote = 0; remote < kMachineTypesWithBodies; ++remote) {
             // Nothing of the remote machine left over from a race before.
             for (MeshId id : meshesOf(remote)) UnloadModelPack(int(id >> 24));
+            JoinSession();
             CRacePacket host = {};
             host.SetLocalState(2);
             host.SetMachine(remote);
@@ -979,6 +987,90 @@ TEST_F(NetworkSceneTest, EveryRemoteMachineHasItsMeshesWhateverTheLocalMachine) 
     }
     EXPECT_TRUE(missing.empty()) << missing.size() << " pairs (local/remote) miss meshes: "
                                  << testing::PrintToString(missing);
+}
+
+// The title's "Time Attack" after each kind of race: a race alone against the clock, in the
+// machine and on the course the race before left, with no label of that race standing in it.
+// A network race leaves no player, connection or role behind.
+TEST_F(NetworkSceneTest, TheTitlesTimeAttackRacesAloneAfterEveryKindOfRace) {
+    const int savedLabels = g_stdFontGroup[1];
+    CFontGroupManager* savedMirror = g_mirrorFontGroups;
+    CFontGroupManager mirror;
+    ASSERT_EQ(mirror.Init(16), 1);
+    ASSERT_EQ(mirror.CreateGroup(0, 128, 8), 0);
+    g_mirrorFontGroups = &mirror;
+    const int labels = g_stdFontGroup[1] = fonts_.CreateGroup(0, 128, 8);
+    const auto labelStrings = [&] { return fonts_.Group(labels)->stringsUsed + mirror.Group(0)->stringsUsed; };
+    // Leaves the race for the title, as every race ends, and takes "Time Attack" there.
+    const auto timeAttackAfter = [&](const char* race) {
+        SCOPED_TRACE(race);
+        const int32_t course = g_gameState.course, machine = g_gameState.machine;
+        RaceSceneExit();
+        const auto titleSteps = [](int steps) {
+            for (int step = 0; step < steps && g_gameState.scenePhase != kPhaseExit; ++step) {
+                Hold({});
+                TitleMenuSceneUpdate();
+            }
+        };
+        TitleMenuSceneInit();
+        titleSteps(40);
+        Press({kKeyReturn});
+        TitleMenuSceneUpdate();
+        titleSteps(15);
+        Press({kKeyReturn});
+        TitleMenuSceneUpdate();
+        titleSteps(40);
+        ASSERT_EQ(g_gameState.scenePhase, kPhaseExit);
+        TitleMenuSceneExit();
+        ASSERT_EQ(g_gameState.nextScene, kSceneRace);
+        Enter(kSceneRace, g_gameState.raceKind, g_gameState.raceMode);
+        EXPECT_EQ(g_gameState.raceKind, 1);
+        EXPECT_EQ(g_gameState.raceMode, 3);
+        EXPECT_EQ(g_racePhase.current, kRaceCountdown) << "not a network race's wait for its players";
+        EXPECT_EQ(g_gameState.playerRacer, 0);
+        EXPECT_EQ(g_raceState.racerKind[0], kDriverLocal);
+        for (int i = 1; i < kGridSlots; ++i) EXPECT_EQ(g_raceState.racerKind[i], kRacerAbsent) << "racer " << i;
+        EXPECT_EQ(g_gameState.course, course);
+        EXPECT_EQ(g_gameState.machine, machine);
+        EXPECT_EQ(labelStrings(), 0);
+    };
+
+    g_gameState.course = 4;
+    g_gameState.machine = 2;
+    g_gameState.networkRole = 2;
+    Enter(kSceneRace, 3, 3);
+    ASSERT_EQ(g_raceState.racerKind[kHostSlot], kDriverRemote);
+    ASSERT_EQ(labelStrings(), 2) << "the host's label, and in the mirror";
+    ASSERT_NO_FATAL_FAILURE(timeAttackAfter("a network race"));
+    EXPECT_EQ(g_gameState.networkRole, 0);
+    EXPECT_FALSE(session_.IsConnected());
+    for (int i = 0; i < kRaceSlotCount; ++i) EXPECT_EQ(session_.GetSlot(i).used, 0) << "slot " << i;
+    RaceSceneExit();
+
+    g_gameState.seriesRaceIndex = 3;
+    Enter(kSceneRace, 0, 3);
+    EXPECT_EQ(g_gameState.course, SeriesCourse(3));
+    ASSERT_NO_FATAL_FAILURE(timeAttackAfter("a series race"));
+    RaceSceneExit();
+
+    g_gameState.course = 5;
+    g_gameState.machine = 3;
+    Enter(kSceneRace, 0, 1);
+    ASSERT_NO_FATAL_FAILURE(timeAttackAfter("a free race"));
+    // This time attack's replay is the ghost's.
+    for (int step = 0; step < 20; ++step) Step();
+    RaceSceneExit();
+    g_replayStore->CopyRecordingToPlayback();
+    ASSERT_TRUE(g_replayStore->IsLoaded());
+    g_gameState.machine = 8;
+    Enter(kSceneRace, 1, 2);
+    ASSERT_EQ(g_raceState.racerKind[kGhostRacer], kDriverReplay);
+    ASSERT_NO_FATAL_FAILURE(timeAttackAfter("a ghost race"));
+    RaceSceneExit();
+
+    g_stdFontGroup[1] = savedLabels;
+    g_mirrorFontGroups = savedMirror;
+    mirror.Destroy();
 }
 
 // Course 9, one lap, the CPU driving.
