@@ -162,6 +162,8 @@ void ReleaseInput() {
     ReleaseDevice(g_keyboardDevice);
     g_directInput->Release();
     g_directInput = nullptr;
+    // Released devices hold nothing: no key or stick side read before stays pushed.
+    ClearRawStates();
 }
 
 bool EnumJoystickProc(const platform::ControllerInstance& controller, void*) {
