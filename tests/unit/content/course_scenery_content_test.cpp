@@ -250,8 +250,8 @@ TEST_F(CourseSceneryContent, MinimapsShowRightOfCentreAndClearOfTheLapList) {
 
 // The land every course is drawn on, as the packs hold it: under every point of the road and
 // every television eye, every piece of the dressing standing on it or on another piece, the
-// sky over all of it inside the far plane from every eye, and course 11's one record drawing
-// course 0's road, ground, sky and dressing.
+// sky over all of it inside the far plane from every eye, every wall seen from both sides,
+// and course 11's one record drawing course 0's road, ground, sky and dressing.
 class CourseGround : public InGameFolder {
 protected:
     static constexpr int kRoadPack[kSceneryCourses] = {62, 50, 54, 58, 66, 70, 74, 78, 89, 85, 93, 97};
@@ -455,6 +455,40 @@ TEST_F(CourseGround, TheSkyHoldsTheLandInsideTheFarPlaneFromEveryEye) {
             }
         }
         EXPECT_EQ(outside, 0) << "the land comes within " << deepest << " of the sky";
+    }
+}
+
+// The walls stand between the road and the television eyes outside them: every wall triangle
+// has one over the same corners facing the other way.
+TEST_F(CourseGround, EveryWallIsSeenFromBothSides) {
+    for (int slot = 0; slot < kSceneryCourses; ++slot) {
+        SCOPED_TRACE(testing::Message() << "course " << slot);
+        const MdlEntry* wall = Member(kRoadPack[slot], "WALL");
+        ASSERT_NE(wall, nullptr);
+        // Each set of corners, with how many triangles lie over it either way round: its
+        // corners in order, or in order after one swap.
+        std::map<std::array<float, 9>, std::array<int, 2>> faces;
+        for (const Triangle& t : TrianglesOf(*wall->mesh)) {
+            std::array<std::array<float, 3>, 3> corners;
+            for (int k = 0; k < 3; ++k) corners[k] = {t[k].x, t[k].y, t[k].z};
+            int swaps = 0;
+            for (int pass = 0; pass < 2; ++pass)
+                for (int k = 0; k < 2; ++k)
+                    if (corners[k + 1] < corners[k]) {
+                        std::swap(corners[k], corners[k + 1]);
+                        ++swaps;
+                    }
+            std::array<float, 9> key;
+            for (int k = 0; k < 9; ++k) key[k] = corners[k / 3][k % 3];
+            ++faces[key][swaps % 2];
+        }
+        EXPECT_GT(faces.size(), 0u);
+        int oneSided = 0;
+        for (const auto& [key, sides] : faces)
+            if (sides[0] != sides[1] && ++oneSided <= 5)
+                ADD_FAILURE() << "wall triangle at " << key[0] << ", " << key[1] << ", " << key[2] << ": " << sides[0]
+                              << " one way, " << sides[1] << " the other";
+        EXPECT_EQ(oneSided, 0) << "of " << faces.size();
     }
 }
 
