@@ -119,19 +119,16 @@ void AddCoursePacks(PackSet& packs, std::string& scenerySource) {
     for (int slot = 0; slot < kCourseSlots; ++slot) {
         const int course = slot == kCopiedCourse ? 0 : slot;
         GeneratedCourse generated;
+        GeneratedTvTables cameras;
         std::string error;
-        if (!GenerateCourse(GetCourseDescription(course), generated, error)) {
+        if (!GenerateCourse(GetCourseDescription(course), generated, error) ||
+            !GenerateTvCameras(generated, cameras, error)) {
             std::fprintf(stderr, "content: course %d: %s\n", course, error.c_str());
             std::exit(1);
         }
         ModelPackContent& road = packs.model[kRoadPack[slot]];
         road.texturePack = kRoadTextures;
-        float sumX = 0, sumZ = 0;
-        for (const CourseRow& row : generated.rows) {
-            sumX += row.points[0][0];
-            sumZ += row.points[0][2];
-        }
-        const float rows = float(generated.rows.size());
+        const SkyDome dome = FitSkyDome(generated, cameras);
         std::vector<CourseMesh> roadMeshes;
         // Course 11's one record draws course 0 as course 0 does, under its lights.
         const CourseLights& lights = g_courseLights[course];
@@ -145,11 +142,11 @@ void AddCoursePacks(PackSet& packs, std::string& scenerySource) {
             }
         }
         MeshBuilder sky;
-        AddSkyDome(sky, slot, sumX / rows, sumZ / rows);
+        AddSkyDome(sky, slot, dome);
         packs.model[kSkyPack[slot]].Set(0, "SKY", sky.ToX(kWithColours));
         const CourseSceneryInput input = {slot,       kRoadPack[slot], kLightsPack[slot], kSkyPack[slot],
                                           kRoadTextures, &generated,   &roadMeshes,       &lights,
-                                          {sumX / rows, sumZ / rows}, slot == kCopiedCourse ? kRoadPack[0] : -1};
+                                          dome,       slot == kCopiedCourse ? kRoadPack[0] : -1};
         if (!AddCourseScenery(packs, input, lists[slot])) std::exit(1);
         packs.model[kLightsPack[slot]].texturePack = kRoadTextures;
     }

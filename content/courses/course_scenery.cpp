@@ -17,6 +17,8 @@ constexpr float kPi = 3.14159265f;
 // Clear of the ground the cars can reach, and of the airships' and the fly-over's paths.
 constexpr float kWallClearance = 50;
 constexpr float kTallest = 1000;
+// The sky's rim, well under the lowest land of any course.
+constexpr float kSkyDrop = -2000;
 
 enum class Kind {
     kTower, kLamp, kBillboard, kPine, kChalet, kGrandstand, kFloodlight, kMesa, kCrane,
@@ -652,8 +654,53 @@ void AppendCourseMesh(MeshBuilder& mesh, const CourseMesh& source) {
                          material);
 }
 
-void AddSkyDome(MeshBuilder& mesh, int slot, float centreX, float centreZ) {
-    constexpr float kSkyRadius = 40000;
+SkyDome FitSkyDome(const GeneratedCourse& course, const GeneratedTvTables& cameras) {
+    // The far plane, less room for the eyes between these: the car shots stand a few hundred
+    // units from a car that need not keep to the road's centre.
+    constexpr float kFarPlane = 45000, kMargin = 2000, kChaseEyeHeight = 100;
+    constexpr int kSteps = 1000;
+    std::vector<Vec3> eyes;
+    for (const CourseRow& row : course.rows) {
+        const auto& l = row.points[kRowEdgeLeft];
+        const auto& r = row.points[kRowEdgeRight];
+        eyes.push_back({(l[0] + r[0]) / 2, (l[1] + r[1]) / 2 + kChaseEyeHeight, (l[2] + r[2]) / 2});
+    }
+    // An eye moves on a line: its ends are its farthest points from anywhere.
+    for (const TvCameraRow& camera : cameras.cameras)
+        for (const float* eye : {camera.eyeStart, camera.eyeEnd}) eyes.push_back({eye[0], eye[1], eye[2]});
+    if (eyes.empty()) return {{0, 0}, kFarPlane - kMargin};
+    auto farthestFrom = [&](float x, float z, Vec3& at) {
+        float farthest = 0;
+        for (const Vec3& eye : eyes) {
+            const Vec3 d = eye - Vec3{x, kSkyDrop, z};
+            const float distance = std::sqrt(Dot(d, d));
+            if (distance > farthest) {
+                farthest = distance;
+                at = eye;
+            }
+        }
+        return farthest;
+    };
+    // The centre nearest to the farthest eye, so the dome can be as large as it may: steps
+    // toward the farthest eye, shrinking as 1/k (Badoiu and Clarkson), keeping the best met.
+    SkyDome dome = {{eyes[0].x, eyes[0].z}, 0};
+    float x = dome.centre[0], z = dome.centre[1], nearest = 1e30f;
+    for (int k = 1; k <= kSteps; ++k) {
+        Vec3 at = eyes[0];
+        const float farthest = farthestFrom(x, z, at);
+        if (farthest < nearest) {
+            nearest = farthest;
+            dome.centre[0] = x;
+            dome.centre[1] = z;
+        }
+        x += (at.x - x) / float(k + 1);
+        z += (at.z - z) / float(k + 1);
+    }
+    dome.radius = kFarPlane - kMargin - nearest;
+    return dome;
+}
+
+void AddSkyDome(MeshBuilder& mesh, int slot, const SkyDome& dome) {
     const Mood& mood = MoodOf(slot);
     const int material = mesh.AddMaterial({1, 1, 1, 1, 0, 0, 0, ""});
     constexpr int kSlices = 24, kStacks = 8;
@@ -662,7 +709,8 @@ void AddSkyDome(MeshBuilder& mesh, int slot, float centreX, float centreZ) {
         const Vec3 unit = {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
         const Colour c = Mix(mood.skyTop, mood.skyHorizon, float(j) / kStacks);
         const uint32_t colour = Argb(255, uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255));
-        return mesh.AddVertex({{centreX + unit.x * kSkyRadius, unit.y * kSkyRadius - 2000, centreZ + unit.z * kSkyRadius},
+        return mesh.AddVertex({{dome.centre[0] + unit.x * dome.radius, unit.y * dome.radius + kSkyDrop,
+                                dome.centre[1] + unit.z * dome.radius},
                                unit * -1.0f,
                                float(i) / kSlices,
                                float(j) / kStacks,
@@ -707,7 +755,7 @@ bool AddCourseScenery(PackSet& packs, const CourseSceneryInput& in, std::vector<
     auto roadAndSky = [&] {
         MeshBuilder merged;
         for (const CourseMesh& mesh : *in.roadMeshes) AppendCourseMesh(merged, mesh);
-        AddSkyDome(merged, look, in.skyCentre[0], in.skyCentre[1]);
+        AddSkyDome(merged, look, in.sky);
         return merged;
     };
     if (copy) {

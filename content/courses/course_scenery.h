@@ -11,6 +11,7 @@
 #include "packs/pack_set.h"
 #include "race/course/course_generator.h"
 #include "race/course/course_meshes.h"
+#include "race/course/course_tv_cameras.h"
 
 namespace content {
 
@@ -20,6 +21,17 @@ struct SceneryRecord {
     float uSpeed, vSpeed, value;
 };
 
+// A course's sky: a dome about a point in plan.
+struct SkyDome {
+    float centre[2];
+    float radius;
+};
+
+// The largest dome whose far side stays inside the far plane from every eye the course is
+// seen from (the chase view over every row, the television eyes along their moves), about
+// the point in plan nearest to the farthest of those eyes.
+SkyDome FitSkyDome(const GeneratedCourse& course, const GeneratedTvTables& cameras);
+
 // Everything one course's list is made from.
 struct CourseSceneryInput {
     int slot;
@@ -28,7 +40,7 @@ struct CourseSceneryInput {
     const GeneratedCourse* course;
     const std::vector<CourseMesh>* roadMeshes;  // without the map
     const CourseLights* lights;
-    float skyCentre[2];
+    SkyDome sky;
     int copiedRoadPack;  // course 11: course 0's road pack, else -1
 };
 
@@ -37,7 +49,7 @@ struct CourseSceneryInput {
 bool AddCourseScenery(PackSet& packs, const CourseSceneryInput& input,
                       std::vector<SceneryRecord>& list);
 // The sky dome of a course in its mood, into a mesh.
-void AddSkyDome(MeshBuilder& mesh, int slot, float centreX, float centreZ);
+void AddSkyDome(MeshBuilder& mesh, int slot, const SkyDome& dome);
 // The compiled-in lists and the fly-over's records.
 std::string ScenerySource(const std::vector<SceneryRecord> (&lists)[12]);
 // The road meshes as one mesh with a material per surface.

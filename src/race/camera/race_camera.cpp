@@ -22,6 +22,9 @@ constexpr int32_t kTransitionModeCount = static_cast<int32_t>(std::size(kTransit
 
 constexpr float kGroundMargin = 5.0f;
 constexpr float kDriveByMargin = 5.7f;
+// How far inside a wall a car shot's eye is brought, and how many walls it looks past at most.
+constexpr float kWallMargin = 5.0f;
+constexpr int kMostWallsBetween = 8;
 constexpr float kShakeReach = 30.0f;
 constexpr float kShakeEase = 0.004f;
 constexpr float kShakeBlendStep = 0.033f;
@@ -201,6 +204,7 @@ void CRaceCamera::CarShot(const CCarState& car) {
                 eye = position + Vector3{1, 50, 1};
             else
                 eye.y = std::max(eye.y, height + kDriveByMargin);
+            KeepInsideTheWalls(position);
         }
         at = position;
         fov = 90;
@@ -217,8 +221,25 @@ void CRaceCamera::CarShot(const CCarState& car) {
         eye = position + ByHeading(car, eyeOffset);
         at = position + ByHeading(car, atOffset);
     }
+    KeepInsideTheWalls(position);
     fov = mode == 5 ? std::max(3.0f, 60.0f - 0.92f * transitionFrame) : shot.fov;
     if (shot.shake) ShakeStep();
+}
+
+void CRaceCamera::KeepInsideTheWalls(const Vector3& car) {
+    const float from[2] = {car.x, car.z};
+    float to[2] = {eye.x, eye.z}, crossing[2], direction[2];
+    // The crossing nearest the car: the sight line cut short at each crossing found.
+    for (int wall = 0; wall < kMostWallsBetween; ++wall) {
+        if (!HitWall(CurrentCourse(), from, to, crossing, direction)) break;
+        const float dx = crossing[0] - from[0], dz = crossing[1] - from[1];
+        const float length = std::sqrt(dx * dx + dz * dz);
+        const float kept = std::max(0.0f, length - kWallMargin) / std::max(length, 1e-6f);
+        to[0] = from[0] + dx * kept;
+        to[1] = from[1] + dz * kept;
+    }
+    eye.x = to[0];
+    eye.z = to[1];
 }
 
 void CRaceCamera::CourseShot(const TvCameraRow& row, const CCarState& car) {

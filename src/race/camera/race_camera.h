@@ -1,5 +1,6 @@
 // The replays' television director: course cameras chosen by route zone, short car-relative
-// shots between two of them, a slow hand-held shake, and an eye kept above the ground.
+// shots between two of them, a slow hand-held shake, and an eye kept above the ground (and a
+// car shot's eye on the road's side of the walls).
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,9 @@ public:
 private:
     void Direct(const CourseTvTables& tables, const CCarState& car);
     void CarShot(const CCarState& car);
+    // Seen from outside, a wall hides the car: a car shot's eye behind a wall comes in to
+    // the road's side of the nearest wall between it and the car.
+    void KeepInsideTheWalls(const platform::gfx::Vector3& car);
     void CourseShot(const TvCameraRow& row, const CCarState& car);
     void DrawShakeTarget();
     void ShakeStep();

@@ -68,21 +68,20 @@ void AddQuad(CourseMesh& mesh, const Point* const corners[4], const float uv[4][
     }
 }
 
-// A vertical face standing on a wall line from one row to the next, facing the road.
-void AddWallFace(CourseMesh& mesh, const Point& from, const Point& to, float height,
-                 bool roadOnRight, float v0, float v1, const CourseColour& base,
-                 const BakeLights& lights) {
+// A vertical wall on a wall line from one row to the next: a face toward the road, and the
+// same corners the other way round, lit as the outer side, for the eyes outside the wall.
+// Both share one diagonal, so each triangle has its twin.
+void AddWall(CourseMesh& mesh, const Point& from, const Point& to, float height, bool roadOnRight,
+             float v0, float v1, const CourseColour& base, const BakeLights& lights) {
     const Point fromTop{from[0], from[1] + height, from[2]};
     const Point toTop{to[0], to[1] + height, to[2]};
-    const Point* forward[4] = {&from, &fromTop, &toTop, &to};
-    const Point* backward[4] = {&to, &toTop, &fromTop, &from};
-    const float uv[4][2] = {{v0, 1}, {v0, 0}, {v1, 0}, {v1, 1}};
-    const float uvBack[4][2] = {{v1, 1}, {v1, 0}, {v0, 0}, {v0, 1}};
     // from → fromTop → toTop faces the plan's right of the wall direction.
-    if (roadOnRight)
-        AddQuad(mesh, forward, uv, base, lights);
-    else
-        AddQuad(mesh, backward, uvBack, base, lights);
+    const Point* right[4] = {&from, &fromTop, &toTop, &to};
+    const Point* left[4] = {&from, &to, &toTop, &fromTop};
+    const float uvRight[4][2] = {{v0, 1}, {v0, 0}, {v1, 0}, {v1, 1}};
+    const float uvLeft[4][2] = {{v0, 1}, {v1, 1}, {v1, 0}, {v0, 0}};
+    AddQuad(mesh, roadOnRight ? right : left, roadOnRight ? uvRight : uvLeft, base, lights);
+    AddQuad(mesh, roadOnRight ? left : right, roadOnRight ? uvLeft : uvRight, base, lights);
 }
 
 }  // namespace
@@ -126,10 +125,10 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
         const float height = here.darkAfter ? course.wallHeight * 3 : course.wallHeight;
         const float v0 = here.distance / kTextureRepeat, v1 = along(i);
         const BakeLights& light = under(i);
-        AddWallFace(wall, here.points[kRowWallLeft], next.points[kRowWallLeft], height, true, v0,
-                    v1, look.wall, light);
-        AddWallFace(wall, here.points[kRowWallRight], next.points[kRowWallRight], height, false,
-                    v0, v1, look.wall, light);
+        AddWall(wall, here.points[kRowWallLeft], next.points[kRowWallLeft], height, true, v0, v1,
+                look.wall, light);
+        AddWall(wall, here.points[kRowWallRight], next.points[kRowWallRight], height, false, v0, v1,
+                look.wall, light);
         if (here.darkAfter) {
             auto lifted = [&](const Point& p) { return Point{p[0], p[1] + height, p[2]}; };
             const Point a = lifted(here.points[kRowWallLeft]), b = lifted(next.points[kRowWallLeft]);

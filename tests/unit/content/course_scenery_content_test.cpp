@@ -249,12 +249,14 @@ TEST_F(CourseSceneryContent, MinimapsShowRightOfCentreAndClearOfTheLapList) {
 }
 
 // The land every course is drawn on, as the packs hold it: under every point of the road and
-// every television eye, every piece of the dressing standing on it or on another piece, and
-// course 11's one record drawing course 0's road, ground and dressing.
+// every television eye, every piece of the dressing standing on it or on another piece, the
+// sky over all of it inside the far plane from every eye, every wall seen from both sides,
+// and course 11's one record drawing course 0's road, ground, sky and dressing.
 class CourseGround : public InGameFolder {
 protected:
     static constexpr int kRoadPack[kSceneryCourses] = {62, 50, 54, 58, 66, 70, 74, 78, 89, 85, 93, 97};
     static constexpr int kLightsPack[kSceneryCourses] = {61, 49, 53, 57, 65, 69, 73, 77, 88, 84, 92, 96};
+    static constexpr int kSkyPack[kSceneryCourses] = {63, 51, 55, 59, 67, 71, 75, 79, 90, 86, 94, 98};
 
     // Every member of a pack.
     static std::vector<const MdlEntry*> Members(int pack) {
@@ -268,9 +270,57 @@ protected:
             if (entry->name == name) return entry;
         return nullptr;
     }
+    // The course a slot races on (course 11 is course 0 again), made from its description.
+    static bool Generate(int slot, GeneratedCourse& course) {
+        std::string error;
+        const bool made = GenerateCourse(GetCourseDescription(slot == 11 ? 0 : slot), course, error);
+        EXPECT_TRUE(made) << error;
+        return made;
+    }
 };
 
 using Triangle = std::array<Vector3, 3>;
+
+// Every television eye of a course (course 11 films with course 0's) at the start, the middle
+// and the end of its move (the eye moves on a line: no point of it lies further from anything
+// than its ends).
+std::vector<Vector3> TelevisionEyes(int course) {
+    std::vector<Vector3> eyes;
+    const CourseTvTables& tv = g_courseTvTables[course];
+    for (uint32_t c = 0; c < tv.cameraCount; ++c) {
+        const TvCameraRow& camera = tv.cameras[c];
+        for (float share : {0.0f, 0.5f, 1.0f}) {
+            float eye[3];
+            for (int k = 0; k < 3; ++k) eye[k] = camera.eyeStart[k] + (camera.eyeEnd[k] - camera.eyeStart[k]) * share;
+            eyes.push_back({eye[0], eye[1], eye[2]});
+        }
+    }
+    return eyes;
+}
+
+// The chase view's eye over every row: the road's centre, 100 up.
+std::vector<Vector3> ChaseEyes(const GeneratedCourse& course) {
+    std::vector<Vector3> eyes;
+    for (const CourseRow& row : course.rows) {
+        const auto& l = row.points[kRowEdgeLeft];
+        const auto& r = row.points[kRowEdgeRight];
+        eyes.push_back({(l[0] + r[0]) / 2, (l[1] + r[1]) / 2 + 100, (l[2] + r[2]) / 2});
+    }
+    return eyes;
+}
+
+// Points over a triangle no further apart than the step, its corners among them.
+template <typename Visit>
+void ForEachPointOver(const Triangle& t, float step, Visit visit) {
+    auto length = [](const Vector3& a, const Vector3& b) { return std::hypot(b.x - a.x, b.y - a.y, b.z - a.z); };
+    const int n = std::max(1, int(std::ceil(std::max({length(t[0], t[1]), length(t[1], t[2]), length(t[2], t[0])}) / step)));
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; i + j <= n; ++j) {
+            const float a = float(i) / float(n), b = float(j) / float(n), c = 1 - a - b;
+            visit(t[0].x * c + t[1].x * a + t[2].x * b, t[0].y * c + t[1].y * a + t[2].y * b,
+                  t[0].z * c + t[1].z * a + t[2].z * b);
+        }
+}
 
 std::vector<Triangle> TrianglesOf(const platform::XMesh& mesh) {
     const std::vector<Vector3> points = Positions(mesh);
@@ -327,10 +377,8 @@ private:
 TEST_F(CourseGround, DrawnGroundLiesBelowEveryRowPointAndEveryTelevisionEye) {
     for (int slot = 0; slot < kSceneryCourses; ++slot) {
         SCOPED_TRACE(testing::Message() << "course " << slot);
-        const int course = slot == 11 ? 0 : slot;
         GeneratedCourse generated;
-        std::string error;
-        ASSERT_TRUE(GenerateCourse(GetCourseDescription(course), generated, error)) << error;
+        ASSERT_TRUE(Generate(slot, generated));
         const MdlEntry* ground = Member(kRoadPack[slot], "GROUND");
         ASSERT_NE(ground, nullptr);
         const GroundSurface surface(*ground->mesh);
@@ -342,16 +390,105 @@ TEST_F(CourseGround, DrawnGroundLiesBelowEveryRowPointAndEveryTelevisionEye) {
         };
         for (const CourseRow& row : generated.rows)
             for (const auto& p : row.points) below(p[0], p[1], p[2], 1, "row point");
-        const CourseTvTables& tv = g_courseTvTables[course];
-        for (uint32_t c = 0; c < tv.cameraCount; ++c) {
-            const TvCameraRow& camera = tv.cameras[c];
-            for (float share : {0.0f, 0.5f, 1.0f}) {
-                float eye[3];
-                for (int k = 0; k < 3; ++k) eye[k] = camera.eyeStart[k] + (camera.eyeEnd[k] - camera.eyeStart[k]) * share;
-                below(eye[0], eye[1], eye[2], 5, "television eye");
+        // Between the row points too: the land is pressed under the road at points of its own.
+        size_t samples = 0;
+        for (const char* surface : {"ROAD", "KERB", "RUNOFF"}) {
+            const MdlEntry* entry = Member(kRoadPack[slot], surface);
+            ASSERT_NE(entry, nullptr) << surface;
+            for (const Triangle& t : TrianglesOf(*entry->mesh))
+                ForEachPointOver(t, 10, [&](float x, float y, float z) {
+                    ++samples;
+                    below(x, y, z, 1, surface);
+                });
+        }
+        EXPECT_GT(samples, generated.rows.size() * kRowPointCount * 10);
+        for (const Vector3& eye : TelevisionEyes(slot)) below(eye.x, eye.y, eye.z, 5, "television eye");
+        EXPECT_EQ(faults, 0);
+    }
+}
+
+// The sky's far side inside the far plane from every eye the course is seen from, with room
+// for the eyes between these (the car shots stand a few hundred units from a car that need
+// not keep to the road's centre), and the land inside the sky: no ground vertex on the outer
+// side of any sky triangle, so neither pokes out wherever the camera looks.
+TEST_F(CourseGround, TheSkyHoldsTheLandInsideTheFarPlaneFromEveryEye) {
+    constexpr float kFarPlane = 45000, kEyeMargin = 1000, kInside = 100;
+    for (int slot = 0; slot < kSceneryCourses; ++slot) {
+        SCOPED_TRACE(testing::Message() << "course " << slot);
+        GeneratedCourse generated;
+        ASSERT_TRUE(Generate(slot, generated));
+        const MdlEntry* sky = Member(kSkyPack[slot], "SKY");
+        const MdlEntry* ground = Member(kRoadPack[slot], "GROUND");
+        ASSERT_NE(sky, nullptr);
+        ASSERT_NE(ground, nullptr);
+        const std::vector<Vector3> dome = Positions(*sky->mesh);
+        ASSERT_FALSE(dome.empty());
+        std::vector<Vector3> eyes = ChaseEyes(generated);
+        const std::vector<Vector3> television = TelevisionEyes(slot);
+        eyes.insert(eyes.end(), television.begin(), television.end());
+        float farthest = 0;
+        Vector3 from{};
+        for (const Vector3& eye : eyes)
+            for (const Vector3& p : dome) {
+                const float d = Vec3Length(p - eye);
+                if (d > farthest) {
+                    farthest = d;
+                    from = eye;
+                }
+            }
+        EXPECT_LT(farthest, kFarPlane - kEyeMargin) << "from the eye at " << from.x << ", " << from.y << ", " << from.z;
+
+        // The dome is convex: its inner side is where the middle of its vertices lies.
+        Vector3 middle{};
+        for (const Vector3& p : dome) middle = middle + p * (1.0f / float(dome.size()));
+        int outside = 0;
+        float deepest = 1e30f;
+        for (const Triangle& t : TrianglesOf(*sky->mesh)) {
+            Vector3 inward = Vec3Normalize(Vec3Cross(t[1] - t[0], t[2] - t[0]));
+            if (Vec3Dot(inward, middle - t[0]) < 0) inward = inward * -1.0f;
+            for (const Vector3& p : Positions(*ground->mesh)) {
+                const float depth = Vec3Dot(inward, p - t[0]);
+                deepest = std::min(deepest, depth);
+                if (depth < kInside && ++outside <= 5)
+                    ADD_FAILURE() << "ground at " << p.x << ", " << p.y << ", " << p.z << " is " << depth
+                                  << " inside the sky";
             }
         }
-        EXPECT_EQ(faults, 0);
+        EXPECT_EQ(outside, 0) << "the land comes within " << deepest << " of the sky";
+    }
+}
+
+// The walls stand between the road and the television eyes outside them: every wall triangle
+// has one over the same corners facing the other way.
+TEST_F(CourseGround, EveryWallIsSeenFromBothSides) {
+    for (int slot = 0; slot < kSceneryCourses; ++slot) {
+        SCOPED_TRACE(testing::Message() << "course " << slot);
+        const MdlEntry* wall = Member(kRoadPack[slot], "WALL");
+        ASSERT_NE(wall, nullptr);
+        // Each set of corners, with how many triangles lie over it either way round: its
+        // corners in order, or in order after one swap.
+        std::map<std::array<float, 9>, std::array<int, 2>> faces;
+        for (const Triangle& t : TrianglesOf(*wall->mesh)) {
+            std::array<std::array<float, 3>, 3> corners;
+            for (int k = 0; k < 3; ++k) corners[k] = {t[k].x, t[k].y, t[k].z};
+            int swaps = 0;
+            for (int pass = 0; pass < 2; ++pass)
+                for (int k = 0; k < 2; ++k)
+                    if (corners[k + 1] < corners[k]) {
+                        std::swap(corners[k], corners[k + 1]);
+                        ++swaps;
+                    }
+            std::array<float, 9> key;
+            for (int k = 0; k < 9; ++k) key[k] = corners[k / 3][k % 3];
+            ++faces[key][swaps % 2];
+        }
+        EXPECT_GT(faces.size(), 0u);
+        int oneSided = 0;
+        for (const auto& [key, sides] : faces)
+            if (sides[0] != sides[1] && ++oneSided <= 5)
+                ADD_FAILURE() << "wall triangle at " << key[0] << ", " << key[1] << ", " << key[2] << ": " << sides[0]
+                              << " one way, " << sides[1] << " the other";
+        EXPECT_EQ(oneSided, 0) << "of " << faces.size();
     }
 }
 
@@ -441,7 +578,7 @@ TEST_F(CourseGround, EveryDressingPieceRestsOnTheGroundOrOnAnotherPiece) {
 }
 
 // What the list draws: every triangle of its course's road surfaces, ground and dressing bodies
-// (course 11's: course 0's) among the triangles of the list's records.
+// (course 11's: course 0's) and of its sky among the triangles of the list's records.
 TEST_F(CourseGround, EveryListDrawsItsCoursesRoadGroundAndDressing) {
     auto key = [](const Triangle& t) {
         return std::array<float, 9>{t[0].x, t[0].y, t[0].z, t[1].x, t[1].y, t[1].z, t[2].x, t[2].y, t[2].z};
@@ -467,6 +604,10 @@ TEST_F(CourseGround, EveryListDrawsItsCoursesRoadGroundAndDressing) {
                 if (!drawn.count(key(t))) ++missing[name];
             }
         }
+        const MdlEntry* sky = Member(kSkyPack[slot], "SKY");
+        ASSERT_NE(sky, nullptr);
+        for (const Triangle& t : TrianglesOf(*sky->mesh))
+            if (!drawn.count(key(t))) ++missing["SKY"];
         EXPECT_GT(wanted, 0u);
         for (const auto& [name, count] : missing) ADD_FAILURE() << count << " triangles of " << name << " not drawn";
     }

@@ -12,6 +12,7 @@
 #include "options/option_data.h"
 #include "race/car/car_state.h"
 #include "race/course/course_collision.h"
+#include "race/course/course_description.h"
 #include "race/course/course_queries.h"
 #include "race/effects/spark_trails.h"
 #include "support/render_fixture.h"
@@ -74,9 +75,9 @@ protected:
         g_optionData = savedOptions_;
     }
 
-    // On route point i, facing the next one, in section `section`.
-    void PlaceCarAt(uint32_t i, int32_t section = 0) {
-        const CourseCollisionRow& row = g_courseCollision[kCourse];
+    // On route point i of the course, facing the next one, in section `section`.
+    void PlaceCarAt(uint32_t i, int32_t section = 0, int course = kCourse) {
+        const CourseCollisionRow& row = g_courseCollision[course];
         const RoutePoint& p = row.routePoints[i % row.routePointCount];
         const RoutePoint& q = row.routePoints[(i + 1) % row.routePointCount];
         car_.position = {p.x, p.y, p.z};
@@ -246,6 +247,33 @@ TEST_F(RaceCameraTest, EveryShotKeepsItsEyeAboveTheGround) {
         }
     }
     EXPECT_GT(clamped, 0);  // some shots did reach below the road
+}
+
+// Walls are drawn from both sides: every car-relative shot on every other route point of
+// every course looks at its car past no wall (the drive-by from where it places its eye).
+TEST_F(RaceCameraTest, NoCarShotFilmsItsCarThroughAWall) {
+    int shots = 0, throughAWall = 0;
+    for (int32_t course = 0; course < kGeneratedCourseCount; ++course) {
+        g_gameState.course = course;
+        const CourseCollisionRow& row = g_courseCollision[course];
+        for (int32_t mode = 0; mode <= kTvDriveByMode; ++mode)
+            for (uint32_t i = 0; i < row.routePointCount; i += 2) {
+                PlaceCarAt(i, 0, course);
+                camera_.inTransition = 1;
+                camera_.mode = camera_.transitionMode = mode;
+                // The drive-by places its eye on its first frame and holds it there.
+                camera_.transitionFrame =
+                    mode == kTvDriveByMode ? -1 : static_cast<int32_t>(i % 60) - 1;
+                Step();
+                const float from[2] = {car_.position.x, car_.position.z};
+                const float to[2] = {camera_.eye.x, camera_.eye.z};
+                float crossing[2], direction[2];
+                ++shots;
+                if (HitWall(course, from, to, crossing, direction) && ++throughAWall <= 5)
+                    ADD_FAILURE() << "course " << course << " mode " << mode << " point " << i;
+            }
+    }
+    EXPECT_EQ(throughAWall, 0) << "of " << shots;
 }
 
 TEST_F(RaceCameraTest, ShakeWobblesWithinItsReachAndTurnsWithoutJumps) {

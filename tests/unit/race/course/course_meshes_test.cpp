@@ -81,7 +81,9 @@ TEST_P(CourseMeshes, GroundMeshesLieOnTheCollisionFaces) {
     }
 }
 
-TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoad) {
+// A wall triangle faces the road or, as the wall's outer side, away from it: the road lies
+// on one side of it only, and as many face it as face away.
+TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoadAndTheOutside) {
     const float runOff = GetCourseDescription(GetParam()).runOff;
     for (const auto& entry : meshes_) {
         const std::string& name = entry.first;
@@ -97,14 +99,23 @@ TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoad) {
                 << name;
         });
     }
+    int towardRoad = 0, outward = 0;
     ForEachTriangle("WALL", [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
                                 const CourseMeshVertex& c) {
-        const float x = (a.position[0] + b.position[0] + c.position[0]) / 3 + a.normal[0] * (runOff + 5);
-        const float z = (a.position[2] + b.position[2] + c.position[2]) / 3 + a.normal[2] * (runOff + 5);
-        const float point[3] = {x, 0, z};
-        float height, normal[3];
-        EXPECT_EQ(GetGroundHeight(GetParam(), point, &height, normal), kGroundFound);
+        auto road = [&](float side) {
+            const float reach = side * (runOff + 5);
+            const float point[3] = {
+                (a.position[0] + b.position[0] + c.position[0]) / 3 + a.normal[0] * reach, 0,
+                (a.position[2] + b.position[2] + c.position[2]) / 3 + a.normal[2] * reach};
+            float height, normal[3];
+            return GetGroundHeight(GetParam(), point, &height, normal) == kGroundFound;
+        };
+        const bool front = road(1), back = road(-1);
+        EXPECT_NE(front, back) << a.position[0] << ", " << a.position[2];
+        ++(front ? towardRoad : outward);
     });
+    EXPECT_GT(towardRoad, 0);
+    EXPECT_EQ(towardRoad, outward);
 }
 
 // Covered stretches get a roof and are baked under set B: swapping set B for set A changes
