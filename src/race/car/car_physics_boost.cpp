@@ -153,6 +153,7 @@ void CCarState::PlayBoostSounds() {
     for (int i = 0; i < count; ++i) PlayCarEffect(ids[i]);
 }
 
+// The thrust is the player's sound: another car's boost ending must not cut it.
 void CCarState::StopBoostSound() {
-    if (!IsCpuDriven()) StopEffect(kBoostThrustSound);
+    if (PlaysSounds()) StopEffect(kBoostThrustSound);
 }

@@ -15,8 +15,12 @@
 #include "options/option_data.h"
 #include "race/car/racer.h"
 #include "race/course/course_cpu_tables.h"
+#include "race/car/car_physics_sounds.h"
+#include "sound/sound_manager.h"
 #include "support/render_fixture.h"
+#include "support/sound/effect_samples.h"
 #include "unit/race/car/car_driving_harness.h"
+#include "unit/sound/sound_fixture.h"
 
 namespace {
 
@@ -660,6 +664,47 @@ TEST(RemoteBoost, EveryBoostOfARaceShowsWhateverTheCopysStepsAndStock) {
             EXPECT_EQ(FollowOwnersRace(harness, atSpeed, o, copySteps), "")
                 << "type " << o.type << ", second stage late by " << o.lateSecondStage << ", "
                 << copySteps << " copy steps to 10";
+    }
+}
+
+// The boost thrust is the player's own sound: a remote copy's boost ending on the player's
+// screen leaves it playing, where the player's own boost ending stops it.
+class BoostThrust : public StartedSound {};
+
+TEST_F(BoostThrust, OnlyThePlayersOwnBoostEndStopsIt) {
+    Start();
+    const DrivingHarness harness(2);
+    g_inputRecord = {};
+    g_gameState.playerRacer = 0;
+    const std::vector<int16_t> thrust = testing_support::EffectSamples(kBoostThrustSound);
+    for (const bool remoteEnds : {true, false}) {
+        SCOPED_TRACE(remoteEnds ? "a remote copy's boost ends" : "the player's boost ends");
+        OwnerAndCopy cars(AtBoostSpeed(harness, 0));
+        CCarState& ending = remoteEnds ? cars.copy.car : cars.owner.car;
+        // Started as a copy starts one, the shortest way to a running boost.
+        const int32_t driver = ending.driverKind;
+        ending.driverKind = kDriverRemote;
+        ending.followedBoostCode = 1;
+        ending.Step();
+        ASSERT_TRUE(ending.HasBoostRunning());
+        StopAllSound();
+        Render(4096);
+
+        PlayEffect(kBoostThrustSound);
+        if (remoteEnds) {
+            ending.followedBoostCode = 0;
+            ending.Step();
+        } else {
+            ending.driverKind = driver;
+            harness.Step(ending, {.brake = 1});
+        }
+        ASSERT_FALSE(ending.HasBoostRunning());
+        const std::vector<int16_t> heard = Render(4096);
+        bool thrustHeard = true;
+        for (size_t i = 0; i < heard.size() && i < thrust.size(); ++i)
+            thrustHeard &= std::abs(heard[i] - thrust[i]) <= 1;
+        EXPECT_EQ(thrustHeard, remoteEnds);
+        StopAllSound();
     }
 }
 
