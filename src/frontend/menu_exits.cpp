@@ -12,8 +12,9 @@ constexpr int32_t kSeries = 0, kSingle = 1;
 constexpr int32_t kU = kExitUnchanged;
 
 constexpr MenuExit kMenuExits[] = {
-    // title menu: "Time Attack" (the title stops its music as it leaves)
-    {1, 0, 18, kSingle, 3, false, false},
+    // title menu: "Time Attack" sets only the race; the title leads on to it and stops its
+    // music as it leaves
+    {1, 0, kU, kSingle, 3, false, false},
     // classic main menu
     {2, 0, 16, kSeries, 3, true, false},
     {2, 1, 37, kU, kU, false, false},
