@@ -1,5 +1,6 @@
 #include "app/game_state.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -86,7 +87,8 @@ void StartSystems() {
     g_timerPeriod = platform::TimeGetDevCaps(&caps) == 0 ? caps.periodMin : 1;
     platform::TimeBeginPeriod(g_timerPeriod);
 
-    GameSrand(platform::TimeGetTime());
+    // A test pins the seed so that what the draws choose (the replays' camera cuts) repeats.
+    GameSrand(StartSeed(std::getenv("VLMR_TEST_SEED"), platform::TimeGetTime()));
 
     int resolution = g_optionData->GetResolution();
     if (resolution < 0 || resolution > 4) resolution = 0;

@@ -1,14 +1,19 @@
 // The demonstration of the real program filmed by the television director: an eight-car race
 // is recorded headless and saved by the game's own code in the working folder, the program
-// starts at the demonstration, and the first frame of every director cut is dumped.
+// starts at the demonstration, and the first frame of every director cut is dumped. The cuts
+// follow the game's random numbers, so the program starts from a pinned seed and with the
+// coarse glare, whose taps take no draws: only the steps draw, and every run films the same
+// cuts however many frames a loaded machine shows.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "app/game_random.h"
@@ -16,6 +21,7 @@
 #include "fonts/font_groups.h"
 #include "input/control_mapping.h"
 #include "input/input_devices.h"
+#include "options/effect_options.h"
 #include "options/option_data.h"
 #include "platform/gfx/x/texture.h"
 #include "race/scene/race_scene.h"
@@ -78,20 +84,30 @@ bool RecordEightCarReplay(const std::string& folder) {
     return saved;
 }
 
-struct Cuts {
-    int rows = 0, modes = 0;
-};
+// The first cuts are checked; the one after them shows they are written whole.
+constexpr int kCheckedCuts = 12;
 
-Cuts CountCuts(const std::string& folder) {
-    Cuts cuts;
+// The dumped cuts by their numbers, "cutNNNN_rowRR.png" or "cutNNNN_modeMM.png".
+std::map<int, std::string> DumpedCuts(const std::string& folder) {
+    std::map<int, std::string> cuts;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("cut", 0) != 0 || entry.path().extension() != ".png") continue;
-        if (name.find("_row") != std::string::npos) ++cuts.rows;
-        if (name.find("_mode") != std::string::npos) ++cuts.modes;
+        int number = -1;
+        if (entry.path().extension() == ".png" &&
+            std::sscanf(name.c_str(), "cut%4d_", &number) == 1)
+            cuts[number] = name;
     }
     return cuts;
+}
+
+// The coarse glare: "effectOptionEx.ini" switched on with GLARE=2.
+void WriteCoarseGlare(const std::string& folder) {
+    CEffectOptionEx coarse;
+    coarse.SetDefaults();
+    coarse.enable = 1;
+    coarse.glare = 2;
+    std::ofstream(folder + "/" + kEffectOptionsFileName, std::ios::binary) << coarse.Format();
 }
 
 // The spread of brightness over the picture: a flat picture has next to none.
@@ -113,10 +129,12 @@ protected:
         ASSERT_TRUE(WriteSilentSave(work_.Path()));
         ASSERT_TRUE(RecordEightCarReplay(work_.Path()));
         ASSERT_TRUE(std::filesystem::exists(work_.Path() + "/replay00.dat"));
+        WriteCoarseGlare(work_.Path());
         frames_ = work_.Path() + "/frames";
         std::filesystem::create_directories(frames_);
         Launch({{"SDL_AUDIODRIVER", "dummy"},
                 {"VLMR_TEST_START_SCENE", "24"},
+                {"VLMR_TEST_SEED", "1"},
                 {"VLMR_TEST_FRAME_DUMP", frames_}});
     }
     std::string frames_;
@@ -125,29 +143,31 @@ protected:
 TEST_P(ReplayDirectorTest, TheDemonstrationCutsBetweenCourseCamerasAndTransitionShots) {
     // Cuts come with the replay's steps, however long a loaded machine takes for them.
     const auto deadline = std::chrono::steady_clock::now() + kHangBound;
-    Cuts cuts;
+    std::map<int, std::string> cuts;
     while (std::chrono::steady_clock::now() < deadline && game_->Running()) {
-        cuts = CountCuts(frames_);
-        if (cuts.rows >= 6 && cuts.modes >= 6) break;
+        cuts = DumpedCuts(frames_);
+        if (!cuts.empty() && cuts.rbegin()->first >= kCheckedCuts) break;
         std::this_thread::sleep_for(1s);
     }
     EXPECT_TRUE(game_->Running()) << ReadWholeFile(messages_);
-    EXPECT_GE(cuts.rows, 4);
-    EXPECT_GE(cuts.modes, 4);
+    cuts.erase(cuts.lower_bound(kCheckedCuts), cuts.end());
     const std::string kept = TestOutputDir() + "/replay_director";
     std::filesystem::remove_all(kept);  // only this run's cuts
     std::filesystem::create_directories(kept);
-    for (const auto& entry : std::filesystem::directory_iterator(frames_)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("cut", 0) != 0 || entry.path().extension() != ".png") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
+    int rows = 0, modes = 0;
+    for (const auto& [number, name] : cuts) {
+        rows += name.find("_row") != std::string::npos;
+        modes += name.find("_mode") != std::string::npos;
+        std::ifstream in(frames_ + "/" + name, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         platform::TextureLevel image;
         ASSERT_EQ(platform::DecodePng(bytes.data(), bytes.size(), image), 0) << name;
         EXPECT_GT(BrightnessSpread(image), 20.0) << name << " is flat";
-        std::filesystem::copy_file(entry.path(), kept + "/" + name,
+        std::filesystem::copy_file(frames_ + "/" + name, kept + "/" + name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    EXPECT_GE(rows, 4);
+    EXPECT_GE(modes, 4);
     EXPECT_EQ(ReadWholeFile(messages_), "");
 }
 

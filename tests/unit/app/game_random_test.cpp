@@ -14,3 +14,26 @@ TEST(GameRandom, FifteenBitSequenceFromItsSeed) {
         ASSERT_LE(r, kGameRandMax);
     }
 }
+
+TEST(GameRandom, TheSeedSwitchNamesAWholeNumberOrLeavesTheClock) {
+    constexpr uint32_t kClock = 987654;
+    const struct {
+        const char* text;
+        uint32_t seed;
+    } cases[] = {
+        {nullptr, kClock},
+        {"", kClock},
+        {"0", 0},
+        {"3", 3},
+        {"4294967295", 4294967295u},
+        {"4294967296", kClock},
+        {"-1", kClock},
+        {"+3", kClock},
+        {" 3", kClock},
+        {"3x", kClock},
+        {"x", kClock},
+        {"99999999999999999999", kClock},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartSeed(c.text, kClock), c.seed) << (c.text ? c.text : "(none)");
+}
