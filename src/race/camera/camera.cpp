@@ -24,7 +24,6 @@ constexpr float kNear = 5.0f;
 constexpr float kFar = 45000.0f;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDefaultFov = 45.0f;
-constexpr int32_t kStickThreshold = 500;
 constexpr uint16_t kFreeTurnStep = 256;
 // The speed chase view stretches fully at 160 m/s (576 km/h).
 constexpr float kStretchPerSpeed = 0.00625f;

@@ -20,7 +20,6 @@ constexpr int kViewerPacks[] = {118, 119, 122};
 constexpr int32_t kViewedMachine = 10;
 constexpr int32_t kLightCourse = 2;
 constexpr float kLightStep = 0.1f;
-constexpr int32_t kStickThreshold = 500;
 constexpr double kShowSpeed = 100;  // m/s, so the wheels turn and the gears climb
 constexpr int32_t kShowBoosts = 3;
 constexpr int32_t kBoostForm = 2;
