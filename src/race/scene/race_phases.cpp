@@ -330,7 +330,8 @@ void TakeHostPositions() {
 
 void DrivingStep(bool racing) {
     CRaceState& s = g_raceState;
-    if (g_frameTimer) g_frameTimer->ClearSlowFlag();
+    // The countdown's frames follow the loading; once racing, a slow frame holds the marker.
+    if (!racing && g_frameTimer) g_frameTimer->ClearSlowFlag();
     PlaybackInputs();
     StepCars();
     if (!racing) HoldOnGrid();

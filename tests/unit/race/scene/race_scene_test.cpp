@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_timer.h"
 #include "app/game_random.h"
 #include "app/game_state.h"
 #include "frontend/title_menu_scene.h"
@@ -536,6 +537,45 @@ TEST_F(RaceSceneTest, TimeOverLeadsToTheTitleOrEndsTheSeries) {
         EXPECT_EQ(g_gameState.scenePhase, kPhaseExit);
         EXPECT_EQ(g_gameState.nextScene, kSceneTitleMenu);
     }
+}
+
+// The low-frame-rate marker: on the race, one slow frame holds it for the next 180 race steps
+// however fast the frames after it; the countdown clears it at every step, so there it shows
+// only after a slow frame.
+TEST_F(RaceSceneTest, OneSlowFrameHoldsTheLowFrameRateMarker180StepsOfTheRace) {
+    static uint32_t fakeMs = 0;
+    CFrameTimer timer([] { return fakeMs; });
+    timer.Init();
+    struct TimerInUse {
+        CFrameTimer* saved = g_frameTimer;
+        ~TimerInUse() { g_frameTimer = saved; }
+    } inUse;
+    g_frameTimer = &timer;
+    const auto frameOf = [&](uint32_t ms) {
+        timer.BeginFrame();
+        fakeMs += ms;
+        timer.EndFrame();
+        timer.ComputeSteps();
+    };
+    Enter(kSceneRace, 1, 3);
+    frameOf(100);  // 10 frames a second
+    Step();
+    EXPECT_EQ(g_racePhase.current, kRaceCountdown);
+    EXPECT_TRUE(timer.IsSlow());
+    frameOf(10);
+    Step();
+    EXPECT_FALSE(timer.IsSlow()) << "the countdown clears it";
+    ASSERT_EQ(StepsUntil(kRaceRacing, 300), 239);
+    frameOf(100);
+    Step();
+    frameOf(10);
+    for (int step = 1; step < 180; ++step) {
+        Step();
+        ASSERT_TRUE(timer.IsSlow()) << step << " steps after the slow one";
+    }
+    Step();
+    EXPECT_FALSE(timer.IsSlow());
+    EXPECT_EQ(g_racePhase.current, kRaceRacing);
 }
 
 TEST_F(RaceSceneTest, PauseMenuLayoutsAndActions) {
