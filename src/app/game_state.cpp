@@ -70,6 +70,7 @@ void ResetGameState() {
     s.nextScene = kSceneLogo;
     s.scenePhase = kPhaseInit;
     s.phaseAtStepStart = kPhaseInit;
+    s.escapeFromLastScene = 0;
 }
 
 void StartSystems() {

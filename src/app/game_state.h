@@ -50,6 +50,7 @@ public:
     int32_t nextScene;
     int32_t scenePhase;
     int32_t phaseAtStepStart;
+    int32_t escapeFromLastScene;  // 1 while an Escape held over the last switch stays down
     CourseRecordTable allTimeRecords;
     uint32_t weekStamp;
     CourseRecordTable weekRecords;

@@ -52,12 +52,18 @@ void UpdateSceneIn(const SceneOps (&table)[kSceneCount]) {
         if (s.scenePhase == kPhaseExit) op = ops->exit;
         if (op) op();
     }
+    // An Escape already down when a scene begins is the one that left the scene before, most
+    // often the lobby: it quits only once let go and pressed again.
+    const bool escape = (g_keyState[kKeyEscape] & 0x80) != 0;
+    const bool escapeBefore = (g_prevKeyState[kKeyEscape] & 0x80) != 0;
+    if (!escape || !escapeBefore) s.escapeFromLastScene = 0;
     if (s.phaseAtStepStart == kPhaseExit) {
         s.scenePhase = kPhaseInit;
         s.scene = s.nextScene;
         LogSceneChange(s.scene, s.tickCounter);
+        s.escapeFromLastScene = escape && escapeBefore;
     }
-    if ((g_keyState[kKeyEscape] & 0x80) && EscapeQuitsIn(s.scene)) g_quitRequested = 1;
+    if (escape && !s.escapeFromLastScene && EscapeQuitsIn(s.scene)) g_quitRequested = 1;
     s.tickCounter = s.tickCounter == INT32_MAX ? 0 : s.tickCounter + 1;
 }
 

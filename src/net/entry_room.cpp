@@ -158,6 +158,7 @@ void EntryRoomUpdate(CEntryRoomScene& room) {
         EntryRoomStartRace(room);
         return;
     }
+    const int32_t cursorBefore = room.menu.GetCursor();
     room.selected = room.menu.Input();
     if (room.selected >= 0) {
         EntryRoomDecide(room, room.selected);
@@ -173,7 +174,9 @@ void EntryRoomUpdate(CEntryRoomScene& room) {
         EntryRoomChangeLaps(room);
     } else if (item >= kRoomFirstRow && item < kRoomFirstRow + kRaceSlotCount) {
         EntryRoomChangeMachine(room, item - kRoomFirstRow);
-        EntryRoomRowInput(room, item - kRoomFirstRow);
+        // The arrows are shift controls too: the press that brought the cursor here is not
+        // a gear change.
+        if (item == cursorBefore) EntryRoomRowInput(room, item - kRoomFirstRow);
     }
     for (int32_t i = 0; i < kRaceSlotCount; ++i) {
         EntryRoomUpdateRowHighlight(room, i);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -201,5 +202,45 @@ TEST_P(LobbyScreenTest, NoServerConnectionFailedThenTheMainMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LobbyScreenTest, AllScreenSizes(), ScreenSizeName);
+
+// Escape held in the lobby, as long as a plain press and for a second, leaves it for the main
+// menu; still down as that menu opens it does not end the game. Pressed again there, it does.
+TEST(LobbyEscape, HeldOutOfTheLobbyTheGameRunsOnUntilEscapeIsPressedAgain) {
+    for (const char* held : {"0.3", "1"}) {
+        SCOPED_TRACE(std::string("Escape held ") + held + " s");
+        XvfbServer server(640, 480, true);
+        TempDir work;
+        LobbyTestServer lobby;
+        WriteNetworkConf(work.Path(), lobby.Port());
+        LaunchedGame g;
+        LaunchGame(server, work.Path(), LobbyEnv(work.Path()), g);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(SceneLogged(work.Path(), "35"));
+        ASSERT_TRUE(lobby.WaitForClients(1));
+        const Layout l{640, 480};
+        const Screenshot menu = WaitForScreen(
+            *g.x, [&](const Screenshot& s) { return l.Menu(s) > 200 && l.RaceList(s) > 40; },
+            kHangBound);
+        ASSERT_GT(l.Menu(menu), 200) << "the lobby's menu, which takes Escape";
+        Xdotool(server.Display(), std::string("keydown Escape sleep ") + held + " keyup Escape");
+        ASSERT_TRUE(SceneLogged(work.Path(), "3")) << ReadWholeFile(work.Path() + "/scenes.log");
+        // Two seconds of the game's own steps, or its end, whichever comes first.
+        const std::string steps = work.Path() + "/steps.log";
+        const size_t from = ReadLines(steps).size();
+        ASSERT_TRUE(WaitForLines(steps, from, [&](const std::vector<std::string>& lines) {
+                        return lines.size() >= from + 120 || !g.game->Running();
+                    }, kHangBound));
+        ASSERT_TRUE(g.game->Running()) << "the held Escape ended the game";
+        std::filesystem::create_directories(TestOutputDir() + "/lobby");
+        EXPECT_TRUE(WritePng(g.x->GrabRoot(), TestOutputDir() + "/lobby/main_menu_after_escape_" +
+                                                  held + "s_640x480.png"));
+        g.keyboard->Hold("Escape");
+        const auto status = g.game->Wait(kHangBound);
+        g.keyboard->Release("Escape");
+        ASSERT_TRUE(status) << "a new Escape in the main menu did not end the game";
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(ReadWholeFile(g.messages), "");
+    }
+}
 
 }  // namespace

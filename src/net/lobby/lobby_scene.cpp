@@ -359,6 +359,9 @@ int LobbyUpdateRaceList() {
         PlayEffect(kSoundListMove);
     };
     if (up || down) {
+        // A direction pushed anew, though let go only between two reads, is a move of its own.
+        if (IsNewDirectionPress(MenuDirection::kUp) || IsNewDirectionPress(MenuDirection::kDown))
+            s.repeatCount = 0;
         ++s.repeatCount;
         if (s.repeatCount == 1 || (s.repeatCount % 8 == 1 && s.repeatCount > 24)) {
             if (up) s.raceCursor = s.raceCursor == -1 ? last : s.raceCursor - 1;

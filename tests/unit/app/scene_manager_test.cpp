@@ -37,9 +37,9 @@ protected:
         ResetGameState();
         g_calls.clear();
         g_quitRequested = 0;
-        g_keyState[kKeyEscape] = 0;
+        g_keyState[kKeyEscape] = g_prevKeyState[kKeyEscape] = 0;
     }
-    void TearDown() override { g_keyState[kKeyEscape] = 0; }
+    void TearDown() override { g_keyState[kKeyEscape] = g_prevKeyState[kKeyEscape] = 0; }
 };
 
 TEST_F(SceneManagerTest, InitUpdateExitThenTheNewSceneInitsInTheNextStep) {
@@ -92,15 +92,49 @@ TEST_F(SceneManagerTest, EscapeHeldQuitsExceptInRacesAndTheLobby) {
     EXPECT_EQ(g_quitRequested, 0);
 }
 
-TEST_F(SceneManagerTest, EscapeIsTestedAfterTheSwitch) {
-    // A race leaving for the title menu while Escape is still held quits in that same step.
-    g_gameState.scene = kSceneRace;
-    g_gameState.scenePhase = kPhaseExit;
-    g_gameState.nextScene = kSceneTitleMenu;
-    g_keyState[kKeyEscape] = 0x80;
-    UpdateSceneIn(g_table);
-    EXPECT_EQ(g_gameState.scene, kSceneTitleMenu);
-    EXPECT_EQ(g_quitRequested, 1);
+// Escape from the step of a switch on: a press already down when the scene begins ends the
+// game only once let go and pressed again; one first read in the switch's step is tested in
+// the new scene.
+TEST_F(SceneManagerTest, AnEscapeHeldOverASwitchQuitsOnlyWhenPressedAgain) {
+    const SceneOps idle = {nullptr, nullptr, nullptr, nullptr};
+    for (SceneOps& ops : g_table) ops = idle;
+    // Escape in the step of the switch and after it: '-' up, 'd' down, 'a' down again after
+    // being let go between two reads (its previous-step copy cleared, as the input does).
+    const struct {
+        const char* what;
+        int32_t from, to;
+        bool downBefore;  // in the step before the switch
+        const char* steps;
+        int quitAt;  // the step that ends the game, -1 none
+    } cases[] = {
+        {"held out of the lobby", kSceneLobby, kSceneMainMenu, true, "dddddddd", -1},
+        {"held out of the lobby, let go, pressed", kSceneLobby, kSceneMainMenu, true, "dd-d", 3},
+        {"held out of the lobby, pressed again between reads", kSceneLobby, kSceneMainMenu, true,
+         "dda", 2},
+        {"let go as the main menu opens, pressed", kSceneLobby, kSceneMainMenu, true, "-d", 1},
+        {"held out of a race to the title", kSceneRace, kSceneTitleMenu, true, "ddd", -1},
+        {"pressed as a race leaves for the title", kSceneRace, kSceneTitleMenu, false, "d", 0},
+        {"pressed as the main menu opens", kSceneLobby, kSceneMainMenu, false, "dd", 0},
+        {"held into the lobby, let go, pressed", kSceneMainMenu, kSceneLobby, true, "d-d", -1},
+    };
+    for (const auto& c : cases) {
+        ResetGameState();
+        g_quitRequested = 0;
+        g_gameState.scene = c.from;
+        g_gameState.scenePhase = kPhaseExit;
+        g_gameState.nextScene = c.to;
+        int quitAt = -1;
+        for (int step = 0; c.steps[step]; ++step) {
+            const char now = c.steps[step];
+            const bool before = step == 0 ? c.downBefore : c.steps[step - 1] != '-';
+            g_prevKeyState[kKeyEscape] = before && now != 'a' ? 0x80 : 0;
+            g_keyState[kKeyEscape] = now == '-' ? 0 : 0x80;
+            UpdateSceneIn(g_table);
+            if (g_quitRequested && quitAt < 0) quitAt = step;
+        }
+        EXPECT_EQ(g_gameState.scene, c.to) << c.what;
+        EXPECT_EQ(quitAt, c.quitAt) << c.what;
+    }
 }
 
 TEST_F(SceneManagerTest, TickCounterWrapsToZero) {

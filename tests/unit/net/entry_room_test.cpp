@@ -48,6 +48,8 @@ struct Player {
     CGameState game{};
     uint8_t keys[256] = {};
     uint8_t prevKeys[256] = {};
+    platform::JoystickState joy{};
+    platform::JoystickState prevJoy{};
 
     Player(const char* n, int32_t r, bool c) : name(n), role(r), classic(c) {
         room.classic = c;
@@ -106,15 +108,19 @@ protected:
         return p;
     }
 
-    // One fixed step of the player's program with these keys held.
-    void Step(Player& p, std::initializer_list<uint8_t> held = {}) {
+    // One fixed step of the player's program with these keys and controller buttons held.
+    void Step(Player& p, std::initializer_list<uint8_t> held = {},
+              std::initializer_list<int> buttons = {}) {
         std::memcpy(p.prevKeys, p.keys, sizeof p.keys);
         std::memset(p.keys, 0, sizeof p.keys);
         for (uint8_t key : held) p.keys[key] = 0x80;
+        p.prevJoy = p.joy;
+        p.joy = {};
+        for (int button : buttons) p.joy.buttons[button] = 0x80;
         std::memcpy(g_prevKeyState, p.prevKeys, sizeof p.prevKeys);
         std::memcpy(g_keyState, p.keys, sizeof p.keys);
-        g_joyState = {};
-        g_prevJoyState = {};
+        g_joyState = p.joy;
+        g_prevJoyState = p.prevJoy;
         g_raceSession = &p.session;
         g_racePeer = p.peer;
         g_gameState = p.game;
@@ -392,6 +398,66 @@ TEST_F(EntryRoomTest, MachinesWrapThroughTheUnlockedListAndMachinesOneAndSixAreA
     Step(host, {kKeyRight});
     Step(host);
     EXPECT_TRUE(OwnRowShows(host, 1, 1));
+}
+
+// On the own row the Down and Up arrows are shift controls as well as the cursor's: the press
+// that moves the cursor onto the row or off it leaves the gears alone; Return, the keypad's
+// shift keys and the controller's shift buttons there change them. The host's row is slot 0;
+// the guest's is slot 7, the last row, which Up from READY reaches directly.
+TEST_F(EntryRoomTest, OnlyAPressThatLeavesTheCursorOnTheOwnRowChangesTheGears) {
+    Player& host = Join("HOST", 1);
+    for (const char* name : {"G1", "G2", "G3", "G4", "G5", "G6", "G7"}) Join(name, 2);
+    Player& guest = *players_.back();
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(guest.room.localSlot, 7);
+    const int shiftUp = g_inputRecord.buttonMap[kButtonShiftUp];
+    const int shiftDown = g_inputRecord.buttonMap[kButtonShiftDown];
+    constexpr int32_t kGuestRow = kRoomFirstRow + 7;
+    const struct {
+        const char* what;
+        Player* player;
+        int32_t from;
+        uint8_t key;  // or kKeyNone for the button
+        int button;
+        int32_t to;
+        bool changes;
+    } cases[] = {
+        {"host: Down from LAPS onto the row", &host, kRoomLaps, kKeyDown, -1, kRoomFirstRow, false},
+        {"host: Up from START onto the row", &host, kRoomReady, kKeyUp, -1, kRoomFirstRow, false},
+        {"host: Down off the row", &host, kRoomFirstRow, kKeyDown, -1, kRoomReady, false},
+        {"host: Up off the row", &host, kRoomFirstRow, kKeyUp, -1, kRoomLaps, false},
+        {"host: Return", &host, kRoomFirstRow, kKeyReturn, -1, kRoomFirstRow, true},
+        {"host: keypad 2", &host, kRoomFirstRow, kKeyNumpad2, -1, kRoomFirstRow, true},
+        {"host: shift-up button", &host, kRoomFirstRow, kKeyNone, shiftUp, kRoomFirstRow, true},
+        {"host: shift-down button", &host, kRoomFirstRow, kKeyNone, shiftDown, kRoomFirstRow, true},
+        {"guest: Up from READY onto the row", &guest, kRoomReady, kKeyUp, -1, kGuestRow, false},
+        {"guest: Down from EXIT onto the row", &guest, kRoomExit, kKeyDown, -1, kGuestRow, false},
+        {"guest: Down off the row", &guest, kGuestRow, kKeyDown, -1, kRoomReady, false},
+        {"guest: Up off the row", &guest, kGuestRow, kKeyUp, -1, kRoomExit, false},
+        {"guest: Return", &guest, kGuestRow, kKeyReturn, -1, kGuestRow, true},
+        {"guest: keypad 8", &guest, kGuestRow, kKeyNumpad8, -1, kGuestRow, true},
+        {"guest: shift-up button", &guest, kGuestRow, kKeyNone, shiftUp, kGuestRow, true},
+        {"guest: shift-down button", &guest, kGuestRow, kKeyNone, shiftDown, kGuestRow, true},
+    };
+    for (const auto& c : cases) {
+        Player& p = *c.player;
+        const auto variant = [&] { return (p.PacketWord() & race_packet::kVariantBit) ? 1 : 0; };
+        // The row shows what the packet carries, so a change is made from the gears on show.
+        const int before = variant();
+        ASSERT_TRUE(OwnRowShows(p, 0, before)) << c.what;
+        p.room.menu.SetCursor(c.from);
+        Step(p);
+        ASSERT_EQ(p.room.menu.GetCursor(), c.from) << c.what;
+        if (c.key != kKeyNone) {
+            Step(p, {c.key});
+        } else {
+            Step(p, {}, {c.button});
+        }
+        Step(p);
+        EXPECT_EQ(p.room.menu.GetCursor(), c.to) << c.what;
+        EXPECT_EQ(variant() != before, c.changes) << c.what;
+        ASSERT_TRUE(OwnRowShows(p, 0, variant())) << c.what;
+    }
 }
 
 TEST_F(EntryRoomTest, TheHostWrapsLapsAndCourses) {

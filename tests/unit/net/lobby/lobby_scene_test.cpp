@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_frame.h"
+#include "app/frame_timer.h"
 #include "app/game_state.h"
 #include "fonts/font_groups.h"
 #include "input/input_devices.h"
@@ -23,6 +25,7 @@
 #include "sound/sound_manager.h"
 #include "sprites/sprite_queue.h"
 #include "support/net/lobby_server.h"
+#include "support/input/device_input.h"
 #include "support/recorded_device.h"
 #include "support/working_folder.h"
 
@@ -449,6 +452,18 @@ TEST_F(LobbySceneTest, PlayersPageWithMoreThan96) {
     EXPECT_FALSE(Drawn("   and more ..."));
 }
 
+// The race list as it opens, twenty races long.
+void OpenRaceList() {
+    CLobbyScene& s = g_lobbyScene;
+    s.state = kLobbyEntry;
+    s.frames = 0;
+    // On the head row, where the list's first step puts it: an earlier test leaves its own
+    // row, and a first move onto that same row would go unseen.
+    s.raceCursor = -1;
+    s.races.clear();
+    for (int id = 0; id < 20; ++id) s.races.push_back({id * 2, 0, 0, 0, "race" + std::to_string(id), {}});
+}
+
 // The race list's input, stepped on its own with a list of races.
 class RaceListInput : public ::testing::Test {
 protected:
@@ -456,14 +471,7 @@ protected:
         std::memset(g_keyState, 0, sizeof g_keyState);
         std::memset(g_prevKeyState, 0, sizeof g_prevKeyState);
         g_joyState = g_prevJoyState = {};
-        CLobbyScene& s = g_lobbyScene;
-        s.state = kLobbyEntry;
-        s.frames = 0;
-        // On the head row, where the list's first step puts it: an earlier test leaves its own
-        // row, and a first move onto that same row would go unseen.
-        s.raceCursor = -1;
-        s.races.clear();
-        for (int id = 0; id < 20; ++id) s.races.push_back({id * 2, 0, 0, 0, "race" + std::to_string(id), {}});
+        OpenRaceList();
     }
     int Step() {
         const int result = LobbyUpdateRaceList();
@@ -522,6 +530,88 @@ TEST_F(RaceListInput, HeadRowAndEscapeCancel) {
     Step();
     g_keyState[kKeyTab] = 0x80;
     EXPECT_EQ(Step(), 2);
+}
+
+// The race list read from the devices as the game reads them, once a frame of three steps.
+class RaceListDevices : public DeviceInputTest {
+protected:
+    void SetUp() override {
+        DeviceInputTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartWithPad());
+        OpenRaceList();
+    }
+    void TearDown() override {
+        g_stepCount = savedSteps_;
+        DeviceInputTest::TearDown();
+    }
+
+    int32_t savedSteps_ = g_stepCount;
+};
+
+// The moves of this frame's steps: 'd' down a row, 'u' up one.
+std::string g_frameMoves;
+
+void StepRaceList() {
+    CLobbyScene& s = g_lobbyScene;
+    const int32_t before = s.raceCursor;
+    const int32_t last = int32_t(s.races.size()) - 1;
+    LobbyUpdateRaceList();
+    ++s.frames;
+    if (s.raceCursor == (before == last ? -1 : before + 1)) g_frameMoves += 'd';
+    else if (s.raceCursor != before) g_frameMoves += 'u';
+}
+
+// A push is one move however it falls between two reads, from the keys or the stick: let go
+// and pushed again, twice, tapped, thrown from up to down. Held, the list repeats as before, at
+// its 1st, 25th, 33rd and 41st step.
+TEST_F(RaceListDevices, APushBetweenTwoReadsIsOneMoveAndAHeldOneRepeats) {
+    constexpr FixedStepCalls kSteps = {[] {}, [] {}, StepRaceList, [] {}, [] {}, [] {},
+                                       LatchInputState};
+    g_stepCount = 3;
+    // What the key or the stick does before each read: 'd' down, 'u' up, 'c' let go; and the
+    // moves of each frame, '.' none.
+    const struct {
+        const char* what;
+        std::vector<std::string> before;
+        const char* moves;
+    } cases[] = {
+        {"held", {"d"}, "d.......d.d..d"},
+        {"let go", {"d", "c"}, "d.."},
+        {"let go and pushed again", {"d", "cd"}, "dd."},
+        {"let go and pushed again twice", {"d", "cdcd"}, "dd."},
+        {"tapped", {"", "dc"}, ".d."},
+        {"tapped in two frames", {"", "dc", "dc"}, ".dd"},
+        {"thrown from up to down", {"u", "d"}, "ud."},
+    };
+    for (bool stick : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(stick ? "stick " : "keys ") + c.what;
+            SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
+            const auto move = [&](char to) {
+                if (stick) {
+                    Append(to == 'c' ? "axis 1 0\n" : to == 'd' ? "axis 1 32767\n" : "axis 1 -32768\n");
+                    return;
+                }
+                if (held != SDL_SCANCODE_UNKNOWN) KeyEdge(held, false);
+                held = to == 'c' ? SDL_SCANCODE_UNKNOWN : to == 'd' ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
+                if (held != SDL_SCANCODE_UNKNOWN) KeyEdge(held, true);
+            };
+            OpenRaceList();
+            std::string moves;
+            for (size_t read = 0; read < std::strlen(c.moves); ++read) {
+                if (read < c.before.size())
+                    for (char to : c.before[read]) move(to);
+                g_frameMoves.clear();
+                ASSERT_EQ(ReadInputDevices(), 0) << what;
+                RunFixedSteps(kSteps);
+                moves += g_frameMoves.empty() ? "." : g_frameMoves;
+            }
+            EXPECT_EQ(moves, c.moves) << what;
+            move('c');
+            ASSERT_EQ(ReadInputDevices(), 0);
+            LatchInputState();
+        }
+    }
 }
 
 TEST(RaceListRows, ThirteenFollowTheCursor) {

@@ -19,7 +19,7 @@
 #include "input/control_mapping.h"
 #include "input/input_devices.h"
 #include "platform/input/key_codes.h"
-#include "support/working_folder.h"
+#include "support/input/device_input.h"
 
 namespace {
 
@@ -64,32 +64,11 @@ TEST(TestPadLine, TheTwoFormsAndEverythingElseRefused) {
     }
 }
 
-class TestPadGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("VLMR_TEST_MESSAGE_LOG", "/dev/null", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    }
-    void TearDown() override {
-        ReleaseInput();
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-        unsetenv("VLMR_TEST_PAD");
-    }
-    static void Append(const std::string& text) { std::ofstream("pad.txt", std::ios::app) << text; }
-    // The first read after set-up acquires; the next one reads.
-    static void ReadTwice() {
-        EXPECT_EQ(ReadInputDevices(), 0);
-        EXPECT_EQ(ReadInputDevices(), 0);
-    }
-
-    WorkingFolder folder_;
-};
+class TestPadGame : public DeviceInputTest {};
 
 TEST_F(TestPadGame, LinesAppendedToTheFileMoveTheGamesOnlyController) {
     const int before = SDL_NumJoysticks();
-    WorkingFolder::Write("pad.txt", "");
-    setenv("VLMR_TEST_PAD", "pad.txt", 1);
-    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(StartWithPad());
     ASSERT_NE(g_joystickDevice, nullptr);
     platform::DeviceCaps caps{};
     ASSERT_EQ(g_joystickDevice->GetCapabilities(&caps), 0);
@@ -115,10 +94,7 @@ TEST_F(TestPadGame, LinesAppendedToTheFileMoveTheGamesOnlyController) {
 // The devices are read once a frame: a tap that begins and ends between two reads is held for
 // the next one, and only that one; a key or button held across reads reads as before.
 TEST_F(TestPadGame, ATapBetweenTwoReadsIsHeldForTheNextAndHeldOnesAreUnchanged) {
-    WorkingFolder::Write("pad.txt", "");
-    setenv("VLMR_TEST_PAD", "pad.txt", 1);
-    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
-    ReadTwice();
+    ASSERT_NO_FATAL_FAILURE(StartWithPad());
     auto key = [](SDL_Scancode code, Uint32 type, Uint8 repeat) {
         SDL_Event event{};
         event.type = type;
@@ -174,31 +150,17 @@ void CountNewPresses() {
 // pressed it anew: the frame after counts one new press, however many steps it runs. Held
 // throughout, or let go only, it counts none.
 TEST_F(TestPadGame, LetGoAndPressedAgainBetweenReadsIsOneNewPress) {
-    WorkingFolder::Write("pad.txt", "");
-    setenv("VLMR_TEST_PAD", "pad.txt", 1);
-    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
-    ReadTwice();
-    // SDL keeps its key state from its video drivers' events only; a pushed event reaches the
-    // game's latch, and the state is set beside it as the driver would.
-    Uint8* sdlKeys = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+    ASSERT_NO_FATAL_FAILURE(StartWithPad());
     const auto edge = [&](bool down) {
-        sdlKeys[SDL_SCANCODE_Z] = down;
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.keysym.scancode = SDL_SCANCODE_Z;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        KeyEdge(SDL_SCANCODE_Z, down);
         Append(down ? "button 2 1\n" : "button 2 0\n");
     };
     constexpr FixedStepCalls kSteps = {CountNewPresses, [] {}, [] {}, [] {}, [] {}, [] {},
                                        LatchInputState};
     struct Restore {
         int32_t steps = g_stepCount;
-        Uint8* keys;
-        ~Restore() {
-            g_stepCount = steps;
-            keys[SDL_SCANCODE_Z] = 0;
-        }
-    } restore{.keys = sdlKeys};
+        ~Restore() { g_stepCount = steps; }
+    } restore;
     g_stepCount = 3;
     // What happens before each of three reads ('d' down, 'u' up), and the new presses each
     // frame counts.
@@ -239,10 +201,7 @@ void CountMenuMoves() {
 // The stick in a menu: a push is one move, however the pushes and returns fall between the
 // reads; pushed only as far as 500 it is none. Each direction, with the opposite side's moves.
 TEST_F(TestPadGame, AStickPushBetweenTwoReadsIsOneMenuMove) {
-    WorkingFolder::Write("pad.txt", "");
-    setenv("VLMR_TEST_PAD", "pad.txt", 1);
-    ASSERT_EQ(InitInput(nullptr, nullptr), 0);
-    ReadTwice();
+    ASSERT_NO_FATAL_FAILURE(StartWithPad());
     constexpr FixedStepCalls kSteps = {[] {}, [] {}, CountMenuMoves, [] {}, [] {}, [] {},
                                        LatchInputState};
     struct Restore {
