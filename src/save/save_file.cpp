@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "options/effect_options.h"
@@ -16,11 +14,13 @@
 
 namespace {
 
-bool ReadSaveFile(SaveBlock& plain) {
-    SaveBlock bytes{};
-    if (platform::ReadFileStart(kSaveFileName, bytes.data(), bytes.size()) != int64_t(bytes.size()))
-        return false;
-    return DecipherSaveFile(bytes, plain);
+// Set by LoadGame when "save.dat" stays unread where it is (it did not open, or it is damaged
+// and could not be kept): this run saves nothing over it.
+bool g_saveHeldBack = false;
+
+void HoldBackSaves(const std::string& why) {
+    g_saveHeldBack = true;
+    ReportFileFailure(why + " Nothing is saved over it in this run.");
 }
 
 // Rejected saves kept beside the game: "save.dat.bad", then "save.dat.bad.2" and on. When all
@@ -42,8 +42,8 @@ void KeepRejectedSave() {
     const bool replacing = error == EEXIST;
     if (replacing) error = std::rename(kSaveFileName, kept.c_str()) == 0 ? 0 : errno;
     if (error != 0)
-        std::fprintf(stderr, "%s cannot be read and could not be kept as %s: %s\n", kSaveFileName,
-                     kept.c_str(), std::strerror(error));
+        HoldBackSaves(FileFailureText(kSaveFileName, "is damaged and could not be kept as " + kept,
+                                      error));
     else if (replacing)
         std::fprintf(stderr, "%s cannot be read; kept as %s, replacing the one kept there (at most "
                      "%d are kept)\n", kSaveFileName, kept.c_str(), kKeptRejectedSaves);
@@ -54,7 +54,7 @@ void KeepRejectedSave() {
 }  // namespace
 
 bool SaveGame() {
-    if (!g_optionData) return false;
+    if (!g_optionData || g_saveHeldBack) return false;
     SaveBlock plain;
     BuildSaveRecord(plain);
     SaveBlock file;
@@ -67,13 +67,22 @@ bool SaveGame() {
 
 bool LoadGame() {
     GetEffectOptionEx().LoadOrCreate();
+    g_saveHeldBack = false;
     if (!g_optionData) return false;
+    SaveBlock bytes{};
+    const int64_t read = platform::ReadFileStart(kSaveFileName, bytes.data(), bytes.size());
+    if (read < 0) {
+        // No bytes, so nothing shows the save damaged: one the player may not open (another
+        // account's, say) is left as it is.
+        const int error = errno;
+        if (error != ENOENT) HoldBackSaves(FileFailureText(kSaveFileName, "could not be read", error));
+        return false;
+    }
     SaveBlock plain;
-    if (ReadSaveFile(plain)) {
+    if (read == int64_t(bytes.size()) && DecipherSaveFile(bytes, plain)) {
         ApplySaveRecord(plain);
         return true;
     }
-    std::error_code error;
-    if (std::filesystem::exists(kSaveFileName, error)) KeepRejectedSave();
+    KeepRejectedSave();
     return false;
 }

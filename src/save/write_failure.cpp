@@ -5,15 +5,15 @@
 
 #include "platform/window/window.h"
 
-std::string UnwrittenFileText(const std::string& name, int error) {
+std::string FileFailureText(const std::string& name, const std::string& what, int error) {
     // The locale-free description, so the box reads the same on every system.
     const char* reason = strerrordesc_np(error);
-    return name + " could not be written: " +
+    return name + " " + what + ": " +
            (reason ? std::string(reason) : "error " + std::to_string(error)) + ".";
 }
 
 void ReportUnwrittenFile(const std::string& name, int error) {
-    ReportFileFailure(UnwrittenFileText(name, error));
+    ReportFileFailure(FileFailureText(name, "could not be written", error));
 }
 
 void ReportFileFailure(const std::string& text) {

@@ -5,9 +5,10 @@
 
 #include <string>
 
-// The text of the box: the file's name and why it failed, in English.
-std::string UnwrittenFileText(const std::string& name, int error);
-// Shows the box ("Error") and returns; the game goes on.
+// "NAME WHAT: why." with why the error in English, the way every such box reads.
+std::string FileFailureText(const std::string& name, const std::string& what, int error);
+// Shows the box ("Error") saying that the file could not be written, and returns; the game
+// goes on.
 void ReportUnwrittenFile(const std::string& name, int error);
 // The same box with a text of its own, naming the file and why.
 void ReportFileFailure(const std::string& text);

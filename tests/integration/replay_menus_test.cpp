@@ -96,11 +96,12 @@ protected:
         game_->Wait(kHangBound);
         keyboard_->Release("Escape");
     }
-    void ExpectEnds() {
+    // The game ended well, having shown these boxes since the test began.
+    void ExpectEnds(const std::string& boxes = "") {
         const auto status = game_->Wait(kHangBound);
         ASSERT_TRUE(status) << "still running";
         EXPECT_EQ(*status, 0);
-        EXPECT_EQ(ReadWholeFile(messages_), "");
+        EXPECT_EQ(ReadWholeFile(messages_), boxes);
     }
     void Stop() {
         game_->Signal(SIGTERM);
@@ -419,12 +420,13 @@ protected:
         return old;
     }
     // The title reached ("/gc" writing "tmp.bin" on the way), then, started again, the replay
-    // list lists the good replays beside two empty slots; the game ends as it should both times.
-    void ExpectTitleAndReplayList() {
+    // list lists the good replays beside two empty slots; the game ends as it should both times,
+    // each start having shown the box given.
+    void ExpectTitleAndReplayList(const std::string& box = "") {
         Start(1, {}, {"/gc"});
         Shot("1_title_beside_hostile_files");
         Escape();
-        ExpectEnds();
+        ExpectEnds(box);
         Start(3);
         keyboard_->Run(120);  // the captions, which take no key while they come up
         OpenReplayList();
@@ -433,18 +435,32 @@ protected:
         for (int row : {0, 3}) EXPECT_TRUE(ReadRow(replays, row).noData) << row;
         for (int row : {1, 2}) EXPECT_TRUE(ReadRow(replays, row).machine) << row;
         Escape();
-        ExpectEnds();
+        ExpectEnds(box + box);
+    }
+    // What make puts under each name is passed over. Under the save's name it does not open:
+    // each start says so, and it stays as it is, never saved over.
+    void ExpectEachPassedOver(const std::function<void(const std::string&)>& make, mode_t kind,
+                              const std::string& why) {
+        ReplaceEachFile(make);
+        ExpectTitleAndReplayList("Error\terror\tsave.dat could not be read: " + why +
+                                 ". Nothing is saved over it in this run.\n");
+        struct stat info {};
+        ASSERT_EQ(lstat(Path("save.dat").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, kind);
+        EXPECT_FALSE(std::filesystem::exists(Path("save.dat.bad")));
     }
 };
 
 TEST_P(GameFolderFilesTest, AFifoInPlaceOfEachFileIsPassedOver) {
-    ReplaceEachFile([](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); });
-    ExpectTitleAndReplayList();
+    ExpectEachPassedOver(
+        [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, S_IFIFO,
+        "No such device or address");
 }
 
 TEST_P(GameFolderFilesTest, AFolderInPlaceOfEachFileIsPassedOver) {
-    ReplaceEachFile([](const std::string& path) { std::filesystem::create_directory(path); });
-    ExpectTitleAndReplayList();
+    ExpectEachPassedOver(
+        [](const std::string& path) { std::filesystem::create_directory(path); }, S_IFDIR,
+        "Is a directory");
 }
 
 // Each name a link to a file of its own in another folder, which the game never writes.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/file/file_handle.h"
 
@@ -30,7 +31,9 @@ int64_t ReadFileStart(const char* gamePath, void* destination, size_t count) {
     const FileHandle file = OpenSharedRead(gamePath);
     if (file == kInvalidFile) return -1;
     const int64_t read = ReadFile(file, destination, count);
+    const int error = errno;
     CloseFile(file);
+    errno = error;
     return read;
 }
 

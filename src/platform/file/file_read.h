@@ -15,8 +15,8 @@ std::string NativePath(const char* gamePath);
 // Opens a file for one sequential read of the whole of it; null when it cannot be opened.
 std::FILE* OpenSequentialRead(const char* gamePath);
 
-// Up to count bytes from the start of the file; the bytes read, or -1 when there is no
-// regular file by that name or the read fails.
+// Up to count bytes from the start of the file; the bytes read, or -1 (errno set: ENOENT when
+// nothing stands under the name) when there is no regular file by that name or the read fails.
 int64_t ReadFileStart(const char* gamePath, void* destination, size_t count);
 
 // The whole file into out; false (out empty) when there is none, it is larger than maxBytes,

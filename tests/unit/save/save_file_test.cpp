@@ -1,7 +1,10 @@
 #include "save/save_file.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +15,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/game_state.h"
 #include "base/little_endian.h"
@@ -19,6 +23,7 @@
 #include "options/effect_options.h"
 #include "options/option_data.h"
 #include "save/save_record.h"
+#include "support/deadline.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -238,17 +243,132 @@ TEST_F(SaveFileTest, AFailedSaveIsToldInABoxAndKeepsTheOldFile) {
     EXPECT_EQ(WorkingFolder::Read(kSaveFileName), old);
 }
 
-// A FIFO no one writes to or a folder under the save's name is a damaged save, read at once.
+// The box said at a start that leaves the save where it is, for the reason given.
+std::string HeldBackBox(const std::string& why) {
+    return "Error\terror\tsave.dat " + why + ". Nothing is saved over it in this run.\n";
+}
+
+// Every name under the working folder but the ones each start writes anew, with its bytes
+// ("folder" for a folder).
+std::map<std::string, std::string> FolderContents() {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        const std::string name = entry.path().lexically_relative(".").string();
+        if (name == "messages.log" || name == kEffectOptionsFileName) continue;
+        contents[name] = entry.is_directory() ? "folder" : WorkingFolder::Read(name);
+    }
+    return contents;
+}
+
+// A start, a race's save and the exit's save, in a child process. Root opens every file
+// whatever its mode, so as root the child first takes an account of no one's, for which the
+// modes hold as they do for a player. The child's wait status.
+int RunOnce() {
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNoOne = 65534;
+        const bool player = geteuid() != 0 || (setgroups(0, nullptr) == 0 &&
+                                               setgid(kNoOne) == 0 && setuid(kNoOne) == 0);
+        if (player) {
+            InitGameData();
+            SaveGame();
+            SaveAtExit();
+        }
+        _exit(player ? 0 : 2);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// A save the run could not read stays as it was: one the player may not open (another
+// account's) is not damaged, and a damaged one that could not be kept has no other copy. The
+// start says so once, and neither a race's save nor the exit's writes over it.
+TEST_F(SaveFileTest, ASaveLeftUnreadIsToldOnceAndNeverSavedOver) {
+    SetDistinctState();
+    ASSERT_TRUE(SaveGame());
+    const std::string good = WorkingFolder::Read(kSaveFileName);
+    const struct {
+        const char* what;
+        std::function<void()> lay;
+        bool locked;  // the save's mode lets no one but root open it
+        const char* why;
+    } cases[] = {
+        {"a save the player may not open",
+         [&] { WorkingFolder::Write(kSaveFileName, good); }, true,
+         "could not be read: Permission denied"},
+        {"a damaged save with every kept name taken",
+         [] {
+             WorkingFolder::Write(kSaveFileName, "damage");
+             for (const char* name :
+                  {"save.dat.bad", "save.dat.bad.2", "save.dat.bad.3", "save.dat.bad.4"})
+                 WorkingFolder::Write(name, std::string("kept as ") + name);
+             std::filesystem::create_directories("save.dat.bad.5/inside");
+         },
+         false, "is damaged and could not be kept as save.dat.bad.5: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkingFolder run;
+        std::filesystem::permissions(".", std::filesystem::perms::all);
+        c.lay();
+        const auto before = FolderContents();
+        if (c.locked) chmod(kSaveFileName, 0);
+        const int status = RunOnce();
+        if (c.locked) chmod(kSaveFileName, 0600);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the run did not end as a player's: " << status;
+        const auto after = FolderContents();
+        std::vector<std::string> names, namesAfter;
+        for (const auto& [name, bytes] : before) names.push_back(name);
+        for (const auto& [name, bytes] : after) namesAfter.push_back(name);
+        EXPECT_EQ(namesAfter, names);
+        for (const auto& [name, bytes] : before)
+            EXPECT_TRUE(after.contains(name) && after.at(name) == bytes) << name << " changed";
+        EXPECT_EQ(WorkingFolder::Read(kMessageLog), HeldBackBox(c.why));
+    }
+}
+
+// A FIFO no one writes to or a folder under the save's name does not open, at once: it stays as
+// it is, told like any save that does not open, until a start finds it gone.
 TEST_F(SaveFileTest, WhatIsNotARegularFileIsNoSave) {
-    ASSERT_EQ(mkfifo(kSaveFileName, 0600), 0);
-    EXPECT_FALSE(LoadGame());
-    std::filesystem::remove(kSaveFileName);
-    std::filesystem::remove("save.dat.bad");
-    std::filesystem::create_directory(kSaveFileName);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(LoadGame());
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(WorkingFolder::Exists(kEffectOptionsFileName)) << "start-up went on";
+    const struct {
+        const char* what;
+        std::function<int()> make;
+        mode_t kind;
+        const char* why;
+    } cases[] = {
+        {"a FIFO", [] { return mkfifo(kSaveFileName, 0600); }, S_IFIFO,
+         "could not be read: No such device or address"},
+        {"a folder", [] { return mkdir(kSaveFileName, 0700); }, S_IFDIR,
+         "could not be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkingFolder run;
+        ASSERT_EQ(c.make(), 0);
+        bool loaded = true;
+        // An open that waits on the FIFO is freed by a writer, so the case fails rather than
+        // hangs.
+        int writer = -1;
+        EXPECT_TRUE(testing_support::ReturnsBy(
+            testing_support::kReturnsAtOnce, [&] { loaded = LoadGame(); },
+            [&] { writer = open(kSaveFileName, O_WRONLY | O_NONBLOCK); }))
+            << "the open waited";
+        if (writer >= 0) close(writer);
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(WorkingFolder::Exists(kEffectOptionsFileName)) << "start-up went on";
+        EXPECT_FALSE(SaveGame());
+        struct stat info {};
+        EXPECT_EQ(lstat(kSaveFileName, &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+        EXPECT_FALSE(WorkingFolder::Exists("save.dat.bad"));
+        EXPECT_EQ(WorkingFolder::Read(kMessageLog), HeldBackBox(c.why));
+
+        std::filesystem::remove(kSaveFileName);
+        EXPECT_FALSE(LoadGame());
+        EXPECT_TRUE(SaveGame()) << "the next start saves again";
+    }
 }
 
 // Whatever a CRC-valid file holds, what the game reads afterwards stays in range.

@@ -62,17 +62,33 @@ TEST(FileHandle, EveryReadRefusesWhatIsNotARegularFileWithoutWaiting) {
     for (const Case& c : {Case{"pipe.dat", false}, Case{"folder.dat", false},
                           Case{"missing.dat", false}, Case{"file.dat", true}}) {
         SCOPED_TRACE(c.name);
-        const FileHandle handle = OpenSharedRead(c.name);
-        EXPECT_EQ(handle != kInvalidFile, c.regular);
-        CloseFile(handle);
-        std::FILE* sequential = OpenSequentialRead(c.name);
-        EXPECT_EQ(sequential != nullptr, c.regular);
-        if (sequential) std::fclose(sequential);
-        char start[4];
-        EXPECT_EQ(ReadFileStart(c.name, start, sizeof start), c.regular ? 4 : -1);
-        std::string whole = "old";
-        EXPECT_EQ(ReadWholeFile(c.name, 100, whole), c.regular);
-        EXPECT_EQ(whole, c.regular ? "0123456789" : "");
+        bool handle = false, sequential = false, whole = false;
+        int64_t start = 0;
+        std::string wholeBytes = "old";
+        // An open that waits on a FIFO is freed by a writer, which stays until the last read,
+        // so the case fails rather than hangs.
+        int writer = -1;
+        EXPECT_TRUE(testing_support::ReturnsBy(
+            testing_support::kReturnsAtOnce,
+            [&] {
+                const FileHandle file = OpenSharedRead(c.name);
+                handle = file != kInvalidFile;
+                CloseFile(file);
+                std::FILE* stream = OpenSequentialRead(c.name);
+                sequential = stream != nullptr;
+                if (stream) std::fclose(stream);
+                char bytes[4];
+                start = ReadFileStart(c.name, bytes, sizeof bytes);
+                whole = ReadWholeFile(c.name, 100, wholeBytes);
+            },
+            [&] { writer = open(c.name, O_WRONLY | O_NONBLOCK); }))
+            << "a read waited";
+        if (writer >= 0) close(writer);
+        EXPECT_EQ(handle, c.regular);
+        EXPECT_EQ(sequential, c.regular);
+        EXPECT_EQ(start, c.regular ? 4 : -1);
+        EXPECT_EQ(whole, c.regular);
+        EXPECT_EQ(wholeBytes, c.regular ? "0123456789" : "");
     }
 }
 

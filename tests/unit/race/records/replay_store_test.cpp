@@ -1,5 +1,6 @@
 #include "race/records/replay_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "app/game_state.h"
 #include "race/car/car_state.h"
 #include "race/course/course_queries.h"
+#include "support/deadline.h"
 #include "support/working_folder.h"
 
 namespace {
@@ -272,13 +274,28 @@ TEST_F(ReplayStoreTest, FailedSaveKeepsTheOldFile) {
 TEST_F(ReplayStoreTest, WhatIsNotARegularFileIsNoReplay) {
     ASSERT_EQ(mkfifo(FileOf(0).c_str(), 0600), 0);
     std::filesystem::create_directory(FileOf(1));
-    store->BuildList();
+    bool loaded[2] = {true, true};
+    bool anyFile = true, next = true;
+    // An open that waits on the FIFO is freed by a writer, which stays until the last read, so
+    // the test fails rather than hangs.
+    int writer = -1;
+    EXPECT_TRUE(testing_support::ReturnsBy(
+        testing_support::kReturnsAtOnce,
+        [&] {
+            store->BuildList();
+            for (int slot : {0, 1}) loaded[slot] = store->LoadFile(slot, false, kReplayPlayback);
+            anyFile = store->AnyFileExists();
+            next = store->LoadNextFile();
+        },
+        [&] { writer = open(FileOf(0).c_str(), O_WRONLY | O_NONBLOCK); }))
+        << FileOf(0) << ", a FIFO: a read waited";
+    if (writer >= 0) close(writer);
     for (int slot : {0, 1}) {
         EXPECT_EQ(store->GetListEntry(slot).machine, -1) << slot;
-        EXPECT_FALSE(store->LoadFile(slot, false, kReplayPlayback)) << slot;
+        EXPECT_FALSE(loaded[slot]) << slot;
     }
-    EXPECT_FALSE(store->AnyFileExists());
-    EXPECT_FALSE(store->LoadNextFile());
+    EXPECT_FALSE(anyFile);
+    EXPECT_FALSE(next);
 }
 
 TEST_F(ReplayStoreTest, IndicesOutOfRangeAreIgnored) {
