@@ -110,7 +110,9 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
         const float u0 = quad.band / float(kRowPointCount - 1);
         const float u1 = (quad.band + 1) / float(kRowPointCount - 1);
         const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-        const BakeLights& light = under(quad.row);
+        // The ground beyond the walls lies outside a tunnel.
+        const bool beyondTheWalls = quad.band < kRowWallLeft || quad.band >= kRowWallRight;
+        const BakeLights light = beyondTheWalls ? open : under(quad.row);
         if (!quad.onRoad) {
             AddQuad(runOff, quad.corners, uv, look.runOff, light);
         } else if (quad.band == kRowKerbLeft) {

@@ -25,8 +25,8 @@ struct CourseMesh {
 };
 
 // ROAD, KERB, RUNOFF, WALL, ROOF (only with covered stretches) and MAP, in that order, baked
-// under the course's lights: set B inside the covered stretches, set A elsewhere, on the walls'
-// outer faces and roof tops and on the minimap strip.
+// under the course's lights: set B inside the covered stretches, set A elsewhere: on their walls'
+// outer faces, roof tops and the ground beyond their walls, and on the minimap strip.
 std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
                                           const CourseLights& lights);
 

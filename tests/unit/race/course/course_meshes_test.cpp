@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "race/course/course_meshes.h"
@@ -135,9 +137,9 @@ TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoadAndTheOutside) 
     EXPECT_EQ(towardRoad, outward);
 }
 
-// Seen from outside, a tunnel is lit as the open air: a covered wall's outer face has the
-// colour the same wall has where the course is open, and the roof's top that of set A; inside,
-// the walls and the roof's underside are lit by the tunnel's set.
+// Seen from outside, a tunnel is lit as the open air: a covered wall's outer face and the ground
+// beyond it have the colours they have where the course is open, and the roof's top that of
+// set A; inside, the walls and the roof's underside are lit by the tunnel's set.
 TEST_P(CourseMeshes, ATunnelIsLitAsTheOpenAirFromOutside) {
     GeneratedCourse open = course_;
     for (CourseRow& row : open.rows) row.darkAfter = false;
@@ -170,6 +172,28 @@ TEST_P(CourseMeshes, ATunnelIsLitAsTheOpenAirFromOutside) {
     const bool covered = meshes_.count("ROOF") != 0;
     EXPECT_EQ(coveredOutside > 0, covered);
     EXPECT_EQ(coveredInside, coveredOutside);
+
+    std::set<std::array<float, 3>> outerEdge;
+    for (const CourseRow& row : course_.rows) {
+        outerEdge.insert(row.points[kRowOuterLeft]);
+        outerEdge.insert(row.points[kRowOuterRight]);
+    }
+    const CourseMesh& runOff = meshes_.at("RUNOFF");
+    const CourseMesh& openRunOff = openMeshes[2];
+    ASSERT_EQ(openRunOff.name, "RUNOFF");
+    ASSERT_EQ(runOff.vertices.size(), openRunOff.vertices.size());
+    int beyond = 0;
+    ForEachTriangle("RUNOFF", [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
+                                  const CourseMeshVertex& c) {
+        auto onTheEdge = [&](const CourseMeshVertex& v) {
+            return outerEdge.count({v.position[0], v.position[1], v.position[2]}) != 0;
+        };
+        if (!onTheEdge(a) && !onTheEdge(b) && !onTheEdge(c)) return;
+        ++beyond;
+        EXPECT_EQ(a.colour, openRunOff.vertices[&a - runOff.vertices.data()].colour)
+            << "beyond the wall at " << a.position[0] << ", " << a.position[2];
+    });
+    EXPECT_EQ(beyond * 2, int(runOff.indices.size() / 3));
     if (!covered) return;
     int tops = 0;
     const CourseColour& roof = course_.look.roof;
