@@ -1,15 +1,17 @@
 // One race frame as the player sees it on llvmpipe: eight machines of different types on
-// course 8 with its scenery, the HUD's pictures and the minimap, drawn by the race's own draw
-// and the renderer's frame, at 640×480 and 1024×768, with the effects of "MAX-QUALITY" (the
-// default, with the fine glare), of "HI-QUALITY" and of "HI-PERFORMANCE" (none). Reports frames
-// per second against 60 and the spread of the frame times; also the peak memory while a race
-// frame is built and drawn.
+// course 8 (or the course VLMR_BENCH_COURSE=c names, 0..11) with its scenery, the HUD's
+// pictures and the minimap, drawn by the race's own draw and the renderer's frame, at 640×480
+// and 1024×768, with the effects of "MAX-QUALITY" (the default, with the fine glare), of
+// "HI-QUALITY" and of "HI-PERFORMANCE" (none). Reports frames per second against 60 and the
+// spread of the frame times; also the peak memory while a race frame is built and drawn.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "options/option_data.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/window/window.h"
+#include "race/scene/race_packs.h"
 #include "render/frame_render.h"
 #include "render/renderer.h"
 #include "support/data_working_folder.h"
@@ -33,10 +36,25 @@ intptr_t FrameWindowProc(platform::WindowHandle window, uint32_t message, uintpt
     return platform::DefaultWindowProc(window, message, wParam, lParam);
 }
 
-// The renderer on Mesa in an offscreen window, with the race of eight machines set up.
+constexpr const char* kNoCourse = "VLMR_BENCH_COURSE takes a course from 0 to 11";
+
+// The course VLMR_BENCH_COURSE names, course 8 without it; -1 when it names none.
+int ChosenCourse() {
+    const char* text = std::getenv("VLMR_BENCH_COURSE");
+    if (!text) return testing_support::kRaceFieldCourse;
+    int course = -1;
+    const char* end = text + std::strlen(text);
+    const auto read = std::from_chars(text, end, course);
+    return read.ec == std::errc() && read.ptr == end && course >= 0 && course < kRaceCourseCount
+               ? course
+               : -1;
+}
+
+// The renderer on Mesa in an offscreen window, with the race of eight machines set up on the
+// course.
 class RaceFrame {
 public:
-    RaceFrame(int width, int height, int effectLevel) {
+    RaceFrame(int width, int height, int effectLevel, int course) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         options_.SetDefaults();
@@ -49,7 +67,7 @@ public:
         window_ = platform::CreateAppWindow("VLMRFRAME", "race frame", 0, 0, width, height);
         g_d3d = platform::gfx::CreateDirect3D(31);
         if (!window_ || !g_d3d || InitRender(window_) != 0 || chdir(testing_support::GameWorkingDir().c_str()) != 0) return;
-        ready_ = testing_support::SetUpRaceField();
+        ready_ = testing_support::SetUpRaceField(course);
     }
     ~RaceFrame() {
         testing_support::TearDownRaceField();
@@ -72,8 +90,11 @@ private:
 };
 
 void BM_RaceFrame(benchmark::State& state) {
-    RaceFrame frame(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const int course = ChosenCourse();
+    if (course < 0) return state.SkipWithError(kNoCourse);
+    RaceFrame frame(int(state.range(0)), int(state.range(1)), int(state.range(2)), course);
     if (!frame.Ready()) return state.SkipWithError("no renderer");
+    state.SetLabel("course " + std::to_string(course));
     // The first frame compiles the programs it needs.
     RaceFrame::Draw();
     BenchGlDevice::Finish();
@@ -121,9 +142,11 @@ BENCHMARK(BM_RaceFrame)
 // (--benchmark_filter=BM_RaceFramePeakMemory) for the race's figure from a fresh process.
 void BM_RaceFramePeakMemory(benchmark::State& state) {
     if (!ResetPeakResident()) return state.SkipWithError("the peak cannot be reset");
+    const int course = ChosenCourse();
+    if (course < 0) return state.SkipWithError(kNoCourse);
     long peakKb = 0;
     for (auto _ : state) {
-        RaceFrame frame(1024, 768, 4);
+        RaceFrame frame(1024, 768, 4, course);
         if (!frame.Ready()) return state.SkipWithError("no renderer");
         for (int i = 0; i < 10; ++i) RaceFrame::Draw();
         BenchGlDevice::Finish();

@@ -23,12 +23,12 @@ constexpr int kModelPacks = 256;
 
 }  // namespace
 
-bool SetUpRaceField() {
+bool SetUpRaceField(int course) {
     if (CreateSpriteLayer() != 0) return false;
-    for (int pack : kCoursePacks[kRaceFieldCourse])
+    for (int pack : kCoursePacks[course])
         if (!LoadModelPack(pack)) return false;
     if (!LoadModelPack(kCourseObjectPack) || !LoadTexturePack(hud_sprites::kPack)) return false;
-    g_gameState.course = kRaceFieldCourse;
+    g_gameState.course = course;
     g_gameState.raceKind = 0;
     g_gameState.raceMode = 3;
     g_gameState.scene = kSceneRace;

@@ -68,11 +68,12 @@ void AddQuad(CourseMesh& mesh, const Point* const corners[4], const float uv[4][
     }
 }
 
-// A vertical wall on a wall line from one row to the next: a face toward the road, and the
-// same corners the other way round, lit as the outer side, for the eyes outside the wall.
-// Both share one diagonal, so each triangle has its twin.
+// A vertical wall on a wall line from one row to the next: a face toward the road under the
+// row's lights, and the same corners the other way round, lit as the outer side under the open
+// air's, for the eyes outside the wall. Both share one diagonal, so each triangle has its twin.
 void AddWall(CourseMesh& mesh, const Point& from, const Point& to, float height, bool roadOnRight,
-             float v0, float v1, const CourseColour& base, const BakeLights& lights) {
+             float v0, float v1, const CourseColour& base, const BakeLights& inside,
+             const BakeLights& outside) {
     const Point fromTop{from[0], from[1] + height, from[2]};
     const Point toTop{to[0], to[1] + height, to[2]};
     // from → fromTop → toTop faces the plan's right of the wall direction.
@@ -80,8 +81,8 @@ void AddWall(CourseMesh& mesh, const Point& from, const Point& to, float height,
     const Point* left[4] = {&from, &to, &toTop, &fromTop};
     const float uvRight[4][2] = {{v0, 1}, {v0, 0}, {v1, 0}, {v1, 1}};
     const float uvLeft[4][2] = {{v0, 1}, {v1, 1}, {v1, 0}, {v0, 0}};
-    AddQuad(mesh, roadOnRight ? right : left, roadOnRight ? uvRight : uvLeft, base, lights);
-    AddQuad(mesh, roadOnRight ? left : right, roadOnRight ? uvLeft : uvRight, base, lights);
+    AddQuad(mesh, roadOnRight ? right : left, roadOnRight ? uvRight : uvLeft, base, inside);
+    AddQuad(mesh, roadOnRight ? left : right, roadOnRight ? uvLeft : uvRight, base, outside);
 }
 
 }  // namespace
@@ -109,7 +110,9 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
         const float u0 = quad.band / float(kRowPointCount - 1);
         const float u1 = (quad.band + 1) / float(kRowPointCount - 1);
         const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-        const BakeLights& light = under(quad.row);
+        // The ground beyond the walls lies outside a tunnel.
+        const bool beyondTheWalls = quad.band < kRowWallLeft || quad.band >= kRowWallRight;
+        const BakeLights light = beyondTheWalls ? open : under(quad.row);
         if (!quad.onRoad) {
             AddQuad(runOff, quad.corners, uv, look.runOff, light);
         } else if (quad.band == kRowKerbLeft) {
@@ -126,9 +129,10 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
         const float v0 = here.distance / kTextureRepeat, v1 = along(i);
         const BakeLights& light = under(i);
         AddWall(wall, here.points[kRowWallLeft], next.points[kRowWallLeft], height, true, v0, v1,
-                look.wall, light);
+                look.wall, light, open);
         AddWall(wall, here.points[kRowWallRight], next.points[kRowWallRight], height, false, v0, v1,
-                look.wall, light);
+                look.wall, light, open);
+        // A tunnel is dark inside only: its roof's top lies under the open sky.
         if (here.darkAfter) {
             auto lifted = [&](const Point& p) { return Point{p[0], p[1] + height, p[2]}; };
             const Point a = lifted(here.points[kRowWallLeft]), b = lifted(next.points[kRowWallLeft]);
@@ -136,7 +140,7 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
             const float uv[4][2] = {{0, v0}, {0, v1}, {1, v1}, {1, v0}};
             const Point* top[4] = {&a, &b, &c, &d};
             const Point* underside[4] = {&d, &c, &b, &a};
-            AddQuad(roof, top, uv, look.roof, light);
+            AddQuad(roof, top, uv, look.roof, open);
             AddQuad(roof, underside, uv, look.roof, light);
         }
         const Point left = {here.points[kRowEdgeLeft][0], kMapHeight, here.points[kRowEdgeLeft][2]};

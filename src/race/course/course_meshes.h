@@ -25,7 +25,8 @@ struct CourseMesh {
 };
 
 // ROAD, KERB, RUNOFF, WALL, ROOF (only with covered stretches) and MAP, in that order, baked
-// under the course's lights (the minimap strip under set A).
+// under the course's lights: set B inside the covered stretches, set A elsewhere: on their walls'
+// outer faces, roof tops and the ground beyond their walls, and on the minimap strip.
 std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
                                           const CourseLights& lights);
 

@@ -2,9 +2,13 @@
 // and the same vertices: what a player sees is what the car drives on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "race/course/course_meshes.h"
@@ -29,9 +33,35 @@ protected:
                   mesh.vertices[mesh.indices[i + 2]]);
     }
 
+    // Whether the wall triangle faces the road (else it is the wall's outer side): the road
+    // lies past the wall on one side only.
+    bool FacesTheRoad(const CourseMeshVertex& a, const CourseMeshVertex& b,
+                      const CourseMeshVertex& c) const {
+        auto road = [&](float side) {
+            const float reach = side * (GetCourseDescription(GetParam()).runOff + 5);
+            const float point[3] = {
+                (a.position[0] + b.position[0] + c.position[0]) / 3 + a.normal[0] * reach, 0,
+                (a.position[2] + b.position[2] + c.position[2]) / 3 + a.normal[2] * reach};
+            float height, normal[3];
+            return GetGroundHeight(GetParam(), point, &height, normal) == kGroundFound;
+        };
+        const bool front = road(1), back = road(-1);
+        EXPECT_NE(front, back) << a.position[0] << ", " << a.position[2];
+        return front;
+    }
+
     GeneratedCourse course_;
     std::map<std::string, CourseMesh> meshes_;
 };
+
+// Channels within one step of each other: the same light on normals that differ by rounding.
+bool SameColour(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int x = int(a >> shift & 0xFF), y = int(b >> shift & 0xFF);
+        if (std::abs(x - y) > 1) return false;
+    }
+    return true;
+}
 
 TEST_P(CourseMeshes, CompiledTablesAreTheGeneratedOnes) {
     const CourseCollisionRow& row = g_courseCollision[GetParam()];
@@ -84,7 +114,6 @@ TEST_P(CourseMeshes, GroundMeshesLieOnTheCollisionFaces) {
 // A wall triangle faces the road or, as the wall's outer side, away from it: the road lies
 // on one side of it only, and as many face it as face away.
 TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoadAndTheOutside) {
-    const float runOff = GetCourseDescription(GetParam()).runOff;
     for (const auto& entry : meshes_) {
         const std::string& name = entry.first;
         ForEachTriangle(name, [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
@@ -102,20 +131,80 @@ TEST_P(CourseMeshes, TrianglesFaceTheirNormalsAndWallsFaceTheRoadAndTheOutside) 
     int towardRoad = 0, outward = 0;
     ForEachTriangle("WALL", [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
                                 const CourseMeshVertex& c) {
-        auto road = [&](float side) {
-            const float reach = side * (runOff + 5);
-            const float point[3] = {
-                (a.position[0] + b.position[0] + c.position[0]) / 3 + a.normal[0] * reach, 0,
-                (a.position[2] + b.position[2] + c.position[2]) / 3 + a.normal[2] * reach};
-            float height, normal[3];
-            return GetGroundHeight(GetParam(), point, &height, normal) == kGroundFound;
-        };
-        const bool front = road(1), back = road(-1);
-        EXPECT_NE(front, back) << a.position[0] << ", " << a.position[2];
-        ++(front ? towardRoad : outward);
+        ++(FacesTheRoad(a, b, c) ? towardRoad : outward);
     });
     EXPECT_GT(towardRoad, 0);
     EXPECT_EQ(towardRoad, outward);
+}
+
+// Seen from outside, a tunnel is lit as the open air: a covered wall's outer face and the ground
+// beyond it have the colours they have where the course is open, and the roof's top that of
+// set A; inside, the walls and the roof's underside are lit by the tunnel's set.
+TEST_P(CourseMeshes, ATunnelIsLitAsTheOpenAirFromOutside) {
+    GeneratedCourse open = course_;
+    for (CourseRow& row : open.rows) row.darkAfter = false;
+    const CourseLights& lights = g_courseLights[GetParam()];
+    const std::vector<CourseMesh> openMeshes = BuildCourseMeshes(open, lights);
+    const CourseMesh& wall = meshes_.at("WALL");
+    const CourseMesh& openWall = openMeshes[3];
+    ASSERT_EQ(openWall.name, "WALL");
+    ASSERT_EQ(wall.vertices.size(), openWall.vertices.size());
+    const CourseLights tunnel = CourseLighting(lights.b, lights.direction);
+    int coveredOutside = 0, coveredInside = 0;
+    ForEachTriangle("WALL", [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
+                                const CourseMeshVertex& c) {
+        const float top = std::max({a.position[1], b.position[1], c.position[1]});
+        const float bottom = std::min({a.position[1], b.position[1], c.position[1]});
+        if (top - bottom < course_.wallHeight * 2) return;
+        const CourseMeshVertex& beside = openWall.vertices[&a - wall.vertices.data()];
+        const CourseColour& base = course_.look.wall;
+        if (FacesTheRoad(a, b, c)) {
+            ++coveredInside;
+            EXPECT_EQ(a.colour, BakeUnderLights(base.r, base.g, base.b, a.normal, tunnel))
+                << "inside at " << a.position[0] << ", " << a.position[2];
+        } else {
+            ++coveredOutside;
+            EXPECT_TRUE(SameColour(a.colour, beside.colour))
+                << std::hex << a.colour << " beside " << beside.colour << std::dec << " outside at "
+                << a.position[0] << ", " << a.position[2];
+        }
+    });
+    const bool covered = meshes_.count("ROOF") != 0;
+    EXPECT_EQ(coveredOutside > 0, covered);
+    EXPECT_EQ(coveredInside, coveredOutside);
+
+    std::set<std::array<float, 3>> outerEdge;
+    for (const CourseRow& row : course_.rows) {
+        outerEdge.insert(row.points[kRowOuterLeft]);
+        outerEdge.insert(row.points[kRowOuterRight]);
+    }
+    const CourseMesh& runOff = meshes_.at("RUNOFF");
+    const CourseMesh& openRunOff = openMeshes[2];
+    ASSERT_EQ(openRunOff.name, "RUNOFF");
+    ASSERT_EQ(runOff.vertices.size(), openRunOff.vertices.size());
+    int beyond = 0;
+    ForEachTriangle("RUNOFF", [&](const CourseMeshVertex& a, const CourseMeshVertex& b,
+                                  const CourseMeshVertex& c) {
+        auto onTheEdge = [&](const CourseMeshVertex& v) {
+            return outerEdge.count({v.position[0], v.position[1], v.position[2]}) != 0;
+        };
+        if (!onTheEdge(a) && !onTheEdge(b) && !onTheEdge(c)) return;
+        ++beyond;
+        EXPECT_EQ(a.colour, openRunOff.vertices[&a - runOff.vertices.data()].colour)
+            << "beyond the wall at " << a.position[0] << ", " << a.position[2];
+    });
+    EXPECT_EQ(beyond * 2, int(runOff.indices.size() / 3));
+    if (!covered) return;
+    int tops = 0;
+    const CourseColour& roof = course_.look.roof;
+    ForEachTriangle("ROOF", [&](const CourseMeshVertex& a, const CourseMeshVertex&,
+                                const CourseMeshVertex&) {
+        const bool top = a.normal[1] > 0;
+        tops += top;
+        EXPECT_EQ(a.colour, BakeUnderLights(roof.r, roof.g, roof.b, a.normal, top ? lights : tunnel))
+            << (top ? "top" : "underside") << " at " << a.position[0] << ", " << a.position[2];
+    });
+    EXPECT_EQ(tops * 2, int(meshes_.at("ROOF").indices.size() / 3));
 }
 
 // Covered stretches get a roof and are baked under set B: swapping set B for set A changes
