@@ -51,6 +51,7 @@ Vector3 KeepInSight(int course, const Vector3& car, const Vector3& eye, float ne
     const Vector3 direction = line * (1 / length);
     const float wanted = std::min(nearest, length);
     const float reach = Reach(course, car, direction, length);
+    if (reach >= length) return eye;
     const float level = std::hypot(direction.x, direction.z);
     if (reach >= wanted || level < 1e-3f) return car + direction * reach;
     // The line turned up about the car in its own upright plane, at `angle` over the level;
