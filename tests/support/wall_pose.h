@@ -28,6 +28,20 @@ public:
 
     float Length() const { return lengths_.back(); }
 
+    // How far along the line its vertex nearest to (x, z) lies.
+    float AlongNearest(float x, float z) const {
+        uint32_t nearest = 0;
+        float best = INFINITY;
+        for (uint32_t k = 0; k < wall_.vertexCount; ++k) {
+            const float d = std::hypot(wall_.vertices[k][0] - x, wall_.vertices[k][1] - z);
+            if (d < best) {
+                best = d;
+                nearest = k;
+            }
+        }
+        return lengths_[nearest];
+    }
+
     // False where no ground lies under the place.
     bool Pose(float along, float distance, float rearTowardDegrees, WallPose* pose) const {
         along = std::fmod(along, Length());

@@ -8,8 +8,9 @@
 platform::gfx::Vector3 SightPointOf(const platform::gfx::Vector3& position);
 
 // The eye brought in along its line from the car's point to a margin short of the nearest wall
-// the line passes under the top of, or of a roof; a line that passes over a wall's top keeps
-// its eye. When that leaves the eye nearer the car than `nearest` (or than it was), the line
-// tilts up over the car instead until it has that room.
+// the line passes under the top of, or of a roof; a line that passes well over a wall's top
+// keeps its eye (just over it, the eye comes part of the way in, so that it glides as the line
+// dips under the top). When that leaves the eye nearer the car than `nearest` (or than it
+// was), the line tilts up over the car instead until it has that room.
 platform::gfx::Vector3 KeepInSight(int course, const platform::gfx::Vector3& car,
                                    const platform::gfx::Vector3& eye, float nearest);

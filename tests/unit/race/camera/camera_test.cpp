@@ -300,7 +300,7 @@ constexpr float kHalfWidth = 20, kHalfLength = 32, kRoof = 15;
 constexpr float kMostExtraMove = 10;
 
 struct Faults {
-    int underATop = 0, insideTheCar = 0, jumps = 0, steps = 0;
+    int underATop = 0, insideTheCar = 0, jumps = 0, steps = 0, covered = 0;
 };
 
 bool PlaceBeside(const WallLine& line, float along, float distance, float angle) {
@@ -344,6 +344,8 @@ void RunBeside(int course, const WallLine& line, float along, float distance, fl
         bool under = false;
         for (int32_t i = 0; i < n; ++i) under = under || crossings[i].clearance < 0;
         faults.underATop += under;
+        const float above[3] = {at.x, at.y + 1000, at.z};
+        faults.covered += FindSightCrossings(course, to, above, crossings, 32) > 0;
         const float c = std::cos(car.attitude.y), s = std::sin(car.attitude.y);
         const Vector3 d = seen - at;
         const float x = d.x * c - d.z * s, z = d.x * s + d.z * c;
@@ -355,8 +357,9 @@ void RunBeside(int course, const WallLine& line, float along, float distance, fl
     g_gameState.course = 0;
 }
 
-// Every course and wall, six places along each, the car 3, 12 and 25 from the wall, along the
-// road or with its rear 20° and 40° toward the wall, standing and at 30, in both chase views.
+// Every course and wall, six places along each and one under a roof, the car 3, 12 and 25 from
+// the wall, along the road or with its rear 20° and 40° toward the wall, standing and at 30,
+// in both chase views.
 TEST_F(CameraTest, TheDrawnEyeSeesTheCarPastEveryWallAndKeepsOutOfIt) {
     struct View {
         int mode;
@@ -372,8 +375,16 @@ TEST_F(CameraTest, TheDrawnEyeSeesTheCarPastEveryWallAndKeepsOutOfIt) {
         const CourseCollisionRow& row = g_courseCollision[course];
         for (uint32_t set = 0; set < row.wallSetCount; ++set) {
             const WallLine line(course, set);
-            for (int place = 0; place < kPlacesPerWall; ++place) {
-                const float along = line.Length() * (float(place) + 0.5f) / kPlacesPerWall;
+            std::vector<float> places;
+            for (int place = 0; place < kPlacesPerWall; ++place)
+                places.push_back(line.Length() * (float(place) + 0.5f) / kPlacesPerWall);
+            // And under a roof: where the middle row of the covered rows starts.
+            if (row.roofCount) {
+                const RoofQuad& roof = row.roofs[row.roofCount / 2];
+                places.push_back(line.AlongNearest((roof.corners[0][0] + roof.corners[3][0]) / 2,
+                                                   (roof.corners[0][2] + roof.corners[3][2]) / 2));
+            }
+            for (const float along : places) {
                 for (float distance : {3.0f, 12.0f, 25.0f})
                     for (View& view : views)
                         RunBeside(course, line, along, distance, view.angle, view.mode,
@@ -387,6 +398,7 @@ TEST_F(CameraTest, TheDrawnEyeSeesTheCarPastEveryWallAndKeepsOutOfIt) {
                                         << " at " << view.speed << ", rear " << view.angle
                                         << "° toward the wall, " << f.steps << " steps");
         EXPECT_GT(f.steps, 1000);
+        EXPECT_GT(f.covered, 100);
         EXPECT_EQ(f.underATop, 0);
         EXPECT_EQ(f.insideTheCar, 0);
         EXPECT_EQ(f.jumps, 0);
