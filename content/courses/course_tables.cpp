@@ -30,6 +30,15 @@ void AppendPair(std::string& out, float a, float b) {
     out += '}';
 }
 
+void AppendTriple(std::string& out, const float v[3]) {
+    out += '{';
+    for (int a = 0; a < 3; ++a) {
+        if (a) out += ", ";
+        AppendFloat(out, v[a]);
+    }
+    out += '}';
+}
+
 std::string CourseName(int course) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d", course);
@@ -96,6 +105,12 @@ std::string CourseSource(int course, const GeneratedCourse& data) {
             AppendFloat(out, v[2]);
             out += "},\n";
         }
+        out += "};\nconst float kWallTops" + std::to_string(w) + "[][2] = {\n";
+        for (const auto& top : data.walls[w].tops) {
+            out += "    ";
+            AppendPair(out, top[0], top[1]);
+            out += ",\n";
+        }
         out += "};\n";
     }
     out += "}  // namespace\n\n";
@@ -107,7 +122,20 @@ std::string CourseSource(int course, const GeneratedCourse& data) {
         out += "    {" + std::to_string(data.walls[w].vertices.size()) + ", kWall" +
                std::to_string(w) + ", ";
         AppendFloat(out, data.walls[w].side);
-        out += "},\n";
+        out += ", kWallTops" + std::to_string(w) + "},\n";
+    }
+    // Arrays may not be empty: a course without a covered stretch names no roof.
+    if (!data.roofs.empty()) {
+        out += "};\nextern const RoofQuad kCourse" + id + "Roofs[];\nconst RoofQuad kCourse" + id +
+               "Roofs[] = {\n";
+        for (const RoofQuad& roof : data.roofs) {
+            out += "    {{";
+            for (int c = 0; c < 4; ++c) {
+                if (c) out += ", ";
+                AppendTriple(out, roof.corners[c]);
+            }
+            out += "}},\n";
+        }
     }
     out += "};\nextern const RoutePoint kCourse" + id + "Route[];\nconst RoutePoint kCourse" + id +
            "Route[] = {\n";
@@ -134,6 +162,8 @@ std::string RowSource(const std::vector<GeneratedCourse>& courses) {
             declarations += "extern const GroundFaceSet kCourse" + id + table + "[];\n";
         declarations += "extern const WallSet kCourse" + id + "Walls[];\n";
         declarations += "extern const RoutePoint kCourse" + id + "Route[];\n";
+        if (!courses[c].roofs.empty())
+            declarations += "extern const RoofQuad kCourse" + id + "Roofs[];\n";
     }
     for (int slot = 0; slot < kCourseCount; ++slot) {
         // Slot 11 repeats course 0.
@@ -145,7 +175,8 @@ std::string RowSource(const std::vector<GeneratedCourse>& courses) {
                 std::to_string(data.walls.size()) + ", " + id + "Walls, " +
                 std::to_string(data.route.size()) + ", " + id + "Route, " +
                 std::to_string(data.timeLimit) + ", " + std::to_string(data.lapBonus) + ", " +
-                std::to_string(data.checkpointBonus) + "},\n";
+                std::to_string(data.checkpointBonus) + ", " + std::to_string(data.roofs.size()) +
+                ", " + (data.roofs.empty() ? std::string("nullptr") : id + "Roofs") + "},\n";
     }
     std::string cpuRows;
     for (int slot = 0; slot < kCourseCount; ++slot) {
@@ -171,14 +202,6 @@ std::string RowSource(const std::vector<GeneratedCourse>& courses) {
            "const CourseCpuRow g_courseCpuRows[kCourseCount] = {\n" + cpuRows + "};\n";
 }
 
-void AppendTriple(std::string& out, const float v[3]) {
-    out += '{';
-    for (int a = 0; a < 3; ++a) {
-        if (a) out += ", ";
-        AppendFloat(out, v[a]);
-    }
-    out += '}';
-}
 
 // The television cameras and zones of every course; slot 11 films with course 0's.
 std::string TvCameraSource(const std::vector<GeneratedTvTables>& tables) {

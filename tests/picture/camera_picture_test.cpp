@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "support/course_grid.h"
 #include "support/data_working_folder.h"
 #include "support/render_fixture.h"
+#include "support/wall_pose.h"
 
 using namespace platform::gfx;
 using render_test::Pixel;
@@ -233,6 +235,33 @@ TEST_F(CameraPictures, UnderpassOnCourseTwo) {
     const CourseLightSet& b = g_courseLights[2].b;
     EXPECT_NEAR(g_effectColors[1].y, b.colors[1][1], 1e-3f);
     EXPECT_FALSE(IsSky(frame.At(kWidth / 2, 8)));
+}
+
+// The car stopped 12 from a wall with its rear turned 40° toward it, as after a spin: the
+// speed chase, the view a race starts in, still shows the whole car, over it where the wall
+// leaves no room behind.
+TEST_F(CameraPictures, SpeedChaseSeesTheWholeCarWithItsRearToAWall) {
+    for (int course : {1, 2, 9}) {
+        StartOn(course);
+        for (uint32_t set = 0; set < g_courseCollision[course].wallSetCount; ++set) {
+            const WallLine line(course, set);
+            for (const float place : {0.3f, 0.7f}) {
+                const std::string name = "course0" + std::to_string(course) + "_rear_to_wall" +
+                                         std::to_string(set) + "_" + std::to_string(int(place * 10));
+                SCOPED_TRACE(name);
+                WallPose pose;
+                ASSERT_TRUE(line.Pose(line.Length() * place, 12, 40, &pose));
+                g_gameState.racers[0].car.Reset(0, 0, nullptr, kDriverLocal, pose.position,
+                                                pose.heading);
+                const Frame with = Take(kCameraSpeedChase, name);
+                const double share = BodyShare(with, Draw("", false));
+                std::printf("%s: the car's share of the picture %.3f\n", name.c_str(), share);
+                EXPECT_GE(share, 0.18);
+            }
+        }
+        for (int pack : loaded_) UnloadModelPack(pack);
+        loaded_.clear();
+    }
 }
 
 // A television dolly of course 7 with the followed car at the start, the middle and the end of

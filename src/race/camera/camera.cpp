@@ -7,6 +7,7 @@
 #include "input/control_mapping.h"
 #include "input/input_devices.h"
 #include "platform/input/key_codes.h"
+#include "race/camera/sight_line.h"
 #include "race/effects/spark_trails.h"
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
@@ -27,6 +28,9 @@ constexpr float kDefaultFov = 45.0f;
 constexpr uint16_t kFreeTurnStep = 256;
 // The speed chase view stretches fully at 160 m/s (576 km/h).
 constexpr float kStretchPerSpeed = 0.00625f;
+// The least room a chase view's drawn eye keeps from the car's middle: beyond the tail, or
+// over the car.
+constexpr float kChaseRoom = 35.0f;
 
 const Vector3 kUp = {0, 1, 0};
 
@@ -185,8 +189,15 @@ void StepMode(CCamera& c) {
     }
 }
 
+// The chase views' eye follows the car wherever it goes; only the eye they are drawn from
+// keeps to the road's side of the walls, so that the chase never steers by its own correction.
+Vector3 DrawnEye(const CCamera& c) {
+    if (c.mode != kCameraChase && c.mode != kCameraSpeedChase) return c.eye;
+    return KeepInSight(g_gameState.course, SightPointOf(PlayerCar().position), c.eye, kChaseRoom);
+}
+
 void BuildView(CCamera& c) {
-    c.view = platform::gfx::MatrixLookAtRH(c.eye, c.at, c.up);
+    c.view = platform::gfx::MatrixLookAtRH(c.drawnEye, c.at, c.up);
     c.inverseView = platform::gfx::MatrixIdentity();
     platform::gfx::MatrixInverse(c.view, &c.inverseView);
     c.billboard = c.inverseView;
@@ -208,6 +219,7 @@ void UpdateCamera() {
     CCamera& c = g_camera;
     c.upRotation = {};
     StepMode(c);
+    c.drawnEye = DrawnEye(c);
     g_viewFovDegrees = c.fov;
     c.up = ByAngles(c.upRotation, kUp);
     BuildView(c);
@@ -249,11 +261,13 @@ void SetCameraMode(int mode) {
 
 int GetCameraMode() { return g_camera.mode; }
 
-platform::gfx::Vector3 GetCameraEye() { return {g_camera.eye.x, g_camera.eye.y, g_camera.eye.z}; }
+platform::gfx::Vector3 GetCameraEye() {
+    return {g_camera.drawnEye.x, g_camera.drawnEye.y, g_camera.drawnEye.z};
+}
 
 platform::gfx::Vector3 GetCameraAt() { return {g_camera.at.x, g_camera.at.y, g_camera.at.z}; }
 
-void SetCameraEye(float x, float y, float z) { g_camera.eye = {x, y, z}; }
+void SetCameraEye(float x, float y, float z) { g_camera.eye = g_camera.drawnEye = {x, y, z}; }
 
 const Matrix& GetViewMatrix() { return g_camera.view; }
 

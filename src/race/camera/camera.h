@@ -34,6 +34,9 @@ struct CCamera {
     uint16_t freePitch = 0, freeYaw = 0x8000;  // 65536 = a full turn
     platform::gfx::Vector3 upRotation;  // pitch, yaw, roll turning the up vector
     platform::gfx::Vector3 eye, at = {0, 0, -1}, up = {0, 1, 0};
+    // The eye the view is built from: the eye, but in the chase views kept in sight of the
+    // car, on the road's side of the walls. The chase steps move the eye, never this.
+    platform::gfx::Vector3 drawnEye;
     platform::gfx::Vector3 eyeTarget;             // where the eye moves toward in the chase modes
     platform::gfx::Vector3 focus = {0, 0, -1};  // where the look-at moves toward
     platform::gfx::Matrix view = kCameraIdentity, inverseView = kCameraIdentity;
@@ -56,7 +59,7 @@ extern uint8_t g_cockpitSnap;
 extern float g_viewFovDegrees;
 
 void ResetCamera();
-// Once per fixed step: the mode's step, the up vector, the view and the mirror.
+// Once per fixed step: the mode's step, the drawn eye, the up vector, the view and the mirror.
 void UpdateCamera();
 // Once per frame: the view history, and the device's view and projection.
 void ApplyCameraTransforms();
@@ -64,8 +67,10 @@ void UpdateMirrorCamera(const CCarState& car);
 
 void SetCameraMode(int mode);
 int GetCameraMode();
+// The drawn eye.
 platform::gfx::Vector3 GetCameraEye();
 platform::gfx::Vector3 GetCameraAt();
+// The eye and the drawn eye.
 void SetCameraEye(float x, float y, float z);
 const platform::gfx::Matrix& GetViewMatrix();
 const platform::gfx::Matrix& GetProjectionMatrix();

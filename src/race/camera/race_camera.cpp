@@ -1,11 +1,11 @@
 #include "race/camera/race_camera.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "app/game_random.h"
 #include "app/game_state.h"
+#include "race/camera/sight_line.h"
 #include "race/car/car_state.h"
 #include "race/course/course_queries.h"
 #include "race/effects/spark_trails.h"
@@ -22,9 +22,6 @@ constexpr int32_t kTransitionModeCount = static_cast<int32_t>(std::size(kTransit
 
 constexpr float kGroundMargin = 5.0f;
 constexpr float kDriveByMargin = 5.7f;
-// How far inside a wall a car shot's eye is brought, and how many walls it looks past at most.
-constexpr float kWallMargin = 5.0f;
-constexpr int kMostWallsBetween = 8;
 constexpr float kShakeReach = 30.0f;
 constexpr float kShakeEase = 0.004f;
 constexpr float kShakeBlendStep = 0.033f;
@@ -227,19 +224,7 @@ void CRaceCamera::CarShot(const CCarState& car) {
 }
 
 void CRaceCamera::KeepInsideTheWalls(const Vector3& car) {
-    const float from[2] = {car.x, car.z};
-    float to[2] = {eye.x, eye.z}, crossing[2], direction[2];
-    // The crossing nearest the car: the sight line cut short at each crossing found.
-    for (int wall = 0; wall < kMostWallsBetween; ++wall) {
-        if (!HitWall(CurrentCourse(), from, to, crossing, direction)) break;
-        const float dx = crossing[0] - from[0], dz = crossing[1] - from[1];
-        const float length = std::sqrt(dx * dx + dz * dz);
-        const float kept = std::max(0.0f, length - kWallMargin) / std::max(length, 1e-6f);
-        to[0] = from[0] + dx * kept;
-        to[1] = from[1] + dz * kept;
-    }
-    eye.x = to[0];
-    eye.z = to[1];
+    eye = KeepInSight(CurrentCourse(), SightPointOf(car), eye, 0);
 }
 
 void CRaceCamera::CourseShot(const TvCameraRow& row, const CCarState& car) {

@@ -51,8 +51,8 @@ public:
 private:
     void Direct(const CourseTvTables& tables, const CCarState& car);
     void CarShot(const CCarState& car);
-    // Seen from outside, a wall hides the car: a car shot's eye behind a wall comes in to
-    // the road's side of the nearest wall between it and the car.
+    // Seen from outside, a wall hides the car: a car shot's eye behind a wall, under its top,
+    // comes in to the road's side of the nearest wall between it and the car.
     void KeepInsideTheWalls(const platform::gfx::Vector3& car);
     void CourseShot(const TvCameraRow& row, const CCarState& car);
     void DrawShakeTarget();

@@ -24,6 +24,15 @@ struct WallSet {
     uint32_t vertexCount;
     const float (*vertices)[3];  // x, z and a value no query reads
     float side;                  // +1: the road lies right of the edge direction (x right, z up)
+    // Edge by edge (V[k] to V[k + 1], the last one closing the loop): the height (y) of the
+    // wall's top over its two ends. None: the wall stands higher than any eye.
+    const float (*tops)[2] = nullptr;
+};
+
+// A covered row's roof: its corners (x, y, z) over the left wall, the next row's left wall,
+// the next row's right wall and the right wall.
+struct RoofQuad {
+    float corners[4][3];
 };
 
 struct RoutePoint {
@@ -43,6 +52,8 @@ struct CourseCollisionRow {
     int32_t timeLimit;        // steps of 1/60 s
     int32_t lapBonus;         // steps added when the player completes a lap
     int32_t checkpointBonus;  // steps added at any other checkpoint
+    uint32_t roofCount = 0;
+    const RoofQuad* roofs = nullptr;
 };
 
 // Route kinds, stored as the nearest floats of these values.

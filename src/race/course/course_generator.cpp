@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kKerbWidth = 12;
 constexpr double kCoverageBeyondWall = 60;
+// A covered stretch's walls stand this many times the course's wall height, up to the roof.
+constexpr float kCoveredWallScale = 3;
 constexpr double kBucketSize = 1000;
 constexpr double kStraightSpacing = 180;
 constexpr double kMaximumSpacing = 180;
@@ -363,6 +366,19 @@ bool PlaceRouteOnRoad(GeneratedCourse& course, std::string& error) {
     return true;
 }
 
+// The roof from a covered row to the next, on its walls' tops.
+RoofQuad RoofOver(const CourseRow& row, const CourseRow& next, float height) {
+    RoofQuad roof{};
+    const std::array<float, 3>* corners[4] = {&row.points[kRowWallLeft], &next.points[kRowWallLeft],
+                                              &next.points[kRowWallRight], &row.points[kRowWallRight]};
+    for (int c = 0; c < 4; ++c) {
+        roof.corners[c][0] = (*corners[c])[0];
+        roof.corners[c][1] = (*corners[c])[1] + height;
+        roof.corners[c][2] = (*corners[c])[2];
+    }
+    return roof;
+}
+
 }  // namespace
 
 bool GenerateCourse(const CourseDescription& description, GeneratedCourse& course,
@@ -399,11 +415,24 @@ bool GenerateCourse(const CourseDescription& description, GeneratedCourse& cours
     course.fallbackSets = Bucket(fallbackFaces);
     if (!PlaceRouteOnRoad(course, error)) return false;
 
-    GeneratedWall left{{}, 1.0f}, right{{}, -1.0f};
-    for (const CourseRow& row : course.rows) {
-        left.vertices.push_back({row.points[kRowWallLeft][0], row.points[kRowWallLeft][2], 0.0f});
-        right.vertices.push_back({row.points[kRowWallRight][0], row.points[kRowWallRight][2], 0.0f});
+    GeneratedWall left{{}, 1.0f, {}}, right{{}, -1.0f, {}};
+    const int count = static_cast<int>(course.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const CourseRow& row = course.rows[i];
+        const CourseRow& next = course.rows[(i + 1) % count];
+        const float height = WallHeightAfter(course, i);
+        for (auto [wall, point] : {std::pair{&left, kRowWallLeft}, std::pair{&right, kRowWallRight}}) {
+            wall->vertices.push_back({row.points[point][0], row.points[point][2], 0.0f});
+            wall->tops.push_back({row.points[point][1] + height, next.points[point][1] + height});
+        }
+        if (row.darkAfter) course.roofs.push_back(RoofOver(row, next, height));
     }
     course.walls = {std::move(left), std::move(right)};
     return true;
+}
+
+float WallHeightAfter(const GeneratedCourse& course, int row) {
+    const bool covered = row >= 0 && row < static_cast<int>(course.rows.size()) &&
+                         course.rows[row].darkAfter;
+    return covered ? course.wallHeight * kCoveredWallScale : course.wallHeight;
 }

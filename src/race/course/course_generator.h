@@ -38,6 +38,7 @@ struct GeneratedFaceSet {
 struct GeneratedWall {
     std::vector<std::array<float, 3>> vertices;
     float side;
+    std::vector<std::array<float, 2>> tops;  // per edge, over its two ends (as WallSet's)
 };
 
 struct GeneratedCourse {
@@ -47,10 +48,14 @@ struct GeneratedCourse {
     std::vector<RoutePoint> route;
     int32_t timeLimit = 0, lapBonus = 0, checkpointBonus = 0;
     std::vector<CourseRow> rows;  // closed: the last row connects to the first
-    float wallHeight = 0;
+    std::vector<RoofQuad> roofs;  // one per covered row
+    float wallHeight = 0;  // over the open rows; WallHeightAfter gives each row's
     float lapLength = 0;
     CourseLook look{};
 };
+
+// The walls' height from a row to the next: a covered stretch's walls rise to its roof.
+float WallHeightAfter(const GeneratedCourse& course, int row);
 
 // False with a reason when the description cannot make a closed, valid loop.
 bool GenerateCourse(const CourseDescription& description, GeneratedCourse& course,

@@ -1,5 +1,5 @@
-// Pure queries over the course collision data: ground height, wall crossings and the
-// segment tests of car contact. They keep no state and never allocate.
+// Pure queries over the course collision data: ground height, wall crossings, the segment
+// tests of car contact and the cameras' sight lines. They keep no state and never allocate.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +36,18 @@ bool HitWallSets(uint32_t setCount, const WallSet* sets, const float a[2], const
                  float crossing[2], float direction[2]);
 bool HitWall(int course, const float a[2], const float b[2], float crossing[2],
              float direction[2]);
+// Where a sight line meets a wall line or a roof.
+struct SightCrossing {
+    float share;      // of the way from the line's start to its end
+    float clearance;  // the line's height over the wall's top there; kUnderEveryTop: no way over
+};
+constexpr float kUnderEveryTop = -1e30f;
+// Every crossing of the segment from `from` to `to` (x, y, z) with a wall line or a roof, in
+// no order, at most `most` of them; the count written.
+int32_t FindSightCrossingsIn(uint32_t setCount, const WallSet* sets, uint32_t roofCount,
+                             const RoofQuad* roofs, const float from[3], const float to[3],
+                             SightCrossing* crossings, int32_t most);
+int32_t FindSightCrossings(int course, const float from[3], const float to[3],
+                           SightCrossing* crossings, int32_t most);
 bool SegmentCrossesQuad(const float a[2], const float b[2], const float quad[4][2],
                         float point[2]);

@@ -54,3 +54,11 @@ bool HitWall(int course, const float a[2], const float b[2], float crossing[2],
     const CourseCollisionRow* row = RowOf(course);
     return row && HitWallSets(row->wallSetCount, row->wallSets, a, b, crossing, direction);
 }
+
+int32_t FindSightCrossings(int course, const float from[3], const float to[3],
+                           SightCrossing* crossings, int32_t most) {
+    const CourseCollisionRow* row = RowOf(course);
+    if (!row) return 0;
+    return FindSightCrossingsIn(row->wallSetCount, row->wallSets, row->roofCount, row->roofs, from,
+                                to, crossings, most);
+}

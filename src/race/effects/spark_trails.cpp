@@ -48,7 +48,7 @@ void CLineBatch::Release() {
 
 void CLineBatch::UpdateViewDirection() {
     Vector3f d = {0, 0, -1};
-    if (useView_) d = g_camera.at - g_camera.eye;
+    if (useView_) d = g_camera.at - g_camera.drawnEye;
     viewDirection_ = Vec3Normalize(d);
 }
 

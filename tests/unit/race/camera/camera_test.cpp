@@ -1,17 +1,22 @@
-// The main and mirror cameras over the player's car, on the recording device.
+// The main and mirror cameras over the player's car, on the recording device, and the chase
+// views beside the walls of every course.
 #include "race/camera/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/game_state.h"
 #include "input/input_devices.h"
 #include "options/option_data.h"
+#include "race/course/course_description.h"
+#include "race/course/course_queries.h"
 #include "race/effects/spark_trails.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
+#include "support/wall_pose.h"
 
 using namespace platform::gfx;
 
@@ -283,6 +288,147 @@ TEST_F(CameraTest, MirrorLooksBackPastTheCar) {
     EXPECT_GT(ahead.z, 0.0f);
     EXPECT_NEAR(Vec3Length(g_mirrorCamera.eye - g_mirrorCamera.at), 2.0f, 1e-4f);
     EXPECT_EQ(g_mirrorCamera.upRotation.z, 0.1f);
+}
+
+// The chase views beside the walls of every generated course: the car near a wall, along the
+// road or with its rear turned toward the wall, standing or running along it.
+constexpr int kPlacesPerWall = 6;
+constexpr int kStepsBeside = 60;
+constexpr float kCarMiddle = 5;
+// The machine's body, in its own frame (forward −z), from its place on the ground.
+constexpr float kHalfWidth = 20, kHalfLength = 32, kRoof = 15;
+constexpr float kMostExtraMove = 10;
+
+struct Faults {
+    int underATop = 0, insideTheCar = 0, jumps = 0, steps = 0, covered = 0;
+};
+
+bool PlaceBeside(const WallLine& line, float along, float distance, float angle) {
+    WallPose pose;
+    if (!line.Pose(along, distance, angle, &pose)) return false;
+    CCarState& car = g_gameState.racers[0].car;
+    car.position = {pose.position[0], pose.position[1], pose.position[2]};
+    car.attitude = {0, pose.heading, 0};
+    return true;
+}
+
+// One run of the view, settled behind the car, then `kStepsBeside` steps with the car standing
+// or running along the wall: how often the eye the picture is drawn from sees the car under a
+// wall's top or a roof, stands in the car, or moves more than 10 further than the view's own
+// eye. The view's own eye at each step goes to `eyes`.
+void RunBeside(int course, const WallLine& line, float along, float distance, float angle,
+               int mode, double speed, Faults& faults, std::vector<Vector3>* eyes) {
+    CCarState& car = g_gameState.racers[0].car;
+    g_gameState.course = course;
+    if (!PlaceBeside(line, along, distance, angle)) return;
+    car.speed = speed;
+    ResetCamera();
+    SetCameraMode(mode);
+    const float h = car.attitude.y;
+    const Vector3 p = car.position;
+    g_camera.at = p + Vector3{0, 20, 0};
+    SetCameraEye(p.x + 60 * std::sin(h), p.y + 25, p.z + 60 * std::cos(h));
+    UpdateCamera();
+    Vector3 eye = g_camera.eye, drawn = GetCameraEye();
+    for (int step = 1; step <= kStepsBeside; ++step) {
+        if (!PlaceBeside(line, along + float(speed / 6.0) * step, distance, angle)) return;
+        UpdateCamera();
+        if (eyes) eyes->push_back(g_camera.eye);
+        const Vector3 seen = GetCameraEye();
+        const Vector3 at = car.position;
+        ++faults.steps;
+        const float from[3] = {seen.x, seen.y, seen.z};
+        const float to[3] = {at.x, at.y + kCarMiddle, at.z};
+        SightCrossing crossings[32];
+        const int32_t n = FindSightCrossings(course, from, to, crossings, 32);
+        bool under = false;
+        for (int32_t i = 0; i < n; ++i) under = under || crossings[i].clearance < 0;
+        faults.underATop += under;
+        const float above[3] = {at.x, at.y + 1000, at.z};
+        faults.covered += FindSightCrossings(course, to, above, crossings, 32) > 0;
+        const float c = std::cos(car.attitude.y), s = std::sin(car.attitude.y);
+        const Vector3 d = seen - at;
+        const float x = d.x * c - d.z * s, z = d.x * s + d.z * c;
+        faults.insideTheCar += std::fabs(x) < kHalfWidth && std::fabs(z) < kHalfLength && d.y < kRoof;
+        faults.jumps += Vec3Length(seen - drawn) > Vec3Length(g_camera.eye - eye) + kMostExtraMove;
+        eye = g_camera.eye;
+        drawn = seen;
+    }
+    g_gameState.course = 0;
+}
+
+// Every course and wall, six places along each and one under a roof, the car 3, 12 and 25 from
+// the wall, along the road or with its rear 20° and 40° toward the wall, standing and at 30,
+// in both chase views.
+TEST_F(CameraTest, TheDrawnEyeSeesTheCarPastEveryWallAndKeepsOutOfIt) {
+    struct View {
+        int mode;
+        double speed;
+        float angle;
+        Faults faults;
+    };
+    std::vector<View> views;
+    for (int mode : {kCameraChase, kCameraSpeedChase})
+        for (double speed : {0.0, 30.0})
+            for (float angle : {0.0f, 20.0f, 40.0f}) views.push_back({mode, speed, angle, {}});
+    for (int course = 0; course < kGeneratedCourseCount; ++course) {
+        const CourseCollisionRow& row = g_courseCollision[course];
+        for (uint32_t set = 0; set < row.wallSetCount; ++set) {
+            const WallLine line(course, set);
+            std::vector<float> places;
+            for (int place = 0; place < kPlacesPerWall; ++place)
+                places.push_back(line.Length() * (float(place) + 0.5f) / kPlacesPerWall);
+            // And under a roof: where the middle row of the covered rows starts.
+            if (row.roofCount) {
+                const RoofQuad& roof = row.roofs[row.roofCount / 2];
+                places.push_back(line.AlongNearest((roof.corners[0][0] + roof.corners[3][0]) / 2,
+                                                   (roof.corners[0][2] + roof.corners[3][2]) / 2));
+            }
+            for (const float along : places) {
+                for (float distance : {3.0f, 12.0f, 25.0f})
+                    for (View& view : views)
+                        RunBeside(course, line, along, distance, view.angle, view.mode,
+                                  view.speed, view.faults, nullptr);
+            }
+        }
+    }
+    for (const View& view : views) {
+        const Faults& f = view.faults;
+        SCOPED_TRACE(testing::Message() << (view.mode == kCameraChase ? "chase" : "speed chase")
+                                        << " at " << view.speed << ", rear " << view.angle
+                                        << "° toward the wall, " << f.steps << " steps");
+        EXPECT_GT(f.steps, 1000);
+        EXPECT_GT(f.covered, 100);
+        EXPECT_EQ(f.underATop, 0);
+        EXPECT_EQ(f.insideTheCar, 0);
+        EXPECT_EQ(f.jumps, 0);
+    }
+}
+
+// The view's own eye moves as it would with no walls at all: the walls only move the eye the
+// picture is drawn from.
+TEST_F(CameraTest, TheWallsNeverSteerTheViewsOwnEye) {
+    int compared = 0, moved = 0;
+    for (int course : {1, 2, 9}) {
+        for (uint32_t set = 0; set < g_courseCollision[course].wallSetCount; ++set) {
+            const WallLine line(course, set);
+            for (int mode : {kCameraChase, kCameraSpeedChase}) {
+                std::vector<Vector3> beside, open;
+                Faults faults;
+                RunBeside(course, line, line.Length() / 3, 12, 40, mode, 30, faults, &beside);
+                // A course number with no walls: the same steps in the open.
+                RunBeside(kCourseCount, line, line.Length() / 3, 12, 40, mode, 30, faults, &open);
+                ASSERT_EQ(beside.size(), open.size());
+                for (size_t i = 0; i < beside.size(); ++i) {
+                    ++compared;
+                    moved += beside[i].x != open[i].x || beside[i].y != open[i].y ||
+                             beside[i].z != open[i].z;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(moved, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "race/course/course_queries.h"
 #include "race/effects/spark_trails.h"
 #include "support/render_fixture.h"
+#include "support/wall_pose.h"
 
 using platform::gfx::Vector3;
 
@@ -274,6 +275,36 @@ TEST_F(RaceCameraTest, NoCarShotFilmsItsCarThroughAWall) {
             }
     }
     EXPECT_EQ(throughAWall, 0) << "of " << shots;
+}
+
+// The side shot's eye, 50 to the car's right and 30 up, with the right wall 20 away: behind
+// the wall for a car on the ground, it comes in to the road's side; over a car in the air it
+// looks down over the wall's top and stays where the shot puts it.
+TEST_F(RaceCameraTest, ACarShotLookingOverAWallKeepsItsEye) {
+    constexpr int32_t kSideShot = 15;
+    const WallLine right(kCourse, 0);  // the wall on the right of a car going the course's way
+    for (const float lift : {0.0f, 40.0f}) {
+        SCOPED_TRACE(lift);
+        WallPose pose;
+        ASSERT_TRUE(right.Pose(right.Length() / 4, 20, 0, &pose));
+        car_.position = {pose.position[0], pose.position[1] + lift, pose.position[2]};
+        car_.attitude = {0, pose.heading, 0};
+        camera_.inTransition = 1;
+        camera_.mode = camera_.transitionMode = kSideShot;
+        camera_.transitionFrame = -1;
+        Step();
+        ASSERT_EQ(camera_.mode, kSideShot);
+        const Vector3 shot = car_.position + platform::gfx::Vec3TransformCoord(
+                                                 {50, 30, 0}, platform::gfx::MatrixRotationY(pose.heading));
+        const float from[2] = {car_.position.x, car_.position.z}, to[2] = {shot.x, shot.z};
+        float crossing[2], direction[2];
+        ASSERT_TRUE(HitWall(kCourse, from, to, crossing, direction));
+        const float moved = platform::gfx::Vec3Length(camera_.eye - shot);
+        if (lift > 0)
+            EXPECT_LT(moved, 1e-3f);
+        else
+            EXPECT_GT(moved, 20.0f);
+    }
 }
 
 TEST_F(RaceCameraTest, ShakeWobblesWithinItsReachAndTurnsWithoutJumps) {

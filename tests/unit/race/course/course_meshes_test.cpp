@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "race/course/course_meshes.h"
 #include "race/course/course_queries.h"
@@ -82,6 +83,53 @@ TEST_P(CourseMeshes, CompiledTablesAreTheGeneratedOnes) {
         EXPECT_EQ(std::memcmp(row.wallSets[w].vertices, course_.walls[w].vertices.data(),
                               course_.walls[w].vertices.size() * sizeof(float[3])),
                   0);
+        ASSERT_EQ(course_.walls[w].tops.size(), course_.walls[w].vertices.size());
+        EXPECT_EQ(std::memcmp(row.wallSets[w].tops, course_.walls[w].tops.data(),
+                              course_.walls[w].tops.size() * sizeof(float[2])),
+                  0);
+    }
+    ASSERT_EQ(row.roofCount, course_.roofs.size());
+    if (row.roofCount)
+        EXPECT_EQ(std::memcmp(row.roofs, course_.roofs.data(), row.roofCount * sizeof(RoofQuad)), 0);
+}
+
+// The cameras' sight lines meet the walls and roofs that are drawn: each wall edge's top ends
+// are the top corners of its drawn faces, and the roofs' corners those of the drawn roof.
+TEST_P(CourseMeshes, WallTopsAndRoofsAreTheDrawnOnes) {
+    const auto key = [](float x, float z) {
+        return std::pair<long, long>{std::lround(x * 100), std::lround(z * 100)};
+    };
+    std::map<std::pair<long, long>, std::vector<float>> drawnHeights;
+    for (const CourseMeshVertex& v : meshes_.at("WALL").vertices)
+        drawnHeights[key(v.position[0], v.position[2])].push_back(v.position[1]);
+    const auto drawnTop = [&](const float* vertex, float top) {
+        for (float y : drawnHeights[key(vertex[0], vertex[1])])
+            if (std::fabs(y - top) < 0.01f) return true;
+        return false;
+    };
+    for (const GeneratedWall& wall : course_.walls) {
+        const size_t n = wall.vertices.size();
+        for (size_t k = 0; k < n; ++k) {
+            EXPECT_TRUE(drawnTop(wall.vertices[k].data(), wall.tops[k][0])) << k;
+            EXPECT_TRUE(drawnTop(wall.vertices[(k + 1) % n].data(), wall.tops[k][1])) << k;
+            // The edge's top over its base, as tall as its row's walls.
+            const float rise = wall.tops[k][0] - course_.rows[k].points[wall.side > 0 ? kRowWallLeft : kRowWallRight][1];
+            EXPECT_NEAR(rise, WallHeightAfter(course_, int(k)), 0.01f) << k;
+        }
+    }
+    const auto roof = meshes_.find("ROOF");
+    ASSERT_EQ(roof == meshes_.end(), course_.roofs.empty());
+    if (roof == meshes_.end()) return;
+    // Two triangles a side, the roof's top and its underside.
+    EXPECT_EQ(roof->second.vertices.size(), course_.roofs.size() * 12);
+    for (const CourseMeshVertex& v : roof->second.vertices) {
+        bool corner = false;
+        for (const RoofQuad& quad : course_.roofs)
+            for (const auto& c : quad.corners)
+                corner = corner || (std::fabs(c[0] - v.position[0]) < 0.01f &&
+                                    std::fabs(c[1] - v.position[1]) < 0.01f &&
+                                    std::fabs(c[2] - v.position[2]) < 0.01f);
+        EXPECT_TRUE(corner) << v.position[0] << ", " << v.position[1] << ", " << v.position[2];
     }
 }
 

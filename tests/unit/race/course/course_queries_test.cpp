@@ -223,4 +223,51 @@ TEST(CourseQueries, SegmentAgainstQuad) {
     EXPECT_NEAR(point[1], 10, 1e-4f);
 }
 
+// A square wall from 30 high at x = 0 to 50 at x = 10 along its first edge, and a roof at 60
+// over the square (0..10, 0..10) beside it: a sight line meets the wall where it crosses it,
+// over or under its top there, and the roof where it passes through it.
+TEST(CourseQueries, SightLinesMeetWallsOverOrUnderTheirTopsAndRoofs) {
+    const float square[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, -10, 0}, {0, -10, 0}};
+    const float tops[4][2] = {{30, 50}, {50, 50}, {50, 30}, {30, 30}};
+    const WallSet walls[2] = {{4, square, 1, tops}, {4, square, 1}};
+    const RoofQuad roof = {{{0, 60, 0}, {0, 60, 10}, {10, 60, 10}, {10, 60, 0}}};
+    const struct {
+        float from[3], to[3];
+        bool withTops;
+        int count;
+        float share, clearance;
+    } cases[] = {
+        // Across the first edge at x = 5 (top 40): under it, along its top; the last edge at
+        // x = 5 (top 40) over it.
+        {{5, 10, -5}, {5, 10, 5}, true, 1, 0.5f, -30},
+        {{5, 30, -5}, {5, 50, 5}, true, 1, 0.5f, 0},
+        {{5, 40, -15}, {5, 90, 5}, true, 2, 0.25f, 12.5f},
+        // No tops: every crossing is under the wall.
+        {{5, 100, -5}, {5, 100, 5}, false, 1, 0.5f, kUnderEveryTop},
+        // Up through the roof from under it, a quarter of the way.
+        {{2, 50, 5}, {2, 90, 5}, true, 1, 0.25f, kUnderEveryTop},
+        // Beside everything.
+        {{20, 0, 20}, {30, 90, 30}, true, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from[0] << ", " << c.from[1] << ", " << c.from[2]
+                                        << " to " << c.to[0] << ", " << c.to[1] << ", " << c.to[2]);
+        SightCrossing found[4];
+        const int32_t count =
+            FindSightCrossingsIn(1, c.withTops ? &walls[0] : &walls[1], 1, &roof, c.from, c.to, found, 4);
+        ASSERT_EQ(count, c.count);
+        if (count == 0) continue;
+        // The nearest one.
+        const SightCrossing* nearest = &found[0];
+        for (int32_t i = 1; i < count; ++i)
+            if (found[i].share < nearest->share) nearest = &found[i];
+        EXPECT_NEAR(nearest->share, c.share, 1e-5f);
+        EXPECT_NEAR(nearest->clearance, c.clearance, 1e-3f);
+    }
+    // No course, no walls.
+    const float from[3] = {0, 0, 0}, to[3] = {1000, 0, 1000};
+    SightCrossing found[1];
+    EXPECT_EQ(FindSightCrossings(kCourseCount, from, to, found, 1), 0);
+}
+
 }  // namespace
