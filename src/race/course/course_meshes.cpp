@@ -125,7 +125,7 @@ std::vector<CourseMesh> BuildCourseMeshes(const GeneratedCourse& course,
     for (int i = 0; i < count; ++i) {
         const CourseRow& here = rows[i];
         const CourseRow& next = rows[(i + 1) % count];
-        const float height = here.darkAfter ? course.wallHeight * 3 : course.wallHeight;
+        const float height = WallHeightAfter(course, i);
         const float v0 = here.distance / kTextureRepeat, v1 = along(i);
         const BakeLights& light = under(i);
         AddWall(wall, here.points[kRowWallLeft], next.points[kRowWallLeft], height, true, v0, v1,
