@@ -28,7 +28,7 @@
 #include "render/frame_render.h"
 #include "render/renderer.h"
 #include "support/data_working_folder.h"
-#include "support/race_field.h"
+#include "support/race/race_field.h"
 
 namespace {
 

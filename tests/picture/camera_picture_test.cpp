@@ -28,10 +28,10 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "support/build_paths.h"
-#include "support/course_grid.h"
+#include "support/race/course_grid.h"
 #include "support/data_working_folder.h"
 #include "support/render_fixture.h"
-#include "support/wall_pose.h"
+#include "support/race/wall_pose.h"
 
 using namespace platform::gfx;
 using render_test::Pixel;

@@ -29,7 +29,7 @@
 #include "render/renderer.h"
 #include "support/build_paths.h"
 #include "support/data_working_folder.h"
-#include "support/race_field.h"
+#include "support/race/race_field.h"
 #include "support/render_fixture.h"
 
 using namespace platform::gfx;

@@ -24,7 +24,7 @@
 #include "render/matrix_stack.h"
 #include "render/renderer.h"
 #include "sprites/sprite_queue.h"
-#include "support/course_grid.h"
+#include "support/race/course_grid.h"
 #include "support/render_fixture.h"
 #include "support/data_working_folder.h"
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/frame_timer.h"
 #include "input/input_devices.h"
 #include "support/working_folder.h"
 
@@ -21,6 +22,7 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     }
     void TearDown() override {
+        g_stepCount = savedSteps_;
         ReleaseInput();
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
         unsetenv("VLMR_TEST_PAD");
@@ -52,4 +54,6 @@ protected:
     }
 
     WorkingFolder folder_;
+    // A test sets the steps a frame runs; the next finds them as they were.
+    int32_t savedSteps_ = g_stepCount;
 };

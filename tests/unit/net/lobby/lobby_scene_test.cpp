@@ -540,12 +540,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartWithPad());
         OpenRaceList();
     }
-    void TearDown() override {
-        g_stepCount = savedSteps_;
-        DeviceInputTest::TearDown();
-    }
-
-    int32_t savedSteps_ = g_stepCount;
 };
 
 // The moves of this frame's steps: 'd' down a row, 'u' up one.

@@ -157,10 +157,6 @@ TEST_F(TestPadGame, LetGoAndPressedAgainBetweenReadsIsOneNewPress) {
     };
     constexpr FixedStepCalls kSteps = {CountNewPresses, [] {}, [] {}, [] {}, [] {}, [] {},
                                        LatchInputState};
-    struct Restore {
-        int32_t steps = g_stepCount;
-        ~Restore() { g_stepCount = steps; }
-    } restore;
     g_stepCount = 3;
     // What happens before each of three reads ('d' down, 'u' up), and the new presses each
     // frame counts.
@@ -204,10 +200,6 @@ TEST_F(TestPadGame, AStickPushBetweenTwoReadsIsOneMenuMove) {
     ASSERT_NO_FATAL_FAILURE(StartWithPad());
     constexpr FixedStepCalls kSteps = {[] {}, [] {}, CountMenuMoves, [] {}, [] {}, [] {},
                                        LatchInputState};
-    struct Restore {
-        int32_t steps = g_stepCount;
-        ~Restore() { g_stepCount = steps; }
-    } restore;
     g_stepCount = 3;
     const char* const kNames[] = {"up", "down", "left", "right"};  // by MenuDirection
     const struct {

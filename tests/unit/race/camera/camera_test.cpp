@@ -16,7 +16,7 @@
 #include "race/effects/spark_trails.h"
 #include "render/renderer.h"
 #include "support/render_fixture.h"
-#include "support/wall_pose.h"
+#include "support/race/wall_pose.h"
 
 using namespace platform::gfx;
 

@@ -16,7 +16,7 @@
 #include "race/course/course_queries.h"
 #include "race/effects/spark_trails.h"
 #include "support/render_fixture.h"
-#include "support/wall_pose.h"
+#include "support/race/wall_pose.h"
 
 using platform::gfx::Vector3;
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "race/course/course_queries.h"
-#include "support/wall_pose.h"
+#include "support/race/wall_pose.h"
 
 using namespace platform::gfx;
 

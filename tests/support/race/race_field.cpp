@@ -1,4 +1,4 @@
-#include "support/race_field.h"
+#include "support/race/race_field.h"
 
 #include "app/game_state.h"
 #include "packs/model_manager.h"
