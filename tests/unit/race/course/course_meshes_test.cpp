@@ -89,8 +89,9 @@ TEST_P(CourseMeshes, CompiledTablesAreTheGeneratedOnes) {
                   0);
     }
     ASSERT_EQ(row.roofCount, course_.roofs.size());
-    if (row.roofCount)
+    if (row.roofCount) {
         EXPECT_EQ(std::memcmp(row.roofs, course_.roofs.data(), row.roofCount * sizeof(RoofQuad)), 0);
+    }
 }
 
 // The cameras' sight lines meet the walls and roofs that are drawn: each wall edge's top ends
